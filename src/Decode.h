@@ -1,0 +1,13 @@
+// The shared routines of namespace Decode: text codecs, record reading and rendering, paste formats,
+// ISBN normalisation. Pure functions without state; none of them needs Qt.
+#pragma once
+
+#include "batch/NormalizeIsbn.h"
+#include "marc/MarcField.h"
+#include "marc/ParsedRecord.h"
+#include "marc/PasteFormats.h"
+#include "marc/RecordError.h"
+#include "marc/RecordFile.h"
+#include "marc/RecordText.h"
+#include "marc/ResultRow.h"
+#include "service/TextCodecs.h"

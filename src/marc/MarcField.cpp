@@ -1,0 +1,64 @@
+#include "marc/MarcField.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Decode {
+
+namespace {
+
+bool IsWholeFieldTag(std::u16string_view tag) { return tag == u"001" || tag == u"005"; }
+
+std::u16string WithoutFieldTerminators(std::u16string_view text) {
+    std::u16string out(text);
+    std::erase(out, kFieldTerminator);
+    return out;
+}
+
+// The value of the first subfield coded `code`, skipping the indicators before the first delimiter.
+std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char16_t code) {
+    std::size_t at = field.find(kSubfieldDelimiter);
+    while (at != std::u16string_view::npos) {
+        const std::size_t next = field.find(kSubfieldDelimiter, at + 1);
+        const std::u16string_view piece =
+            field.substr(at + 1, next == std::u16string_view::npos ? std::u16string_view::npos : next - at - 1);
+        if (!piece.empty() && piece.front() == code) {
+            return piece.substr(1);
+        }
+        at = next;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view selector) {
+    if (selector.size() != 4 || record.Text().empty()) {
+        return {};
+    }
+    const std::size_t directoryLength = record.DirectoryLength();
+    if (directoryLength % kEntryLength != 0) {
+        return {};
+    }
+    const std::u16string_view tag = selector.substr(0, 3);
+    const std::size_t entries = directoryLength / kEntryLength;
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (record.EntryTag(i) != tag) {
+            continue;
+        }
+        const std::u16string text = WithoutFieldTerminators(record.FieldText(i));
+        if (IsWholeFieldTag(tag)) {
+            return text;
+        }
+        if (const auto value = FindSubfield(text, selector[3])) {
+            return std::u16string(*value);
+        }
+    }
+    return {};
+}
+
+std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector) {
+    return GetMarcField(ParsedRecord(record), selector);
+}
+
+}  // namespace Decode

@@ -1,0 +1,63 @@
+// One ISO 2709 record string, read once: where its directory lies, its GBK form and its field texts,
+// each worked out when first asked for and then kept. Field lengths and starting positions count
+// bytes of the record's GBK form; the data area starts right after the first field terminator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+inline constexpr char16_t kFieldTerminator = u'\x1E';
+inline constexpr char16_t kSubfieldDelimiter = u'\x1F';
+inline constexpr std::size_t kLeaderLength = 24;
+inline constexpr std::size_t kEntryLength = 12;
+
+class ParsedRecord {
+public:
+    // Keeps a view of the record: the text must outlive this object. Never throws.
+    explicit ParsedRecord(std::u16string_view record);
+
+    std::u16string_view Text() const { return record_; }
+
+    // Directory length in characters. Throws RecordError when the record has no field terminator at or
+    // after character 25, or when it lies beyond character 32767 (positions are 16-bit numbers).
+    std::size_t DirectoryLength() const {
+        if (!directoryLength_) {
+            ThrowUnreadableDirectory();
+        }
+        return *directoryLength_;
+    }
+
+    // Entry `index` of the directory: its three-character tag (possibly cut short by the directory's end).
+    std::u16string_view EntryTag(std::size_t index) const {
+        const std::size_t length = DirectoryLength();
+        const std::size_t from = index * kEntryLength;
+        if (from >= length) {
+            return {};
+        }
+        return record_.substr(kLeaderLength + from, length - from < 3 ? length - from : 3);
+    }
+
+    // The field text of entry `index`: its GBK bytes decoded back to text, exactly as they stand
+    // (terminators included). A range past the end of the record yields what exists. Throws RecordError
+    // when the entry's length or starting position is not a number or is cut off by the directory's end.
+    const std::u16string& FieldText(std::size_t index) const;
+
+private:
+    [[noreturn]] void ThrowUnreadableDirectory() const;
+    std::size_t EntryNumber(std::size_t index, std::size_t offset, std::size_t width, const char* what) const;
+    const std::string& Gbk() const;
+
+    std::u16string_view record_;
+    std::optional<std::size_t> terminator_;       // index of the first field terminator, if any
+    std::optional<std::size_t> directoryLength_;  // none when the directory cannot be read
+    mutable std::optional<std::string> gbk_;
+    mutable std::vector<std::optional<std::u16string>> fields_;
+};
+
+}  // namespace Decode

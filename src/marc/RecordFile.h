@@ -1,0 +1,19 @@
+// Files of ISO 2709 records one after another. A record ends at its record terminator (kept with it)
+// or at a line end, CR LF or LF (not kept), because the program's own export writes one record per
+// line without terminators. Empty pieces, and terminators standing alone, are skipped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+enum class FileEncoding { Gbk, Utf8 };
+
+std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
+
+// A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read.
+std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
+
+}  // namespace Decode

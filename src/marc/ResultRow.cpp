@@ -1,0 +1,85 @@
+#include "marc/ResultRow.h"
+
+#include "marc/MarcField.h"
+#include "marc/RecordError.h"
+
+namespace Decode {
+
+namespace {
+
+// Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
+class CellReader {
+public:
+    explicit CellReader(std::u16string_view record) : record_(record) {}
+
+    std::u16string operator()(std::u16string_view selector) {
+        try {
+            return GetMarcField(record_, selector);
+        } catch (const RecordError& e) {
+            if (failure_.empty()) {
+                failure_ = e.what();
+            }
+            return {};
+        }
+    }
+
+    const std::string& Failure() const { return failure_; }
+
+private:
+    ParsedRecord record_;
+    std::string failure_;
+};
+
+void AppendIfAny(std::u16string& cell, std::u16string_view before, const std::u16string& value,
+                 std::u16string_view after = {}) {
+    if (!value.empty()) {
+        cell.append(before).append(value).append(after);
+    }
+}
+
+// The first non-empty value of the selectors, in order.
+std::u16string FirstOf(CellReader& v, std::initializer_list<std::u16string_view> selectors) {
+    for (const std::u16string_view selector : selectors) {
+        std::u16string value = v(selector);
+        if (!value.empty()) {
+            return value;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ResultRow BuildResultRow(std::u16string_view record, std::string* failure) {
+    CellReader v(record);
+    ResultRow row;
+
+    std::u16string& title = row[kTitleColumn];
+    title = v(u"200a");
+    AppendIfAny(title, u"/", v(u"200e"));
+    AppendIfAny(title, u":", v(u"200i"));
+    AppendIfAny(title, u"(", v(u"200h"), u")");
+    if (title.empty()) {
+        title = v(u"245a");
+    }
+
+    row[kStandardNumberColumn] = FirstOf(v, {u"010a", u"091a", u"011a", u"020a"});
+
+    std::u16string& author = row[kAuthorColumn];
+    author = v(u"200f");
+    AppendIfAny(author, u"/", v(u"200g"));
+    if (author.empty()) {
+        author = v(u"245c");
+    }
+
+    row[kDateColumn] = FirstOf(v, {u"210d", u"260c"});
+    row[kPriceColumn] = FirstOf(v, {u"010d", u"020c"});
+    row[kRecordColumn] = std::u16string(record);
+
+    if (failure && !v.Failure().empty()) {
+        *failure = v.Failure();
+    }
+    return row;
+}
+
+}  // namespace Decode

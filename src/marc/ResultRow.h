@@ -1,0 +1,31 @@
+// The cells of one result grid row, read from a record with CNMARC fields first and MARC 21 fallbacks.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Decode {
+
+// Grid columns in order; the record column and the spare column are never shown.
+enum ResultColumn : std::size_t {
+    kTitleColumn = 0,
+    kStandardNumberColumn = 1,
+    kAuthorColumn = 2,
+    kDateColumn = 3,
+    kPriceColumn = 4,
+    kRecordColumn = 5,
+    kSpareColumn = 6,
+};
+
+inline constexpr std::size_t kResultColumnCount = 7;
+
+using ResultRow = std::array<std::u16string, kResultColumnCount>;
+
+// Title, standard number, author, date, price, the record itself and an empty cell. A lookup that fails
+// counts as an empty value; a caller adds no row whose title is empty. When `failure` is given, it
+// receives the reason of the first failed lookup (left untouched when every lookup succeeded).
+ResultRow BuildResultRow(std::u16string_view record, std::string* failure = nullptr);
+
+}  // namespace Decode

@@ -1,0 +1,29 @@
+// Text across the program's boundaries: query strings, service bodies (UTF-8), and the GBK
+// (code page 936) form that record offsets, files and single-byte conversions use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Decode {
+
+// Percent-encodes text as UTF-8 for a query string; unreserved characters stay as they are.
+// A surrogate pair is encoded as the four-byte form of its character; a lone surrogate as the
+// three-byte form of its unit. Never fails.
+std::u16string UrlEncode(std::u16string_view text);
+
+// Decodes a service body, walking it as UTF-8 without validating continuation bytes: a cut-off last
+// sequence becomes a final "?", a stray byte 0x80 to 0xBF is read as a single byte of code page 936,
+// and a value beyond U+10FFFF becomes U+FFFD. An empty body gives the empty text. Never fails.
+std::u16string BytesToText(std::string_view bytes);
+
+// Text to code page 936 bytes; a character that code page 936 cannot hold becomes "?".
+std::string TextToGbk(std::u16string_view text);
+
+// Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
+std::u16string GbkToText(std::string_view bytes);
+
+// Text to UTF-8 for output; a lone surrogate becomes U+FFFD.
+std::string TextToUtf8(std::u16string_view text);
+
+}  // namespace Decode

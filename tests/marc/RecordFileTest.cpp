@@ -1,0 +1,39 @@
+#include "Decode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> records;
+};
+
+TEST(SplitRecordFile, RecordsEndAtTerminatorOrLineEnd) {
+    const SplitCase cases[] = {
+        {"TerminatorsKeptWithTheirRecords", "a\x1D" "b\x1D", {"a\x1D", "b\x1D"}},
+        {"OneRecordPerLine", "a\r\nb\nc", {"a", "b", "c"}},
+        {"TerminatorThenLineEnd", "a\x1D\r\nb\x1D\n", {"a\x1D", "b\x1D"}},
+        {"EmptyLinesSkipped", "\n\n\r\n", {}},
+        {"EmptyFile", "", {}},
+        {"LoneCarriageReturnStaysInTheRecord", "a\rb\n", {"a\rb"}},
+        {"StrayAndPaddingTerminatorsSkipped", std::string("\x1D" "abc\x1D\x1D\x1D\0", 8), {"abc\x1D", std::string(1, '\0')}},
+        {"LastRecordWithoutEnd", "abc\x1D" "def", {"abc\x1D", "def"}},
+    };
+    for (const SplitCase& c : cases) {
+        std::vector<std::string> got;
+        for (const std::string_view piece : Decode::SplitRecordFile(c.bytes)) got.emplace_back(piece);
+        EXPECT_EQ(got, c.records) << c.name;
+    }
+}
+
+TEST(RecordFileText, DecodesGbkOrUtf8) {
+    EXPECT_EQ(Decode::RecordFileText("\xD6\xD0\x80", Decode::FileEncoding::Gbk), u"中€");
+    EXPECT_EQ(Decode::RecordFileText("\xE4\xB8\xAD", Decode::FileEncoding::Utf8), u"中");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "Decode.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using TestRecords::BuildRecord;
+using TestRecords::Field;
+using TestRecords::Sub;
+using TestRecords::Utf8;
+
+struct RowCase {
+    const char* name;
+    std::vector<Field> fields;
+    std::u16string title, number, author, date, price;
+};
+
+TEST(BuildResultRow, CellsComeFromCnmarcFieldsWithMarc21Fallbacks) {
+    const RowCase cases[] = {
+        {"TitleFrom200aOnly", {{u"200", u"1 " + Sub(u'a', u"题名")}}, u"题名", u"", u"", u"", u""},
+        {"TitleJoins200aEih",
+         {{u"200", u"1 " + Sub(u'a', u"A") + Sub(u'e', u"E") + Sub(u'h', u"H") + Sub(u'i', u"I")}},
+         u"A/E:I(H)", u"", u"", u"", u""},
+        {"TitleA_E_H", {{u"200", u"1 " + Sub(u'a', u"A") + Sub(u'e', u"E") + Sub(u'h', u"H")}}, u"A/E(H)", u"",
+         u"", u"", u""},
+        {"TitleStartsWithSlashWhen200aMissing_245aNotConsulted",
+         {{u"200", u"1 " + Sub(u'e', u"副题名")}, {u"245", u"10" + Sub(u'a', u"Title")}}, u"/副题名", u"", u"",
+         u"", u""},
+        {"Marc21RecordFillsEveryCell",
+         {{u"020", u"  " + Sub(u'a', u"9780131103627") + Sub(u'c', u"$52.00")},
+          {u"245", u"10" + Sub(u'a', u"The C programming language /") + Sub(u'c', u"Kernighan.")},
+          {u"260", u"  " + Sub(u'a', u"Englewood Cliffs :") + Sub(u'c', u"1988.")}},
+         u"The C programming language /", u"9780131103627", u"Kernighan.", u"1988.", u"$52.00"},
+        {"UnifiedBookNumberWithout010a",
+         {{u"091", u"  " + Sub(u'a', u"16144·1234")}, {u"200", u"1 " + Sub(u'a', u"手册")}}, u"手册",
+         u"16144·1234", u"", u"", u""},
+        {"IssnOnly", {{u"011", u"  " + Sub(u'a', u"1003-2797")}, {u"200", u"1 " + Sub(u'a', u"期刊")}}, u"期刊",
+         u"1003-2797", u"", u"", u""},
+        {"IsbnBeatsIssnAndMarc21",
+         {{u"010", u"  " + Sub(u'a', u"7-5360-1234-X") + Sub(u'd', u"CNY12.50")},
+          {u"011", u"  " + Sub(u'a', u"1003-2797")},
+          {u"020", u"  " + Sub(u'a', u"9780131103627") + Sub(u'c', u"$52.00")},
+          {u"200", u"1 " + Sub(u'a', u"书")}},
+         u"书", u"7-5360-1234-X", u"", u"", u"CNY12.50"},
+        {"AuthorStartsWithSlashWhen200fMissing",
+         {{u"200", u"1 " + Sub(u'a', u"书") + Sub(u'g', u"某某译")}, {u"245", u"10" + Sub(u'c', u"X")}}, u"书",
+         u"", u"/某某译", u"", u""},
+        {"AuthorJoins200fAnd200g", {{u"200", u"1 " + Sub(u'a', u"书") + Sub(u'f', u"甲著") + Sub(u'g', u"乙译")}},
+         u"书", u"", u"甲著/乙译", u"", u""},
+        {"DateAndPriceFromCnmarc",
+         {{u"010", u"  " + Sub(u'd', u"CNY45.00")},
+          {u"200", u"1 " + Sub(u'a', u"书")},
+          {u"210", u"  " + Sub(u'c', u"出版社") + Sub(u'd', u"2024")},
+          {u"260", u"  " + Sub(u'c', u"1999.")}},
+         u"书", u"", u"", u"2024", u"CNY45.00"},
+    };
+    for (const RowCase& c : cases) {
+        const std::u16string record = BuildRecord(c.fields);
+        const Decode::ResultRow row = Decode::BuildResultRow(record);
+        EXPECT_EQ(row[Decode::kTitleColumn], c.title) << c.name << ": " << Utf8(row[0]);
+        EXPECT_EQ(row[Decode::kStandardNumberColumn], c.number) << c.name;
+        EXPECT_EQ(row[Decode::kAuthorColumn], c.author) << c.name;
+        EXPECT_EQ(row[Decode::kDateColumn], c.date) << c.name;
+        EXPECT_EQ(row[Decode::kPriceColumn], c.price) << c.name;
+        EXPECT_EQ(row[Decode::kRecordColumn], record) << c.name;
+        EXPECT_EQ(row[Decode::kSpareColumn], u"") << c.name;
+    }
+}
+
+TEST(BuildResultRow, UnreadableRecordKeepsOnlyTheRecordCellAndReportsWhy) {
+    const std::u16string record = u"00024nam0 2200025   450 ";
+    std::string failure;
+    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+    for (std::size_t column = 0; column < Decode::kResultColumnCount; ++column) {
+        EXPECT_EQ(row[column], column == Decode::kRecordColumn ? record : u"") << column;
+    }
+    EXPECT_NE(failure, "");
+}
+
+TEST(BuildResultRow, FailedLookupEmptiesOnlyItsOwnCell) {
+    // The 010 entry's length is not a number: ISBN and price fall back, the title still reads.
+    std::u16string record = BuildRecord({
+        {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4") + Sub(u'd', u"CNY1.00")},
+        {u"020", u"  " + Sub(u'a', u"9780131103627")},
+        {u"200", u"1 " + Sub(u'a', u"书")},
+    });
+    record.replace(24 + 3, 4, u"00?0");
+    std::string failure;
+    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+    EXPECT_EQ(row[Decode::kTitleColumn], u"书");
+    EXPECT_EQ(row[Decode::kStandardNumberColumn], u"9780131103627");
+    EXPECT_EQ(row[Decode::kPriceColumn], u"");
+    EXPECT_NE(failure, "");
+}
+
+TEST(BuildResultRow, ReadableRecordReportsNoFailure) {
+    std::string failure = "untouched";
+    Decode::BuildResultRow(TestRecords::kWorkedExample, &failure);
+    EXPECT_EQ(failure, "untouched");
+}
+
+TEST(BuildResultRow, WorkedExampleRow) {
+    const Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample);
+    EXPECT_EQ(row[0], u"数据结构");
+    EXPECT_EQ(row[1], u"978-7-111-12345-6");
+    EXPECT_EQ(row[2], u"王明 编著");
+    EXPECT_EQ(row[3], u"");
+    EXPECT_EQ(row[4], u"CNY45.00");
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Real records that nobody here wrote, and the project's own fixture files.
+#include "Decode.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestRecords::FixturePath;
+using TestRecords::ReadFileBytes;
+using TestRecords::SamplesDir;
+using TestRecords::Utf8;
+
+std::vector<std::u16string> ReadRecords(const std::filesystem::path& path, Decode::FileEncoding encoding) {
+    const std::string bytes = ReadFileBytes(path);
+    std::vector<std::u16string> records;
+    for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
+        records.push_back(Decode::RecordFileText(piece, encoding));
+    }
+    return records;
+}
+
+// Every routine either gives its text or throws RecordError: nothing else escapes, nothing crashes.
+void RenderEverything(const std::u16string& record) {
+    Decode::BuildResultRow(record);
+    try {
+        Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record));
+    } catch (const Decode::RecordError&) {
+    }
+    try {
+        Decode::MarcToJinpanPaste(record);
+    } catch (const Decode::RecordError&) {
+    }
+}
+
+TEST(SampleRecords, EveryRecordOfEverySampleFileRendersOrFailsCleanly) {
+    if (!std::filesystem::is_directory(SamplesDir())) {
+        GTEST_SKIP() << "no sample records at " << SamplesDir();
+    }
+    std::size_t files = 0;
+    std::size_t records = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SamplesDir())) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".md" || extension == ".json") continue;
+        ++files;
+        // GBK files read as GBK are what the service sends; anything read the other way is damaged input.
+        for (const auto encoding : {Decode::FileEncoding::Gbk, Decode::FileEncoding::Utf8}) {
+            for (const std::u16string& record : ReadRecords(entry.path(), encoding)) {
+                ++records;
+                EXPECT_NO_THROW(RenderEverything(record)) << entry.path();
+            }
+        }
+    }
+    EXPECT_GT(files, 0u);
+    EXPECT_GT(records, 0u);
+}
+
+struct TitleCase {
+    const char* file;
+    std::vector<std::u16string> titles;  // 200 $a of each record, in file order
+};
+
+TEST(SampleRecords, GbkCnmarcRecordsGiveTheTitlesTheir200aHolds) {
+    if (!std::filesystem::is_directory(SamplesDir())) {
+        GTEST_SKIP() << "no sample records at " << SamplesDir();
+    }
+    const std::u16string nlc = u"中国房地产统计年鉴";
+    const std::u16string openilas = u"妙管理的218个小建议";
+    const std::vector<std::u16string> cbip = {u"信息通信网络建设安全管理概要", u"软件加密与解密",
+                                              u"Cisco OSPF命令与配置手册", u"After effects影视合成与特效火星风暴"};
+    std::vector<std::u16string> combined = {openilas, nlc};
+    combined.insert(combined.end(), cbip.begin(), cbip.end());
+    const TitleCase cases[] = {
+        {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", {nlc}},
+        {"1000copy-openilas__cnmarc_gbk_repaired.iso", {openilas}},
+        {"brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso", cbip},
+        {"COMBINED__cnmarc_gbk_6recs.iso", combined},
+    };
+    for (const TitleCase& c : cases) {
+        const auto records = ReadRecords(SamplesDir() / c.file, Decode::FileEncoding::Gbk);
+        ASSERT_EQ(records.size(), c.titles.size()) << c.file;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(Decode::GetMarcField(records[i], u"200a"), c.titles[i]) << c.file << " #" << i + 1;
+            EXPECT_TRUE(Decode::BuildResultRow(records[i])[Decode::kTitleColumn].starts_with(c.titles[i]))
+                << c.file << " #" << i + 1;
+        }
+    }
+    // The 200 $h of the NLC record joins the title in the grid.
+    const auto nlcRecord = ReadRecords(SamplesDir() / cases[0].file, Decode::FileEncoding::Gbk);
+    EXPECT_EQ(Decode::BuildResultRow(nlcRecord[0])[Decode::kTitleColumn], nlc + u"(1999)");
+}
+
+TEST(FixtureRecords, EveryCatalogueRecordGivesARowWithATitle) {
+    const auto records = ReadRecords(FixturePath("catalogue.iso"), Decode::FileEncoding::Gbk);
+    ASSERT_GE(records.size(), 30u);
+    std::size_t marc21 = 0;
+    for (const std::u16string& record : records) {
+        std::string failure;
+        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+        EXPECT_EQ(failure, "") << Utf8(record);
+        EXPECT_NE(row[Decode::kTitleColumn], u"") << Utf8(record);
+        EXPECT_NO_THROW(Decode::MarcToJinpanPaste(record)) << Utf8(record);
+        if (Decode::GetMarcField(record, u"245a") != u"") ++marc21;
+    }
+    EXPECT_GE(marc21, 2u);
+}
+
+TEST(FixtureRecords, CatalogueHoldsTheCasesItIsMadeFor) {
+    const auto records = ReadRecords(FixturePath("catalogue.iso"), Decode::FileEncoding::Gbk);
+    std::vector<Decode::ResultRow> rows;
+    for (const std::u16string& record : records) rows.push_back(Decode::BuildResultRow(record));
+    const auto rowWithNumber = [&rows](std::u16string_view number) -> const Decode::ResultRow* {
+        for (const auto& row : rows) {
+            if (row[Decode::kStandardNumberColumn] == number) return &row;
+        }
+        return nullptr;
+    };
+    const auto* isbn10 = rowWithNumber(u"7-5360-1234-X");
+    ASSERT_NE(isbn10, nullptr);
+    EXPECT_EQ((*isbn10)[Decode::kTitleColumn], u"岭南童谣选");
+    const auto* unified = rowWithNumber(u"16144·1234");
+    ASSERT_NE(unified, nullptr);
+    const auto* serial = rowWithNumber(u"1003-2797");
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(Decode::GetMarcField((*serial)[Decode::kRecordColumn], u"011d"), u"€18.00");
+    const auto* repeated = rowWithNumber(u"978-7-302-55555-1");
+    ASSERT_NE(repeated, nullptr);
+    EXPECT_EQ((*repeated)[Decode::kTitleColumn], u"信息检索/理论与实践");
+}
+
+TEST(FixtureRecords, EveryDamagedRecordFailsOrGivesNoTitle) {
+    const auto records = ReadRecords(FixturePath("damaged.iso"), Decode::FileEncoding::Gbk);
+    ASSERT_GE(records.size(), 4u);
+    for (const std::u16string& record : records) {
+        std::string failure;
+        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+        EXPECT_TRUE(!failure.empty() || row[Decode::kTitleColumn].empty()) << Utf8(record);
+        EXPECT_NO_THROW(RenderEverything(record));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "Decode.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using TestRecords::Utf8;
+
+std::string Hex(std::string_view bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!out.empty()) out += ' ';
+        out += digits[b >> 4];
+        out += digits[b & 0xF];
+    }
+    return out;
+}
+
+struct EncodeCase {
+    const char* name;
+    std::u16string text;
+    std::u16string encoded;
+};
+
+TEST(UrlEncode, EncodesEachCharacterAsPercentEscapedUtf8) {
+    const EncodeCase cases[] = {
+        {"ChineseCharacterThreeBytes", u"中", u"%E4%B8%AD"},
+        {"LatinTwoBytes", u"é", u"%C3%A9"},
+        {"ThaiAboveU07FFThreeBytes", u"\u0E15", u"%E0%B8%95"},
+        {"FullWidthX", u"Ｘ", u"%EF%BC%B8"},
+        {"InnerSpace", u"ISBN 7-5", u"ISBN%207-5"},
+        {"UnreservedUnchanged", u"abc-._~XYZ019", u"abc-._~XYZ019"},
+        {"Empty", u"", u""},
+        {"QueryCharactersEscaped", u"a&b=c?d%e+f/g", u"a%26b%3Dc%3Fd%25e%2Bf%2Fg"},
+        {"ControlCharacter", u"\x1E", u"%1E"},
+        {"SurrogatePairAsOneFourByteCharacter", u"\U0001F600", u"%F0%9F%98%80"},
+        {"LoneSurrogateAsItsUnit", std::u16string(1, u'\xD800'), u"%ED%A0%80"},
+    };
+    for (const EncodeCase& c : cases) {
+        EXPECT_EQ(Decode::UrlEncode(c.text), c.encoded) << c.name;
+    }
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+};
+
+TEST(BytesToText, DecodesUtf8WithoutValidatingContinuationBytes) {
+    const DecodeCase cases[] = {
+        {"Ascii", "\x6F\x6B", u"ok"},
+        {"ThreeBytes", "\xE4\xB8\xAD", u"中"},
+        {"TwoBytes", "\xC3\xA9", u"é"},
+        {"CutOffSequenceEndsTextWithQuestionMark", "\x41\xE4\xB8", u"A?"},
+        {"AsciiBytesConsumedAsContinuationBytes", "\xE4\x41\x42", u"\u4042"},
+        {"FourBytesGiveSurrogatePair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"Empty", "", u""},
+        {"StrayContinuationByteIsCodePage936EuroSign", "a\x80z", u"a€z"},
+        {"StrayIncompleteLeadByteIsReplacement", "a\x81z", u"a\uFFFDz"},
+        {"OverlongFormAccepted", std::string("\xC0\x80", 2), std::u16string(1, u'\0')},
+        {"ValueBeyondUnicodeIsReplacementAndRestKept", "\xF8\x88\x80\x80\x80ok", u"\uFFFDok"},
+        {"CutOffSixByteFormEndsText", "ok\xFC\x80\x80", u"ok?"},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(Decode::BytesToText(c.bytes), c.text) << c.name << ": " << Utf8(Decode::BytesToText(c.bytes));
+    }
+}
+
+struct GbkCase {
+    const char* name;
+    std::u16string text;
+    std::string bytes;
+};
+
+// The bytes in which code page 936 differs from plain GBK, and the usual ones.
+TEST(CodePage936, ConvertsBothWaysAsWindowsCodePage936) {
+    const GbkCase cases[] = {
+        {"EuroSignIsSingleByte80", u"€", "\x80"},
+        {"ChineseCharacterTwoBytes", u"中", "\xD6\xD0"},
+        {"MiddleDotIsA1A4", u"\u00B7", "\xA1\xA4"},
+        {"EmDashIsA1AA", u"\u2014", "\xA1\xAA"},
+        {"FullWidthYenSign", u"\uFFE5", "\xA3\xA4"},
+        {"ByteFFIsPrivateUseF8F5", u"\uF8F5", "\xFF"},
+        {"UserDefinedAreaIsPrivateUse", u"\uE000", "\xAA\xA1"},
+        {"ControlCharactersUnchanged", u"\x1E\x1F\x1D", "\x1E\x1F\x1D"},
+        {"Mixed", u"A中b€", "A\xD6\xD0" "b\x80"},
+    };
+    for (const GbkCase& c : cases) {
+        EXPECT_EQ(Hex(Decode::TextToGbk(c.text)), Hex(c.bytes)) << c.name;
+        EXPECT_EQ(Decode::GbkToText(c.bytes), c.text) << c.name;
+    }
+}
+
+TEST(CodePage936, CharacterItCannotHoldBecomesQuestionMark) {
+    EXPECT_EQ(Decode::TextToGbk(u"A\u0E15B"), "A?B");
+    EXPECT_EQ(Decode::TextToGbk(u"\U0001F600中"), "?\xD6\xD0");
+    EXPECT_EQ(Decode::TextToGbk(std::u16string(u"x") + u'\xDC00' + u"y"), "x?y");
+}
+
+TEST(CodePage936, BytesItDoesNotDefineBecomeReplacementAndRestIsKept) {
+    EXPECT_EQ(Decode::GbkToText("A\xD6 B"), u"A\uFFFD B");  // a lead byte without its trail byte
+    EXPECT_EQ(Decode::GbkToText("A\x81\x7F"), u"A\uFFFD\x7F");
+    EXPECT_EQ(Decode::GbkToText("A\xD6"), u"A\uFFFD");  // a lead byte cut off by the end
+    EXPECT_EQ(Decode::GbkToText("\xD6\xD0\xD6"), u"中\uFFFD");
+    EXPECT_EQ(Decode::GbkToText(""), u"");
+}
+
+// The converter reads everything after the first sequence only it can answer for: a text led by such a
+// sequence goes wholly through the converter, the same text without it through the fast tables.
+TEST(CodePage936, FastPathAgreesWithConverterOnEveryDoubleByteSequence) {
+    std::string pairs;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            pairs += static_cast<char>(lead);
+            pairs += static_cast<char>(trail);
+            pairs += ' ';  // keeps an undefined pair from swallowing the next one
+        }
+    }
+    const std::u16string fast = Decode::GbkToText(pairs);
+    const std::u16string viaConverter = Decode::GbkToText("\xD6 " + pairs);
+    ASSERT_EQ(viaConverter.substr(0, 2), u"\uFFFD ");
+    EXPECT_TRUE(viaConverter.substr(2) == fast);
+
+    const std::string fastBytes = Decode::TextToGbk(fast);
+    const std::string converterBytes = Decode::TextToGbk(u"\U0001F600" + fast);
+    EXPECT_EQ(converterBytes, "?" + fastBytes);
+}
+
+TEST(CodePage936, FastPathAgreesWithConverterOnEveryBmpCharacter) {
+    std::u16string all;
+    for (unsigned u = 0x20; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        all += static_cast<char16_t>(u);
+    }
+    const std::string fast = Decode::TextToGbk(all);
+    EXPECT_TRUE(Decode::TextToGbk(u"\U0001F600" + all) == "?" + fast);
+    // Every character code page 936 holds comes back unchanged.
+    const std::u16string back = Decode::GbkToText(fast);
+    EXPECT_EQ(Decode::TextToGbk(back), fast);
+}
+
+TEST(TextToUtf8, WritesUtf8AndReplacesLoneSurrogates) {
+    EXPECT_EQ(Decode::TextToUtf8(u"A中\U0001F600"), "A\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(Decode::TextToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+}  // namespace

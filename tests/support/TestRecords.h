@@ -1,0 +1,34 @@
+// Records and files the tests share.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace TestRecords {
+
+// A made-up record of 157 GBK bytes (149 characters): fields 001, 005, 010 and 200, ending with 0x1D.
+extern const std::u16string kWorkedExample;
+
+struct Field {
+    std::u16string tag;
+    std::u16string text;  // indicators and subfields (U+001F), without the field terminator
+};
+
+// A record whose directory counts GBK bytes: the leader's length and base address are filled in, each
+// field ends with U+001E and the record with U+001D.
+std::u16string BuildRecord(const std::vector<Field>& fields, std::u16string_view leader = u"00000nam0 2200000   450 ");
+
+// Subfield delimiter, code and value.
+std::u16string Sub(char16_t code, std::u16string_view value);
+
+std::filesystem::path FixturePath(std::string_view name);
+std::filesystem::path SamplesDir();
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// For readable failure messages.
+std::string Utf8(std::u16string_view text);
+
+}  // namespace TestRecords
