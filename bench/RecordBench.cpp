@@ -32,12 +32,15 @@ struct Answer {
 const Answer& CnmarcAnswer() {
     static const Answer answer = [] {
         std::vector<std::u16string> pool;
-        for (const auto& record : ReadRecords(std::filesystem::path(BREVORA_FIXTURES_DIR) / "catalogue.iso")) {
-            if (!Decode::GetMarcField(record, u"200a").empty()) pool.push_back(record);  // CNMARC only
+        for (const auto& record :
+             ReadRecords(std::filesystem::path(BREVORA_FIXTURES_DIR) / "catalogue.iso")) {
+            if (!Decode::GetMarcField(record, u"200a").empty())
+                pool.push_back(record);  // CNMARC only
         }
         const auto samples = std::filesystem::path(BREVORA_SAMPLES_DIR) / "COMBINED__cnmarc_gbk_6recs.iso";
         if (std::filesystem::exists(samples)) {
-            for (const auto& record : ReadRecords(samples)) pool.push_back(record);
+            for (const auto& record : ReadRecords(samples))
+                pool.push_back(record);
         }
         Answer a;
         for (std::size_t i = 0; i < kAnswerRecords; ++i) {
@@ -103,7 +106,8 @@ BENCHMARK(BM_TextToGbk_399Cnmarc)->Unit(benchmark::kMillisecond);
 void BM_GbkToText_399Cnmarc(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     std::vector<std::string> bytes;
-    for (const auto& record : answer.records) bytes.push_back(Decode::TextToGbk(record));
+    for (const auto& record : answer.records)
+        bytes.push_back(Decode::TextToGbk(record));
     for (auto _ : state) {
         for (const auto& b : bytes) {
             benchmark::DoNotOptimize(Decode::GbkToText(b));
@@ -116,7 +120,8 @@ BENCHMARK(BM_GbkToText_399Cnmarc)->Unit(benchmark::kMillisecond);
 void BM_BytesToText_399CnmarcAsUtf8(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     std::string body;
-    for (const auto& record : answer.records) body += Decode::TextToUtf8(record);
+    for (const auto& record : answer.records)
+        body += Decode::TextToUtf8(record);
     for (auto _ : state) {
         benchmark::DoNotOptimize(Decode::BytesToText(body));
     }

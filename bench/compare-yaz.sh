@@ -26,9 +26,10 @@ size=$(stat -c %s "$one")
 repeat=$(( (100 * 1000 * 1000 + size - 1) / size ))
 for _ in $(seq "$repeat"); do cat "$one"; done >"$big"
 echo "file: $(stat -c %s "$big") bytes, $repeat copies of $size bytes of samples"
-echo "records: $(yaz-marcdump -n "$big" 2>/dev/null | wc -l) as yaz counts them"
+echo "rows: $("$tool" rows "$big" 2>/dev/null | wc -l) from brevora-marc"
 
-hyperfine --warmup 1 --runs 5 --export-json "$work/times.json" \
+# yaz-marcdump exits 5 on this concatenation though it prints every record, hence --ignore-failure.
+hyperfine --ignore-failure --warmup 1 --runs 5 --export-json "$work/times.json" \
   -n yaz-marcdump "yaz-marcdump -o line $big >/dev/null" \
   -n brevora-marc "$tool rows $big >/dev/null 2>&1"
 

@@ -4,7 +4,9 @@ target_compile_features(brevora_options INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 target_compile_options(brevora_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
-  -Wold-style-cast -Woverloaded-virtual -Werror)
+  -Wold-style-cast -Woverloaded-virtual -Werror
+  # GCC 12 at -O3 reports std::string copies as overlapping memcpy calls (GCC bug 105329), falsely.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 option(BREVORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(BREVORA_SANITIZE)

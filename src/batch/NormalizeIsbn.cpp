@@ -6,10 +6,14 @@ namespace Decode {
 
 namespace {
 
-bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // ASCII or full-width X, either case.
-bool IsCheckLetter(char16_t c) { return c == u'X' || c == u'x' || c == u'\uFF38' || c == u'\uFF58'; }
+bool IsCheckLetter(char16_t c) {
+    return c == u'X' || c == u'x' || c == u'\uFF38' || c == u'\uFF58';
+}
 
 std::u16string_view TrimSpaces(std::u16string_view text) {
     const std::size_t first = text.find_first_not_of(u' ');

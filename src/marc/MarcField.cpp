@@ -7,12 +7,8 @@ namespace Decode {
 
 namespace {
 
-bool IsWholeFieldTag(std::u16string_view tag) { return tag == u"001" || tag == u"005"; }
-
-std::u16string WithoutFieldTerminators(std::u16string_view text) {
-    std::u16string out(text);
-    std::erase(out, kFieldTerminator);
-    return out;
+bool IsWholeFieldTag(std::u16string_view tag) {
+    return tag == u"001" || tag == u"005";
 }
 
 // The value of the first subfield coded `code`, skipping the indicators before the first delimiter.
@@ -20,8 +16,8 @@ std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char1
     std::size_t at = field.find(kSubfieldDelimiter);
     while (at != std::u16string_view::npos) {
         const std::size_t next = field.find(kSubfieldDelimiter, at + 1);
-        const std::u16string_view piece =
-            field.substr(at + 1, next == std::u16string_view::npos ? std::u16string_view::npos : next - at - 1);
+        const std::u16string_view piece = field.substr(
+            at + 1, next == std::u16string_view::npos ? std::u16string_view::npos : next - at - 1);
         if (!piece.empty() && piece.front() == code) {
             return piece.substr(1);
         }
@@ -43,10 +39,10 @@ std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view sele
     const std::u16string_view tag = selector.substr(0, 3);
     const std::size_t entries = directoryLength / kEntryLength;
     for (std::size_t i = 0; i < entries; ++i) {
-        if (record.EntryTag(i) != tag) {
+        if (!record.EntryHasTag(i, tag)) {
             continue;
         }
-        const std::u16string text = WithoutFieldTerminators(record.FieldText(i));
+        const std::u16string& text = record.FieldAt(i).text;
         if (IsWholeFieldTag(tag)) {
             return text;
         }

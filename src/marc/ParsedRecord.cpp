@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Decode {
 
@@ -57,7 +58,7 @@ const std::string& ParsedRecord::Gbk() const {
     return *gbk_;
 }
 
-const std::u16string& ParsedRecord::FieldText(std::size_t index) const {
+const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (index >= fields_.size()) {
         fields_.resize(index + 1);
     }
@@ -68,7 +69,10 @@ const std::u16string& ParsedRecord::FieldText(std::size_t index) const {
         // The data area begins right after the terminator that ends the directory. Its place is taken
         // as a character position and used as a byte position: leader and directory are ASCII.
         const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
-        fields_[index] = GbkToText(std::string_view(gbk).substr(from, length));
+        const std::string_view bytes = std::string_view(gbk).substr(from, length);
+        Field field{!bytes.empty(), GbkToText(bytes)};
+        std::erase(field.text, kFieldTerminator);
+        fields_[index] = std::move(field);
     }
     return *fields_[index];
 }

@@ -18,7 +18,7 @@ inline constexpr std::size_t kLeaderLength = 24;
 inline constexpr std::size_t kEntryLength = 12;
 
 class ParsedRecord {
-public:
+  public:
     // Keeps a view of the record: the text must outlive this object. Never throws.
     explicit ParsedRecord(std::u16string_view record);
 
@@ -43,12 +43,23 @@ public:
         return record_.substr(kLeaderLength + from, length - from < 3 ? length - from : 3);
     }
 
-    // The field text of entry `index`: its GBK bytes decoded back to text, exactly as they stand
-    // (terminators included). A range past the end of the record yields what exists. Throws RecordError
-    // when the entry's length or starting position is not a number or is cut off by the directory's end.
-    const std::u16string& FieldText(std::size_t index) const;
+    // Whether the tag of entry `index`, which must lie wholly inside the directory, is `tag`.
+    bool EntryHasTag(std::size_t index, std::u16string_view tag) const {
+        const char16_t* entry = record_.data() + kLeaderLength + index * kEntryLength;
+        return tag.size() == 3 && entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2];
+    }
 
-private:
+    struct Field {
+        bool hasBytes = false;  // whether the entry's byte range holds anything at all
+        std::u16string text;    // those bytes decoded from GBK, every field terminator removed
+    };
+
+    // The field of entry `index`. A range past the end of the record yields what exists. Throws
+    // RecordError when the entry's length or starting position is not a number or is cut off by the
+    // directory's end.
+    const Field& FieldAt(std::size_t index) const;
+
+  private:
     [[noreturn]] void ThrowUnreadableDirectory() const;
     std::size_t EntryNumber(std::size_t index, std::size_t offset, std::size_t width, const char* what) const;
     const std::string& Gbk() const;
@@ -57,7 +68,7 @@ private:
     std::optional<std::size_t> terminator_;       // index of the first field terminator, if any
     std::optional<std::size_t> directoryLength_;  // none when the directory cannot be read
     mutable std::optional<std::string> gbk_;
-    mutable std::vector<std::optional<std::u16string>> fields_;
+    mutable std::vector<std::optional<Field>> fields_;
 };
 
 }  // namespace Decode

@@ -10,7 +10,9 @@ namespace Decode {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // The number that a line's leading digits spell, at most the three of a tag (so "1a3" reads as 1).
 int LeadingTagNumber(std::u16string_view line) {
@@ -39,7 +41,8 @@ void ToPasteControls(std::u16string& text) {
     std::replace(text.begin(), text.end(), u'\r', kFieldTerminator);
 }
 
-std::u16string_view From(std::u16string_view line, std::size_t at, std::size_t count = std::u16string_view::npos) {
+std::u16string_view From(std::u16string_view line, std::size_t at,
+                         std::size_t count = std::u16string_view::npos) {
     return at < line.size() ? line.substr(at, count) : std::u16string_view{};
 }
 

@@ -6,7 +6,7 @@ namespace Decode {
 
 // A record whose layout does not allow the asked-for reading: the message says why.
 class RecordError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

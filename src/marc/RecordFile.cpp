@@ -21,8 +21,10 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
     const char* terminator = next(from, '\x1D');
     const char* lineFeed = next(from, '\n');
     while (from < end) {
-        if (terminator < from) terminator = next(from, '\x1D');
-        if (lineFeed < from) lineFeed = next(from, '\n');
+        if (terminator < from)
+            terminator = next(from, '\x1D');
+        if (lineFeed < from)
+            lineFeed = next(from, '\n');
         const char* last = end;
         if (terminator < lineFeed) {
             last = terminator + 1;  // the terminator belongs to its record

@@ -41,15 +41,16 @@ std::u16string MarcToDisplayText(const ParsedRecord& record) {
     bool firstLine = true;
     for (std::size_t i = 0; i < entries; ++i) {
         if ((i + 1) * kEntryLength > directoryLength) {
-            throw RecordError("directory entry " + std::to_string(i + 1) + " is cut off by the directory's end");
+            throw RecordError("directory entry " + std::to_string(i + 1) +
+                              " is cut off by the directory's end");
         }
         const std::u16string_view tag = record.EntryTag(i);
         const int tagNumber = TagNumber(tag, i);
-        std::u16string field = record.FieldText(i);
-        if (field.empty()) {
+        const ParsedRecord::Field& data = record.FieldAt(i);
+        if (!data.hasBytes) {
             continue;
         }
-        std::erase(field, kFieldTerminator);
+        const std::u16string& field = data.text;
 
         std::u16string_view indicators = u"  ";
         std::u16string_view body = field;
@@ -67,11 +68,14 @@ std::u16string MarcToDisplayText(const ParsedRecord& record) {
         out.append(tag).append(u" ").append(indicators).append(u" ");
         const std::size_t bodyAt = out.size();
         out.append(body);
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(bodyAt), out.end(), kSubfieldDelimiter, kSubfieldMark);
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(bodyAt), out.end(), kSubfieldDelimiter,
+                     kSubfieldMark);
     }
     return out;
 }
 
-std::u16string MarcToDisplayText(std::u16string_view record) { return MarcToDisplayText(ParsedRecord(record)); }
+std::u16string MarcToDisplayText(std::u16string_view record) {
+    return MarcToDisplayText(ParsedRecord(record));
+}
 
 }  // namespace Decode

@@ -9,7 +9,7 @@ namespace {
 
 // Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
 class CellReader {
-public:
+  public:
     explicit CellReader(std::u16string_view record) : record_(record) {}
 
     std::u16string operator()(std::u16string_view selector) {
@@ -25,7 +25,7 @@ public:
 
     const std::string& Failure() const { return failure_; }
 
-private:
+  private:
     ParsedRecord record_;
     std::string failure_;
 };

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -69,8 +70,8 @@ std::u16string ConverterToText(std::string_view bytes) {
     // Code page 936 gives at most one UTF-16 unit per byte.
     std::u16string out(bytes.size(), u'\0');
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t written = ucnv_toUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                          static_cast<int32_t>(bytes.size()), &err);
+    const int32_t written = ucnv_toUChars(Converter(), out.data(), static_cast<int32_t>(out.size()),
+                                          bytes.data(), static_cast<int32_t>(bytes.size()), &err);
     ThrowIfFailed(err, "code page 936 conversion failed");
     out.resize(static_cast<std::size_t>(written));
     return out;
@@ -80,8 +81,8 @@ std::string ConverterToGbk(std::u16string_view text) {
     // At most two bytes per UTF-16 unit ("?" for a whole surrogate pair).
     std::string out(text.size() * 2, '\0');
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t written = ucnv_fromUChars(Converter(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                            static_cast<int32_t>(text.size()), &err);
+    const int32_t written = ucnv_fromUChars(Converter(), out.data(), static_cast<int32_t>(out.size()),
+                                            text.data(), static_cast<int32_t>(text.size()), &err);
     ThrowIfFailed(err, "code page 936 conversion failed");
     out.resize(static_cast<std::size_t>(written));
     return out;
@@ -96,7 +97,7 @@ constexpr unsigned kTrailCount = kLastTrail - kFirstTrail + 1;
 // What the converter makes of every single byte and every double-byte sequence, and the bytes of every
 // BMP character. A zero entry means "ask the converter".
 class Tables {
-public:
+  public:
     Tables() : pairs_((kLastLead - kFirstLead + 1) * kTrailCount, 0), bytes_(0x10000, 0) {
         for (unsigned b = 0; b < 0x100; ++b) {
             // A byte followed by a blank decodes to two units only when it stands alone as a character.
@@ -140,7 +141,8 @@ public:
             const char16_t unit = all[static_cast<std::size_t>(offsets[i])];
             const auto first = static_cast<unsigned char>(out[i]);
             if (n == 2) {
-                bytes_[unit] = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[i + 1]));
+                bytes_[unit] =
+                    static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[i + 1]));
             } else if (n == 1 && first != '?') {
                 bytes_[unit] = first;  // a single byte: the euro sign 0x80
             }
@@ -157,7 +159,7 @@ public:
     }
     std::uint16_t Bytes(char16_t unit) const { return bytes_[unit]; }
 
-private:
+  private:
     static std::size_t PairIndex(unsigned lead, unsigned trail) {
         return (lead - kFirstLead) * kTrailCount + (trail - kFirstTrail);
     }
@@ -172,18 +174,17 @@ const Tables& TheTables() {
     return tables;
 }
 
-// Copies the ASCII run that starts at `from` eight units at a time and returns where it ends; records
-// are mostly ASCII (leader, directory, tags, codes, numbers), so this is the common path.
+// Copies the ASCII run that starts at `from` and returns where it ends. Records are mostly ASCII (leader,
+// directory, tags, codes, numbers), so this is the common path: it tests eight bytes or four units at once.
 template <typename From, typename To>
 std::size_t CopyAsciiRun(const From* in, std::size_t from, std::size_t size, To* out) {
-    constexpr std::size_t kBlock = 8;
+    constexpr std::size_t kBlock = 8 / sizeof(From);
+    constexpr std::uint64_t kHighBits = sizeof(From) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
     std::size_t i = from;
     while (i + kBlock <= size) {
-        unsigned high = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            high |= static_cast<unsigned>(in[i + k]);
-        }
-        if (high >= 0x80) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if (word & kHighBits) {
             break;
         }
         for (std::size_t k = 0; k < kBlock; ++k) {

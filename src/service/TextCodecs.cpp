@@ -1,6 +1,5 @@
 #include "service/TextCodecs.h"
 
-
 namespace Decode {
 
 namespace {
@@ -39,8 +38,12 @@ void ForEachUtf8Byte(char32_t cp, Put put) {
     }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Walks text by code point; a valid surrogate pair gives one code point, anything else its unit.
 template <typename Visit>

@@ -48,8 +48,9 @@ TEST(GetMarcField, DirectoryNotMultipleOfTwelveGivesEmptyForEverySelector) {
 
 TEST(GetMarcField, RecordWithoutReadableDirectoryFails) {
     const std::u16string cases[] = {
-        u"00024nam0 2200025   450 ",                       // a leader and no field terminator
-        u"00030nam0\x1E" u"2200025   450 001001000000\x1E",  // the first terminator inside the leader
+        u"00024nam0 2200025   450 ",  // a leader and no field terminator
+        u"00030nam0\x1E"
+        u"2200025   450 001001000000\x1E",  // the first terminator inside the leader
     };
     for (const std::u16string& record : cases) {
         EXPECT_THROW(Decode::GetMarcField(record, u"200a"), Decode::RecordError) << Utf8(record);
@@ -69,7 +70,9 @@ TEST(GetMarcField, DirectoryEndingBeyondCharacter32767Fails) {
     // A directory of 32742 characters puts the first terminator at character 32767, the last position
     // a 16-bit number holds; one more character puts it beyond. Neither length is a multiple of 12.
     const auto recordWithDirectory = [](std::size_t length) {
-        return u"00000nam0 2200000   450 " + std::u16string(length, u'0') + u"\x1E" u"x\x1E";
+        return u"00000nam0 2200000   450 " + std::u16string(length, u'0') +
+               u"\x1E"
+               u"x\x1E";
     };
     EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(32742), u"200a"), u"");
     EXPECT_THROW(Decode::GetMarcField(recordWithDirectory(32743), u"200a"), Decode::RecordError);

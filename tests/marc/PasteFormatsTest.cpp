@@ -16,8 +16,12 @@ std::u16string Danchen(std::u16string_view record) {
 
 TEST(PasteFormats, WorkedExampleDanchen) {
     EXPECT_EQ(Danchen(kWorkedExample),
-              u"010  \x1F" u"a978-7-111-12345-6\x1F" u"dCNY45.00\x1E"
-              u"2001 \x1F" u"a数据结构\x1F" u"f王明 编著");
+              u"010  \x1F"
+              u"a978-7-111-12345-6\x1F"
+              u"dCNY45.00\x1E"
+              u"2001 \x1F"
+              u"a数据结构\x1F"
+              u"f王明 编著");
 }
 
 TEST(PasteFormats, WorkedExampleJinpan) {
@@ -25,8 +29,12 @@ TEST(PasteFormats, WorkedExampleJinpan) {
               u"nam0    \x1E"
               u"001012000123\x1E"
               u"00520120919101010.0\x1E"
-              u"010    \x1F" u"a978-7-111-12345-6\x1F" u"dCNY45.00\x1E"
-              u"200 1  \x1F" u"a数据结构\x1F" u"f王明 编著\x1E");
+              u"010    \x1F"
+              u"a978-7-111-12345-6\x1F"
+              u"dCNY45.00\x1E"
+              u"200 1  \x1F"
+              u"a数据结构\x1F"
+              u"f王明 编著\x1E");
 }
 
 TEST(PasteFormats, LastDisplayLineAControlFieldEndsEveryDataFieldWithTerminator) {
@@ -34,21 +42,40 @@ TEST(PasteFormats, LastDisplayLineAControlFieldEndsEveryDataFieldWithTerminator)
         {u"200", u"1 " + Sub(u'a', u"题名")},
         {u"005", u"2012 0919"},
     });
-    EXPECT_EQ(Danchen(record), u"2001 \x1F" u"a题名\x1E");
+    EXPECT_EQ(Danchen(record),
+              u"2001 \x1F"
+              u"a题名\x1E");
     // Blanks inside 001 and 005 go in the Jinpan text; blanks in data fields stay.
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record), u"nam0    \x1E" u"200 1  \x1F" u"a题名\x1E" u"00520120919\x1E");
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+              u"nam0    \x1E"
+              u"200 1  \x1F"
+              u"a题名\x1E"
+              u"00520120919\x1E");
 }
 
 TEST(PasteFormats, OtherControlFieldKeepsItsBlanksInJinpanAndIsLeftOutOfDanchen) {
     const std::u16string record = BuildRecord({{u"003", u"a b"}, {u"300", u"  " + Sub(u'a', u"x y")}});
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record), u"nam0    \x1E" u"003    a b\x1E" u"300    \x1F" u"ax y\x1E");
-    EXPECT_EQ(Danchen(record), u"300  \x1F" u"ax y");
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+              u"nam0    \x1E"
+              u"003    a b\x1E"
+              u"300    \x1F"
+              u"ax y\x1E");
+    EXPECT_EQ(Danchen(record),
+              u"300  \x1F"
+              u"ax y");
 }
 
 TEST(PasteFormats, BlackSquareInFieldTextAlsoBecomesDelimiter) {
     const std::u16string record = BuildRecord({{u"300", u"  " + Sub(u'a', u"A■B")}});
-    EXPECT_EQ(Danchen(record), u"300  \x1F" u"aA\x1F" u"B");
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record), u"nam0    \x1E" u"300    \x1F" u"aA\x1F" u"B\x1E");
+    EXPECT_EQ(Danchen(record),
+              u"300  \x1F"
+              u"aA\x1F"
+              u"B");
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+              u"nam0    \x1E"
+              u"300    \x1F"
+              u"aA\x1F"
+              u"B\x1E");
 }
 
 TEST(PasteFormats, RecordWithoutFields) {
@@ -70,7 +97,9 @@ TEST(PasteFormats, JinpanFailsWhereDisplayTextFails) {
 }
 
 TEST(PasteFormats, DanchenSkipsLinesThatDoNotStartWithADataTag) {
-    EXPECT_EQ(Decode::MarcToDanchenPaste(u"HEA    x\r\nabc\r\n009    y\r\n\r\n200 1  ■az"), u"2001 \x1F" u"az");
+    EXPECT_EQ(Decode::MarcToDanchenPaste(u"HEA    x\r\nabc\r\n009    y\r\n\r\n200 1  ■az"),
+              u"2001 \x1F"
+              u"az");
 }
 
 }  // namespace

@@ -15,18 +15,29 @@ struct SplitCase {
 
 TEST(SplitRecordFile, RecordsEndAtTerminatorOrLineEnd) {
     const SplitCase cases[] = {
-        {"TerminatorsKeptWithTheirRecords", "a\x1D" "b\x1D", {"a\x1D", "b\x1D"}},
+        {"TerminatorsKeptWithTheirRecords",
+         "a\x1D"
+         "b\x1D",
+         {"a\x1D", "b\x1D"}},
         {"OneRecordPerLine", "a\r\nb\nc", {"a", "b", "c"}},
         {"TerminatorThenLineEnd", "a\x1D\r\nb\x1D\n", {"a\x1D", "b\x1D"}},
         {"EmptyLinesSkipped", "\n\n\r\n", {}},
         {"EmptyFile", "", {}},
         {"LoneCarriageReturnStaysInTheRecord", "a\rb\n", {"a\rb"}},
-        {"StrayAndPaddingTerminatorsSkipped", std::string("\x1D" "abc\x1D\x1D\x1D\0", 8), {"abc\x1D", std::string(1, '\0')}},
-        {"LastRecordWithoutEnd", "abc\x1D" "def", {"abc\x1D", "def"}},
+        {"StrayAndPaddingTerminatorsSkipped",
+         std::string("\x1D"
+                     "abc\x1D\x1D\x1D\0",
+                     8),
+         {"abc\x1D", std::string(1, '\0')}},
+        {"LastRecordWithoutEnd",
+         "abc\x1D"
+         "def",
+         {"abc\x1D", "def"}},
     };
     for (const SplitCase& c : cases) {
         std::vector<std::string> got;
-        for (const std::string_view piece : Decode::SplitRecordFile(c.bytes)) got.emplace_back(piece);
+        for (const std::string_view piece : Decode::SplitRecordFile(c.bytes))
+            got.emplace_back(piece);
         EXPECT_EQ(got, c.records) << c.name;
     }
 }

@@ -17,13 +17,17 @@ TEST(MarcToDisplayText, WorkedExample) {
         u"005    20120919101010.0\r\n"
         u"010    ■a978-7-111-12345-6■dCNY45.00\r\n"
         u"200 1  ■a数据结构■f王明 编著";
-    EXPECT_EQ(Decode::MarcToDisplayText(kWorkedExample), expected) << Utf8(Decode::MarcToDisplayText(kWorkedExample));
+    EXPECT_EQ(Decode::MarcToDisplayText(kWorkedExample), expected)
+        << Utf8(Decode::MarcToDisplayText(kWorkedExample));
 }
 
-TEST(MarcToDisplayText, EmptyRecordGivesEmptyText) { EXPECT_EQ(Decode::MarcToDisplayText(u""), u""); }
+TEST(MarcToDisplayText, EmptyRecordGivesEmptyText) {
+    EXPECT_EQ(Decode::MarcToDisplayText(u""), u"");
+}
 
 TEST(MarcToDisplayText, EmptyDirectoryGivesHeaderLineWithItsLineEnd) {
-    EXPECT_EQ(Decode::MarcToDisplayText(u"00026nam0 2200025   450 \x1E\x1D"), u"HEA    nam0 2200025   450 \r\n");
+    EXPECT_EQ(Decode::MarcToDisplayText(u"00026nam0 2200025   450 \x1E\x1D"),
+              u"HEA    nam0 2200025   450 \r\n");
 }
 
 TEST(MarcToDisplayText, FieldWhollyBeyondTheRecordGivesNoLine) {
@@ -40,7 +44,12 @@ TEST(MarcToDisplayText, DataFieldOfOnlyIndicatorsEndsWithIndicatorSlotAndBlank) 
 }
 
 TEST(MarcToDisplayText, ControlFieldIsNeverSplitIntoIndicators) {
-    const std::u16string record = BuildRecord({{u"009", u"ab\x1F" u"cd"}, {u"001", u"\x1F" u"x"}});
+    const std::u16string record = BuildRecord({{u"009",
+                                                u"ab\x1F"
+                                                u"cd"},
+                                               {u"001",
+                                                u"\x1F"
+                                                u"x"}});
     EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200049   450 \r\n009    ab■cd\r\n001    ■x");
 }
 
@@ -86,7 +95,9 @@ TEST(MarcToDisplayText, UnreadableRecordsFail) {
     badStart.replace(24 + 36 + 7, 5, u"-0059");
     const FailureCase cases[] = {
         {"NoFieldTerminator", u"00024nam0 2200025   450 "},
-        {"TerminatorInsideLeader", u"00030nam0\x1E" u"2200025   450 0010010000\x1D"},
+        {"TerminatorInsideLeader",
+         u"00030nam0\x1E"
+         u"2200025   450 0010010000\x1D"},
         {"TagNotNumeric", badTag},
         {"LengthNotNumeric", badLength},
         {"StartNotNumeric", badStart},

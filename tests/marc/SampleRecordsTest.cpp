@@ -45,7 +45,8 @@ TEST(SampleRecords, EveryRecordOfEverySampleFileRendersOrFailsCleanly) {
     std::size_t records = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SamplesDir())) {
         const std::string extension = entry.path().extension().string();
-        if (extension == ".md" || extension == ".json") continue;
+        if (extension == ".md" || extension == ".json")
+            continue;
         ++files;
         // GBK files read as GBK are what the service sends; anything read the other way is damaged input.
         for (const auto encoding : {Decode::FileEncoding::Gbk, Decode::FileEncoding::Utf8}) {
@@ -71,7 +72,8 @@ TEST(SampleRecords, GbkCnmarcRecordsGiveTheTitlesTheir200aHolds) {
     const std::u16string nlc = u"中国房地产统计年鉴";
     const std::u16string openilas = u"妙管理的218个小建议";
     const std::vector<std::u16string> cbip = {u"信息通信网络建设安全管理概要", u"软件加密与解密",
-                                              u"Cisco OSPF命令与配置手册", u"After effects影视合成与特效火星风暴"};
+                                              u"Cisco OSPF命令与配置手册",
+                                              u"After effects影视合成与特效火星风暴"};
     std::vector<std::u16string> combined = {openilas, nlc};
     combined.insert(combined.end(), cbip.begin(), cbip.end());
     const TitleCase cases[] = {
@@ -104,7 +106,8 @@ TEST(FixtureRecords, EveryCatalogueRecordGivesARowWithATitle) {
         EXPECT_EQ(failure, "") << Utf8(record);
         EXPECT_NE(row[Decode::kTitleColumn], u"") << Utf8(record);
         EXPECT_NO_THROW(Decode::MarcToJinpanPaste(record)) << Utf8(record);
-        if (Decode::GetMarcField(record, u"245a") != u"") ++marc21;
+        if (Decode::GetMarcField(record, u"245a") != u"")
+            ++marc21;
     }
     EXPECT_GE(marc21, 2u);
 }
@@ -112,10 +115,12 @@ TEST(FixtureRecords, EveryCatalogueRecordGivesARowWithATitle) {
 TEST(FixtureRecords, CatalogueHoldsTheCasesItIsMadeFor) {
     const auto records = ReadRecords(FixturePath("catalogue.iso"), Decode::FileEncoding::Gbk);
     std::vector<Decode::ResultRow> rows;
-    for (const std::u16string& record : records) rows.push_back(Decode::BuildResultRow(record));
+    for (const std::u16string& record : records)
+        rows.push_back(Decode::BuildResultRow(record));
     const auto rowWithNumber = [&rows](std::u16string_view number) -> const Decode::ResultRow* {
         for (const auto& row : rows) {
-            if (row[Decode::kStandardNumberColumn] == number) return &row;
+            if (row[Decode::kStandardNumberColumn] == number)
+                return &row;
         }
         return nullptr;
     };

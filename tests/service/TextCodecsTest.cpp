@@ -14,7 +14,8 @@ std::string Hex(std::string_view bytes) {
     std::string out;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (!out.empty()) out += ' ';
+        if (!out.empty())
+            out += ' ';
         out += digits[b >> 4];
         out += digits[b & 0xF];
     }
@@ -68,7 +69,8 @@ TEST(BytesToText, DecodesUtf8WithoutValidatingContinuationBytes) {
         {"CutOffSixByteFormEndsText", "ok\xFC\x80\x80", u"ok?"},
     };
     for (const DecodeCase& c : cases) {
-        EXPECT_EQ(Decode::BytesToText(c.bytes), c.text) << c.name << ": " << Utf8(Decode::BytesToText(c.bytes));
+        EXPECT_EQ(Decode::BytesToText(c.bytes), c.text)
+            << c.name << ": " << Utf8(Decode::BytesToText(c.bytes));
     }
 }
 
@@ -89,7 +91,9 @@ TEST(CodePage936, ConvertsBothWaysAsWindowsCodePage936) {
         {"ByteFFIsPrivateUseF8F5", u"\uF8F5", "\xFF"},
         {"UserDefinedAreaIsPrivateUse", u"\uE000", "\xAA\xA1"},
         {"ControlCharactersUnchanged", u"\x1E\x1F\x1D", "\x1E\x1F\x1D"},
-        {"Mixed", u"A中b€", "A\xD6\xD0" "b\x80"},
+        {"Mixed", u"A中b€",
+         "A\xD6\xD0"
+         "b\x80"},
     };
     for (const GbkCase& c : cases) {
         EXPECT_EQ(Hex(Decode::TextToGbk(c.text)), Hex(c.bytes)) << c.name;
@@ -117,7 +121,8 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryDoubleByteSequence) {
     std::string pairs;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F) continue;
+            if (trail == 0x7F)
+                continue;
             pairs += static_cast<char>(lead);
             pairs += static_cast<char>(trail);
             pairs += ' ';  // keeps an undefined pair from swallowing the next one
@@ -136,7 +141,8 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryDoubleByteSequence) {
 TEST(CodePage936, FastPathAgreesWithConverterOnEveryBmpCharacter) {
     std::u16string all;
     for (unsigned u = 0x20; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
         all += static_cast<char16_t>(u);
     }
     const std::string fast = Decode::TextToGbk(all);

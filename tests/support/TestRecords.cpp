@@ -18,8 +18,12 @@ const std::u16string kWorkedExample =
     u"\x1E"
     u"012000123\x1E"
     u"20120919101010.0\x1E"
-    u"  \x1F" u"a978-7-111-12345-6\x1F" u"dCNY45.00\x1E"
-    u"1 \x1F" u"a数据结构\x1F" u"f王明 编著\x1E"
+    u"  \x1F"
+    u"a978-7-111-12345-6\x1F"
+    u"dCNY45.00\x1E"
+    u"1 \x1F"
+    u"a数据结构\x1F"
+    u"f王明 编著\x1E"
     u"\x1D";
 
 std::u16string Sub(char16_t code, std::u16string_view value) {
@@ -56,9 +60,13 @@ std::u16string BuildRecord(const std::vector<Field>& fields, std::u16string_view
     return record + directory + u'\x1E' + data + u'\x1D';
 }
 
-std::filesystem::path FixturePath(std::string_view name) { return std::filesystem::path(BREVORA_FIXTURES_DIR) / name; }
+std::filesystem::path FixturePath(std::string_view name) {
+    return std::filesystem::path(BREVORA_FIXTURES_DIR) / name;
+}
 
-std::filesystem::path SamplesDir() { return std::filesystem::path(BREVORA_SAMPLES_DIR); }
+std::filesystem::path SamplesDir() {
+    return std::filesystem::path(BREVORA_SAMPLES_DIR);
+}
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,6 +76,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Utf8(std::u16string_view text) { return Decode::TextToUtf8(text); }
+std::string Utf8(std::u16string_view text) {
+    return Decode::TextToUtf8(text);
+}
 
 }  // namespace TestRecords

@@ -19,7 +19,8 @@ struct Field {
 
 // A record whose directory counts GBK bytes: the leader's length and base address are filled in, each
 // field ends with U+001E and the record with U+001D.
-std::u16string BuildRecord(const std::vector<Field>& fields, std::u16string_view leader = u"00000nam0 2200000   450 ");
+std::u16string BuildRecord(const std::vector<Field>& fields,
+                           std::u16string_view leader = u"00000nam0 2200000   450 ");
 
 // Subfield delimiter, code and value.
 std::u16string Sub(char16_t code, std::u16string_view value);

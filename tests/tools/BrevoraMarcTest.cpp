@@ -25,24 +25,25 @@ struct ToolRun {
 };
 
 class BrevoraMarc : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("brevora-marc-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("brevora-marc-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     static std::string Quote(const std::string& arg) {
         std::string out = "'";
-        for (const char c : arg) out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+        for (const char c : arg)
+            out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
         return out + "'";
     }
 
     ToolRun Tool(const std::vector<std::string>& args) const {
         std::string command = Quote(BREVORA_MARC_PATH);
-        for (const std::string& arg : args) command += " " + Quote(arg);
+        for (const std::string& arg : args)
+            command += " " + Quote(arg);
         const fs::path out = dir_ / "stdout";
         const fs::path err = dir_ / "stderr";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
@@ -67,7 +68,8 @@ protected:
             lines.push_back(text.substr(from, at - from));
             from = at + 1;
         }
-        if (from < text.size()) lines.push_back(text.substr(from));
+        if (from < text.size())
+            lines.push_back(text.substr(from));
         return lines;
     }
 
@@ -89,8 +91,9 @@ TEST_F(BrevoraMarc, DamagedRecordsAreNamedOnStandardErrorAndTheRestStillPrint) {
     const std::string damaged = ReadFileBytes(FixturePath("damaged.iso"));
     const auto goodRecords = Decode::SplitRecordFile(good);
     const auto damagedRecords = Decode::SplitRecordFile(damaged);
-    const fs::path file = WriteFile("mixed.iso", std::string(goodRecords[0]) + std::string(damagedRecords[0]) +
-                                                     std::string(goodRecords[1]));
+    const fs::path file =
+        WriteFile("mixed.iso",
+                  std::string(goodRecords[0]) + std::string(damagedRecords[0]) + std::string(goodRecords[1]));
     const ToolRun run = Tool({"rows", file.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.out).size(), 2u);
@@ -125,7 +128,8 @@ TEST_F(BrevoraMarc, PasteModesPrintOneRecordPerLineWithControlCharacters) {
     const ToolRun danchen = Tool({"danchen", file.string()});
     EXPECT_EQ(danchen.status, 0);
     EXPECT_EQ(danchen.out, Decode::TextToUtf8(Decode::MarcToDanchenPaste(
-                               Decode::MarcToDisplayText(TestRecords::kWorkedExample))) + "\n");
+                               Decode::MarcToDisplayText(TestRecords::kWorkedExample))) +
+                               "\n");
     const ToolRun jinpan = Tool({"jinpan", file.string()});
     EXPECT_EQ(jinpan.status, 0);
     EXPECT_EQ(jinpan.out, Decode::TextToUtf8(Decode::MarcToJinpanPaste(TestRecords::kWorkedExample)) + "\n");

@@ -8,15 +8,21 @@
 
 #include "Decode.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,10 +43,14 @@ constexpr std::string_view kUsage =
     "  --encoding  how the file's bytes become record text: gbk (default) or utf-8\n";
 
 std::optional<Mode> ModeNamed(std::string_view name) {
-    if (name == "rows") return Mode::Rows;
-    if (name == "text") return Mode::Text;
-    if (name == "danchen") return Mode::Danchen;
-    if (name == "jinpan") return Mode::Jinpan;
+    if (name == "rows")
+        return Mode::Rows;
+    if (name == "text")
+        return Mode::Text;
+    if (name == "danchen")
+        return Mode::Danchen;
+    if (name == "jinpan")
+        return Mode::Jinpan;
     return std::nullopt;
 }
 
@@ -57,7 +67,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             encoding = arg.substr(std::strlen("--encoding="));
         } else if (!haveMode) {
             const auto mode = ModeNamed(arg);
-            if (!mode) return std::nullopt;
+            if (!mode)
+                return std::nullopt;
             options.mode = *mode;
             haveMode = true;
             continue;
@@ -76,7 +87,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (!haveMode || !haveFile) return std::nullopt;
+    if (!haveMode || !haveFile)
+        return std::nullopt;
     return options;
 }
 
@@ -86,80 +98,135 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& w
         why = std::strerror(errno);
         return std::nullopt;
     }
-    std::string bytes;
-    std::vector<char> chunk(1 << 20);
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        bytes.append(chunk.data(), got);
+    // Read straight into a buffer of the file's size when it has one; a pipe grows the buffer as it goes.
+    struct stat info {};
+    std::size_t capacity = 1 << 20;
+    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    }
+    std::string bytes(capacity, '\0');
+    std::size_t size = 0;
+    while (true) {
+        size += std::fread(bytes.data() + size, 1, bytes.size() - size, file.get());
+        if (size < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2);
     }
     if (std::ferror(file.get())) {
         why = std::strerror(errno);  // a folder, for instance, opens but cannot be read
         return std::nullopt;
     }
+    bytes.resize(size);
     return bytes;
 }
 
 // A record that reads but has no title: the desktop program lists no row for it.
 struct NoRow {};
 
-// Collects output and hands it to stdout in large pieces.
-class Output {
-public:
-    ~Output() { Flush(); }
-    void Append(std::u16string_view text) { buffer_ += Decode::TextToUtf8(text); }
-    void Append(std::string_view bytes) { buffer_ += bytes; }
-    void EndRecord() {
-        if (buffer_.size() >= kChunk) Flush();
-    }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        buffer_.clear();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 1 << 20;
-    std::string buffer_;
-};
-
-// Writes one record in the chosen form; throws RecordError when the record cannot be read.
-void WriteRecord(Mode mode, std::u16string_view record, std::size_t number, Output& out) {
+// The output of one record in the chosen form, appended to `out`; throws RecordError when the record
+// cannot be read. Text mode ends each record with its line end; the empty line between records is the
+// writer's.
+void RenderRecord(Mode mode, std::u16string_view record, std::string& out) {
+    const auto append = [&out](std::u16string_view text) { out += Decode::TextToUtf8(text); };
     switch (mode) {
         case Mode::Rows: {
             std::string failure;
             const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
-            if (!failure.empty()) throw Decode::RecordError(failure);
+            if (!failure.empty())
+                throw Decode::RecordError(failure);
             // The desktop program adds no row for a record without a title; neither does this tool.
-            if (row[Decode::kTitleColumn].empty()) throw NoRow();
+            if (row[Decode::kTitleColumn].empty())
+                throw NoRow();
             for (std::size_t column = Decode::kTitleColumn; column <= Decode::kPriceColumn; ++column) {
-                if (column != Decode::kTitleColumn) out.Append(std::string_view("\t"));
-                out.Append(row[column]);
+                if (column != Decode::kTitleColumn)
+                    out += '\t';
+                append(row[column]);
             }
-            out.Append(std::string_view("\n"));
+            out += '\n';
             break;
         }
-        case Mode::Text: {
-            const std::u16string text = Decode::MarcToDisplayText(record);
-            if (number > 1) out.Append(std::string_view("\r\n\r\n"));
-            out.Append(text);
+        case Mode::Text:
+            append(Decode::MarcToDisplayText(record));
+            out += "\r\n";
             break;
-        }
         case Mode::Danchen:
-            out.Append(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record)));
-            out.Append(std::string_view("\n"));
+            append(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record)));
+            out += '\n';
             break;
         case Mode::Jinpan:
-            out.Append(Decode::MarcToJinpanPaste(record));
-            out.Append(std::string_view("\n"));
+            append(Decode::MarcToJinpanPaste(record));
+            out += '\n';
             break;
     }
 }
 
-// One line on standard error, after the output of the records before it.
-void Report(Output& out, std::size_t number, const std::string& what) {
-    out.Flush();
-    std::fflush(stdout);
-    std::cerr << "brevora-marc: record " << number << ' ' << what << '\n';
+// What one run of consecutive records gave: their output, and where in it each failure stands.
+struct Slice {
+    struct Failure {
+        std::size_t at;  // how many of `records` come before the failure
+        std::string message;
+    };
+    std::vector<std::string> records;  // the output of each record that was read, in order
+    std::vector<Failure> failures;
+};
+
+Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
+    Slice slice;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
+        std::string out;
+        std::string failure;
+        try {
+            RenderRecord(options.mode, record, out);
+        } catch (const Decode::RecordError& e) {
+            failure = std::string("cannot be read: ") + e.what();
+        } catch (const NoRow&) {
+            failure = "gives no row: it has no title";
+        }
+        if (failure.empty()) {
+            slice.records.push_back(std::move(out));
+        } else {
+            slice.failures.push_back(
+                {slice.records.size(),
+                 "brevora-marc: record " + std::to_string(firstNumber + i) + ' ' + failure});
+        }
+    }
+    return slice;
 }
+
+// Writes slices in record order, each failure on standard error after the output of the records before it.
+class Writer {
+  public:
+    explicit Writer(Mode mode) : mode_(mode) {}
+
+    void Write(const Slice& slice) {
+        std::size_t next = 0;
+        for (const Slice::Failure& failure : slice.failures) {
+            WriteRecords(slice, next, failure.at);
+            next = failure.at;
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s\n", failure.message.c_str());
+            allRead_ = false;
+        }
+        WriteRecords(slice, next, slice.records.size());
+    }
+
+    bool AllRead() const { return allRead_; }
+
+  private:
+    void WriteRecords(const Slice& slice, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (mode_ == Mode::Text && written_ > 0)
+                std::fputs("\r\n", stdout);
+            std::fwrite(slice.records[i].data(), 1, slice.records[i].size(), stdout);
+            ++written_;
+        }
+    }
+
+    Mode mode_;
+    std::size_t written_ = 0;
+    bool allRead_ = true;
+};
 
 }  // namespace
 
@@ -176,26 +243,25 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Output out;
-    std::size_t number = 0;
-    std::size_t written = 0;
-    bool allRead = true;
-    for (const std::string_view piece : Decode::SplitRecordFile(*bytes)) {
-        ++number;
-        const std::u16string record = Decode::RecordFileText(piece, options->encoding);
-        try {
-            WriteRecord(options->mode, record, written + 1, out);
-            ++written;
-        } catch (const Decode::RecordError& e) {
-            Report(out, number, std::string("cannot be read: ") + e.what());
-            allRead = false;
-        } catch (const NoRow&) {
-            Report(out, number, "gives no row: it has no title");
-            allRead = false;
+    // Records are rendered in batches, each batch split among the machine's cores, and written in order.
+    const std::vector<std::string_view> pieces = Decode::SplitRecordFile(*bytes);
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    constexpr std::size_t kBatch = 4096;
+    Writer writer(options->mode);
+    for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
+        const std::size_t count = std::min(kBatch, pieces.size() - batch);
+        const std::size_t share = (count + workers - 1) / workers;
+        std::vector<std::future<Slice>> others;
+        for (std::size_t from = share; from < count; from += share) {
+            const auto slice = std::span(pieces).subspan(batch + from, std::min(share, count - from));
+            others.push_back(
+                std::async(std::launch::async, RenderSlice, std::cref(*options), slice, batch + from + 1));
         }
-        out.EndRecord();
+        writer.Write(
+            RenderSlice(*options, std::span(pieces).subspan(batch, std::min(share, count)), batch + 1));
+        for (auto& other : others)
+            writer.Write(other.get());
     }
-    if (options->mode == Mode::Text && written > 0) out.Append(std::string_view("\r\n"));
-    out.Flush();
-    return allRead ? 0 : 1;
+    std::fflush(stdout);
+    return writer.AllRead() ? 0 : 1;
 }
