@@ -1,11 +1,12 @@
 // The shared routines of namespace Decode: text codecs, record reading and rendering, paste formats,
-// ISBN normalisation. Pure functions without state; none of them needs Qt.
+// ISBN normalisation, record files. Pure functions without state; none of them needs Qt.
 #pragma once
 
 #include "batch/NormalizeIsbn.h"
 #include "marc/MarcField.h"
 #include "marc/ParsedRecord.h"
 #include "marc/PasteFormats.h"
+#include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/RecordFile.h"
 #include "marc/RecordText.h"

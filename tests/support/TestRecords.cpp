@@ -2,7 +2,6 @@
 
 #include "Decode.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -34,30 +33,7 @@ std::u16string Sub(char16_t code, std::u16string_view value) {
 }
 
 std::u16string BuildRecord(const std::vector<Field>& fields, std::u16string_view leader) {
-    std::u16string directory;
-    std::u16string data;
-    std::size_t bytes = 0;
-    for (const Field& field : fields) {
-        const std::u16string text = field.text + u'\x1E';
-        const std::size_t length = Decode::TextToGbk(text).size();
-        char entry[16];
-        std::snprintf(entry, sizeof entry, "%04zu%05zu", length, bytes);
-        directory += field.tag;
-        directory.append(entry, entry + 9);
-        data += text;
-        bytes += length;
-    }
-    const std::size_t base = 24 + directory.size() + 1;
-    const std::size_t total = base + bytes + 1;
-    char number[8];
-    std::u16string record;
-    std::snprintf(number, sizeof number, "%05zu", total);
-    record.append(number, number + 5);
-    record += leader.substr(5, 7);
-    std::snprintf(number, sizeof number, "%05zu", base);
-    record.append(number, number + 5);
-    record += leader.substr(17, 7);
-    return record + directory + u'\x1E' + data + u'\x1D';
+    return Decode::ComposeRecord(leader, fields);
 }
 
 std::filesystem::path FixturePath(std::string_view name) {

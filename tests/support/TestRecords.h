@@ -1,6 +1,8 @@
 // Records and files the tests share.
 #pragma once
 
+#include "marc/RecordComposer.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,13 +14,9 @@ namespace TestRecords {
 // A made-up record of 157 GBK bytes (149 characters): fields 001, 005, 010 and 200, ending with 0x1D.
 extern const std::u16string kWorkedExample;
 
-struct Field {
-    std::u16string tag;
-    std::u16string text;  // indicators and subfields (U+001F), without the field terminator
-};
+using Field = Decode::RecordField;
 
-// A record whose directory counts GBK bytes: the leader's length and base address are filled in, each
-// field ends with U+001E and the record with U+001D.
+// A record composed from fields under a CNMARC book leader (see Decode::ComposeRecord).
 std::u16string BuildRecord(const std::vector<Field>& fields,
                            std::u16string_view leader = u"00000nam0 2200000   450 ");
 

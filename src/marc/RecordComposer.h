@@ -1,0 +1,20 @@
+// Writing a record: the directory and the leader's length and base address counted in GBK bytes, as
+// the record service sends them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+struct RecordField {
+    std::u16string tag;   // three characters
+    std::u16string text;  // indicators and subfields (U+001F), without the field terminator
+};
+
+// The record text: the leader (24 characters; its length and base address are filled in), the directory,
+// each field followed by U+001E, and U+001D at the end.
+std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields);
+
+}  // namespace Decode
