@@ -238,16 +238,17 @@ int main(int argc, char** argv) {
     std::cerr << "record-service: " << catalogue.Size() << " records\n";
     const Service service(std::move(catalogue), options->stallMs);
     httplib::Server server;
-    const auto handler = [&service](const httplib::Request& request, httplib::Response& response) {
+    std::mutex logLock;
+    // The request's line is logged before its answer goes out, so that whoever has the answer finds the
+    // line already written.
+    const auto handler = [&service, &logLock](const httplib::Request& request, httplib::Response& response) {
         service.Handle(request, response);
+        const int status = response.status == -1 ? 200 : response.status;  // unset means 200
+        const std::lock_guard<std::mutex> lock(logLock);
+        std::cerr << request.method << ' ' << MaskPassword(request.target) << ' ' << status << std::endl;
     };
     server.Get("/app/", handler);
     server.Get("/marcserch/app/", handler);
-    std::mutex logLock;
-    server.set_logger([&logLock](const httplib::Request& request, const httplib::Response& response) {
-        const std::lock_guard<std::mutex> lock(logLock);
-        std::cerr << request.method << ' ' << MaskPassword(request.target) << ' ' << response.status << std::endl;
-    });
 
     const int port = options->port == 0 ? server.bind_to_any_port("127.0.0.1")
                                         : (server.bind_to_port("127.0.0.1", options->port) ? options->port : -1);

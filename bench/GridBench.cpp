@@ -1,0 +1,184 @@
+// From an answer's text to rows painted in the main window's grid, and the grid with 200,000 rows.
+// Runs on Qt's offscreen platform unless a display is named.
+#include "Decode.h"
+#include "desktop/FlexGrid.h"
+#include "login/Skin.h"
+#include "mainwindow/FroMain.h"
+#include "mainwindow/ResultGrid.h"
+#include "service/SearchAnswer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<std::u16string> CatalogueRecords() {
+    std::ifstream in(std::filesystem::path(BREVORA_FIXTURES_DIR) / "catalogue.iso", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::u16string> records;
+    for (const auto piece : Decode::SplitRecordFile(bytes)) {
+        records.push_back(Decode::RecordFileText(piece, Decode::FileEncoding::Gbk));
+    }
+    return records;
+}
+
+// The UTF-8 bytes of an answer of `count` record objects, as the service writes them.
+std::string AnswerBytes(std::size_t count) {
+    const auto records = CatalogueRecords();
+    std::string body = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::u16string record = records[i % records.size()];
+        record.resize(record.size() - 2);  // without the record terminator and the final field terminator
+        if (i > 0) body += ',';
+        body += "{\"id\":\"" + std::to_string(i + 1) + "\",\"marcnr\":\"" + Decode::TextToUtf8(record) + "\\u001e\"}";
+    }
+    return body + "]";
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
+    const std::string bytes = AnswerBytes(399);
+    MainWindow::FroMain window;
+    window.show();
+    auto* grid = window.findChild<Desktop::FlexGrid*>(QStringLiteral("Grid1"));
+    PaintCounter counter;
+    grid->viewport()->installEventFilter(&counter);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Results().Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window.ShowSearchAnswer(Decode::BytesToText(bytes));
+        grid->viewport()->repaint();
+    }
+    state.counters["rows"] = window.Results().DataRowCount();
+    state.counters["answer_bytes"] = static_cast<double>(bytes.size());
+    state.counters["grid_paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AnswerBytesToPaintedRows_399)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The parts of that road, one at a time.
+void BM_Part_DecodeAndExtract_399(benchmark::State& state) {
+    const std::string bytes = AnswerBytes(399);
+    for (auto _ : state) benchmark::DoNotOptimize(Service::ExtractRecordStrings(Decode::BytesToText(bytes)));
+}
+BENCHMARK(BM_Part_DecodeAndExtract_399)->Unit(benchmark::kMillisecond);
+
+void BM_Part_BuildRows_399(benchmark::State& state) {
+    const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
+    for (auto _ : state) {
+        for (const auto& record : records) benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+    }
+}
+BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
+
+void BM_Part_ModelAppend_399(benchmark::State& state) {
+    const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
+    std::vector<Decode::ResultRow> rows;
+    for (const auto& record : records) rows.push_back(Decode::BuildResultRow(record));
+    MainWindow::ResultGrid model;
+    Desktop::FlexGrid grid(1);
+    grid.setModel(&model);
+    grid.resize(540, 240);
+    grid.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.Clear();
+        state.ResumeTiming();
+        for (const auto& row : rows) model.Append(row);
+    }
+}
+BENCHMARK(BM_Part_ModelAppend_399)->Unit(benchmark::kMillisecond);
+
+void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
+    MainWindow::ResultGrid model;
+    for (int i = 0; i < 30; ++i) model.Append({u"题名", u"978-7-111-07919-4", u"作者", u"2024", u"CNY1.00", u"", u""});
+    Desktop::FlexGrid grid(1);
+    grid.setModel(&model);
+    grid.resize(540, 240);
+    grid.show();
+    for (auto _ : state) {
+        for (int i = 0; i < 399; ++i) {
+            grid.SetRedraw(false);
+            QCoreApplication::processEvents();
+            grid.SetRedraw(true);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Part_ProcessEventsAndRepaint_399)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 200,000 rows: how fast they append, how a scroll to any place paints, and what a row costs in memory.
+void BM_Grid200000_Append(benchmark::State& state) {
+    const auto records = CatalogueRecords();
+    std::size_t recordBytes = 0;
+    for (auto _ : state) {
+        MainWindow::ResultGrid model;
+        Desktop::FlexGrid grid(1);
+        grid.setModel(&model);
+        grid.resize(540, 240);
+        grid.show();
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        recordBytes = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const auto& record = records[static_cast<std::size_t>(i) % records.size()];
+            recordBytes += record.size() * sizeof(char16_t);
+            model.Append(Decode::BuildResultRow(record));
+        }
+        const std::size_t after = mallinfo2().uordblks;
+        state.counters["heap_bytes_per_row"] = static_cast<double>(after - before) / 200000;
+        state.counters["record_bytes_per_row"] = static_cast<double>(recordBytes) / 200000;
+    }
+    state.SetItemsProcessed(state.iterations() * 200000);
+}
+BENCHMARK(BM_Grid200000_Append)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Grid200000_ScrollAndPaint(benchmark::State& state) {
+    const auto records = CatalogueRecords();
+    MainWindow::ResultGrid model;
+    for (int i = 0; i < 200000; ++i) model.Append(Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()]));
+    Desktop::FlexGrid grid(1);
+    grid.setModel(&model);
+    grid.resize(540, 240);
+    grid.show();
+    QApplication::processEvents();
+    int row = 1;
+    for (auto _ : state) {
+        row = (row * 7919 + 13) % 200000 + 1;
+        grid.SetTopRow(row);
+        grid.viewport()->repaint();
+    }
+    state.SetLabel("one scroll to a far row and its paint");
+}
+BENCHMARK(BM_Grid200000_ScrollAndPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Login::AttachSkin(QStringLiteral(BREVORA_SKIN_PATH));  // the program's own look and fonts
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Doubles of the desktop seams: they record every call and answer from a queue, so that a test can drive
+// a window through its questions and dialogs and read what the user would have seen.
+#pragma once
+
+#include "desktop/Seams.h"
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace TestDesktop {
+
+class ScriptedMessageBoxes final : public Desktop::MessageBoxes {
+public:
+    Desktop::MessageAnswer Show(QWidget* parent, const Desktop::MessageRequest& request) override;
+
+    // The answer to the next question; without one, a question takes its default button.
+    void SetNextAnswer(Desktop::MessageAnswer answer) { answers_.push_back(answer); }
+    const std::vector<Desktop::MessageRequest>& Shown() const { return shown_; }
+    void Forget() { shown_.clear(); }
+
+private:
+    std::deque<Desktop::MessageAnswer> answers_;
+    std::vector<Desktop::MessageRequest> shown_;
+};
+
+class ScriptedFileDialog final : public Desktop::FileDialog {
+public:
+    QString Show(QWidget* parent, const Desktop::FileDialogRequest& request) override;
+
+    // The path the next dialog gives; without one, the dialog is cancelled.
+    void SetNextFileName(const QString& path) { names_.push_back(path); }
+    const std::vector<Desktop::FileDialogRequest>& Shown() const { return shown_; }
+
+private:
+    std::deque<QString> names_;
+    std::vector<Desktop::FileDialogRequest> shown_;
+};
+
+class ScriptedShell final : public Desktop::Shell {
+public:
+    void Open(const QString& target) override { opened_.push_back(target); }
+    const std::vector<QString>& Opened() const { return opened_; }
+
+private:
+    std::vector<QString> opened_;
+};
+
+// Puts the three doubles in place for its lifetime.
+class ScriptedDesktop {
+public:
+    ScriptedDesktop();
+    ~ScriptedDesktop();
+    ScriptedDesktop(const ScriptedDesktop&) = delete;
+    ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
+
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialog files;
+    ScriptedShell shell;
+
+private:
+    Desktop::Seams previous_;
+};
+
+}  // namespace TestDesktop

@@ -1,0 +1,93 @@
+// brevora-screenshot: shows the program's windows against the stand-in record service and saves each as
+// a PNG, so that anyone can look at what a cataloguer sees. Run it under a display (scripts/screenshot
+// uses Xvfb).
+//
+//   brevora-screenshot OUTPUT-FOLDER
+
+#include "Launcher.h"
+#include "desktop/Text.h"
+#include "login/Frm_Login.h"
+#include "login/Skin.h"
+#include "mainwindow/FroMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <iostream>
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+bool Save(QWidget* window, const QDir& folder, const QString& name) {
+    Settle();
+    const QString path = folder.filePath(name);
+    if (!window->grab().save(path)) {
+        std::cerr << "brevora-screenshot: cannot write " << path.toStdString() << '\n';
+        return false;
+    }
+    std::cout << path.toStdString() << '\n';
+    return true;
+}
+
+template <typename Widget>
+Widget* Find(QWidget* window, const char* name) {
+    auto* widget = window->findChild<Widget*>(QString::fromLatin1(name));
+    if (!widget) throw std::runtime_error(std::string("no control named ") + name);
+    return widget;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: brevora-screenshot OUTPUT-FOLDER\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+    Login::AttachSkin(Login::SkinPath());
+
+    const RecordService::Launcher service;
+    std::array<Login::ServiceEndpoint, 2> endpoints = Login::ServiceEndpoints();
+    const std::string main = service.Url("/app/");
+    const std::string backup = service.Url("/marcserch/app/");
+    endpoints[0].baseUrl.assign(main.begin(), main.end());
+    endpoints[1].baseUrl.assign(backup.begin(), backup.end());
+
+    try {
+        Login::Frm_Login login(endpoints);
+        login.show();
+        Find<QLineEdit>(&login, "Text1")->setText(QStringLiteral("编目员"));
+        Find<QLineEdit>(&login, "Text2")->setText(QStringLiteral("demo"));
+        if (!Save(&login, folder, QStringLiteral("login.png"))) return 1;
+
+        QTest::mouseClick(Find<QPushButton>(&login, "Command1"), Qt::LeftButton);
+        MainWindow::FroMain* window = login.MainWindow();
+        if (!window) {
+            std::cerr << "brevora-screenshot: the login failed\n";
+            return 1;
+        }
+        Find<QRadioButton>(window, "Option2")->setChecked(true);
+        Find<QLineEdit>(window, "Text1")->setText(QStringLiteral("学"));
+        QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
+        if (!Save(window, folder, QStringLiteral("main-window.png"))) return 1;
+        window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
+        if (!Save(window, folder, QStringLiteral("main-window-large.png"))) return 1;
+        window->hide();
+    } catch (const std::exception& e) {
+        std::cerr << "brevora-screenshot: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
