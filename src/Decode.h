@@ -3,6 +3,7 @@
 #pragma once
 
 #include "batch/NormalizeIsbn.h"
+#include "marc/MarcExport.h"
 #include "marc/MarcField.h"
 #include "marc/ParsedRecord.h"
 #include "marc/PasteFormats.h"

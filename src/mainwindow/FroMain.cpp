@@ -12,7 +12,11 @@
 #include "desktop/Text.h"
 #include "desktop/Twips.h"
 #include "login/SessionState.h"
+#include "mainwindow/MarcShow.h"
 #include "mainwindow/RecordLimit.h"
+#include "marc/MarcExport.h"
+#include "marc/RecordError.h"
+#include "marc/RecordText.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
@@ -20,6 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +46,6 @@ const QColor kSelectionBackground(209, 233, 254);
 const QColor kSelectionText(0, 0, 192);
 const QColor kFooterGrey(128, 128, 128);
 const QColor kFooterBlue(0, 0, 255);
-constexpr int kViewerHeightTwips = 5955;  // the record viewer's height
 
 template <typename Widget>
 Widget* Named(Widget* widget, const QString& name) {
@@ -93,6 +98,7 @@ FroMain::FroMain(QWidget* parent) : QWidget(parent, Qt::Window), results_(new Re
     Grid1->SetSelectionColours(kSelectionBackground, kSelectionText);
     connect(Grid1, &Desktop::FlexGrid::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) { GridMouseDown(button, x, y); });
+    connect(Grid1, &Desktop::FlexGrid::Clicked, this, &FroMain::OpenViewer);
 
     Timer1 = Named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -128,6 +134,7 @@ void FroMain::BuildSearchTab(QWidget* page) {
     connect(Command1, &QPushButton::clicked, this, &FroMain::Search);
     connect(Command2, &QPushButton::clicked, this, &FroMain::ClearResults);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command4, &QPushButton::clicked, this, &FroMain::ExportMarc);
 
     Option1 = Named(new QRadioButton(QStringLiteral("ISBN(&1)"), Frame1), QStringLiteral("Option1"));
     Place(Option1, {120, 720, 1815, 255});
@@ -185,6 +192,7 @@ void FroMain::BuildBatchTab(QWidget* page) {
         Place(b, buttons[i].second);
         CmdBat[i] = b;
     }
+    connect(CmdBat[2], &QPushButton::clicked, this, &FroMain::ExportMarc);  // the same export as Command4
     CmdBat[3]->setEnabled(false);
     CmdBat[4]->setEnabled(false);
 
@@ -328,8 +336,62 @@ void FroMain::GridMouseDown(Qt::MouseButton button, double xTwips, double yTwips
     (void)button;
     const Desktop::TwipsBox window{Desktop::Twips(frameGeometry().x()), Desktop::Twips(frameGeometry().y()), 0, 0};
     showLeft = static_cast<float>(window.left + 100 + xTwips);
-    showTop = PlaceOf(Grid1).top + window.top + yTwips + 300 - kViewerHeightTwips;
+    showTop = PlaceOf(Grid1).top + window.top + yTwips + 300 - MarcShow::kHeightTwips;
     savedRow = Grid1->Row();
+}
+
+void FroMain::OpenViewer() {
+    const int row = Grid1->Row();
+    if (row < 1 || row >= results_->Rows()) return;
+    const std::u16string& record = results_->Cell(row, Decode::kRecordColumn);
+    if (record.empty()) return;  // the blank row, or a row without record
+    std::u16string text;
+    try {
+        text = Decode::MarcToDisplayText(record);
+    } catch (const Decode::RecordError&) {
+        // A record the display cannot render opens an empty viewer.
+    }
+    if (viewer_) viewer_->close();  // at most one viewer
+    viewer_ = new MarcShow(this, Desktop::ToQString(text), showLeft, showTop);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+}
+
+void FroMain::ExportMarc() {
+    if (searching_) return;
+    const int current = Grid1->Row();
+    if (current < 1 || current >= results_->Rows() || results_->Cell(current, Decode::kRecordColumn).empty()) return;
+    if (results_->Rows() <= 1) return;
+    const auto ask = [this](const QString& text) {
+        return Desktop::Ask(this, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information,
+                            Desktop::MessageAnswer::No) == Desktop::MessageAnswer::Yes;
+    };
+    if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！"))) return;
+    const QString path = Desktop::Current().files->Show(
+        this, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"), QStringLiteral("保存Marc文件"), QString(),
+               Desktop::FileDialogMode::Save});
+    if (path.isEmpty()) return;  // cancelled: nothing to write to
+    if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！"))) return;
+
+    std::vector<std::u16string_view> records;
+    for (int row = 1; row < results_->Rows(); ++row) records.push_back(results_->Cell(row, Decode::kRecordColumn));
+    try {
+        Decode::AppendExport(path.toStdString(), records);
+    } catch (const Decode::ExportError& e) {
+        Desktop::Notify(this, QStringLiteral("错误提示"),
+                        QStringLiteral("导出失败，数据未写入文件：\n%1\n\n原因：%2")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())),
+                        Desktop::MessageIcon::Critical);
+        return;
+    }
+    if (!ask(QStringLiteral("数据已全部导出，是否查看文件！"))) return;
+    if (const auto folder = Decode::ExportFolder(path.toStdU16String())) openTheDir(this, Desktop::ToQString(*folder));
+}
+
+void FroMain::openTheDir(QWidget* form, const QString& dir) {
+    (void)form;  // the shell opens the folder in a window of its own
+    Desktop::Current().shell->Open(dir);
 }
 
 void FroMain::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,10 @@
 // The main window: the single-search and batch tabs above one shared result grid.
 #pragma once
 
+#include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultGrid.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -48,6 +50,12 @@ public:
     // Sets the column widths from the grid's current width (and the ISBN lists' single columns).
     void InitialiseColumns();
 
+    // Asks the shell to open a folder (or address) on behalf of `form`; a failure is ignored.
+    void openTheDir(QWidget* form, const QString& dir);
+
+    // The record viewer, while one is open.
+    MarcShow* Viewer() const { return viewer_; }
+
     // What a single search does with the answer's text: its message, and a row for every record with a
     // title, added one by one with the status line counting them.
     void ShowSearchAnswer(std::u16string_view body);
@@ -65,11 +73,14 @@ private:
     void ClearResults();
     void RecordLimitChanged();
     void GridMouseDown(Qt::MouseButton button, double xTwips, double yTwips);
+    void OpenViewer();
+    void ExportMarc();
 
     ResultGrid* results_;
     std::array<Batch::IsbnList*, 2> isbnLists_{};
     bool searching_ = false;
     Desktop::RedrawPacer* statusPacer_ = nullptr;  // the status line paints at most once a frame
+    QPointer<MarcShow> viewer_;
 
     // Controls, named as the window's design names them.
     Desktop::TabControl* SSTab1;

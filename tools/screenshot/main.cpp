@@ -5,6 +5,7 @@
 //   brevora-screenshot OUTPUT-FOLDER
 
 #include "Launcher.h"
+#include "desktop/FlexGrid.h"
 #include "desktop/Text.h"
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <iostream>
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     try {
         Login::Frm_Login login(endpoints);
         login.show();
+        login.move(60, 60);
         Find<QLineEdit>(&login, "Text1")->setText(QStringLiteral("编目员"));
         Find<QLineEdit>(&login, "Text2")->setText(QStringLiteral("demo"));
         if (!Save(&login, folder, QStringLiteral("login.png"))) return 1;
@@ -82,6 +85,24 @@ int main(int argc, char** argv) {
         Find<QLineEdit>(window, "Text1")->setText(QStringLiteral("学"));
         QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
         if (!Save(window, folder, QStringLiteral("main-window.png"))) return 1;
+
+        window->move(120, 380);  // low enough on the screen for the viewer to open above the pointer
+        Settle();
+        // A click on the second hit opens the record viewer beside the pointer; the whole screen shows it
+        // over the main window.
+        auto* grid = Find<Desktop::FlexGrid>(window, "Grid1");
+        const QPoint hit = grid->visualRect(window->Results().index(1, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, hit);
+        Settle();
+        if (!window->Viewer()) {
+            std::cerr << "brevora-screenshot: the viewer did not open\n";
+            return 1;
+        }
+        const QString viewerPath = folder.filePath(QStringLiteral("viewer-over-hit.png"));
+        if (!window->screen()->grabWindow(0).save(viewerPath)) return 1;
+        std::cout << viewerPath.toStdString() << '\n';
+        window->Viewer()->close();
+
         window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
         if (!Save(window, folder, QStringLiteral("main-window-large.png"))) return 1;
         window->hide();

@@ -1,0 +1,74 @@
+// The MARC export of 200,000 rows against copying the same bytes with cp.
+#include "Decode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kRows = 200000;
+
+struct Rows {
+    std::vector<std::u16string> records;
+    std::vector<std::u16string_view> views;
+    std::size_t bytes = 0;
+};
+
+const Rows& TheRows() {
+    static const Rows rows = [] {
+        std::ifstream in(fs::path(BREVORA_FIXTURES_DIR) / "catalogue.iso", std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::u16string> catalogue;
+        for (const auto piece : Decode::SplitRecordFile(file)) catalogue.push_back(Decode::GbkToText(piece));
+        Rows r;
+        for (int i = 0; i < kRows; ++i) r.records.push_back(catalogue[static_cast<std::size_t>(i) % catalogue.size()]);
+        for (const auto& record : r.records) r.views.emplace_back(record);
+        r.bytes = Decode::ExportBytes(r.views).size();
+        return r;
+    }();
+    return rows;
+}
+
+fs::path Scratch(const char* name) { return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid())); }
+
+void BM_Export200000Rows(benchmark::State& state) {
+    const Rows& rows = TheRows();
+    const fs::path out = Scratch("brevora-export-");
+    for (auto _ : state) {
+        fs::remove(out);
+        Decode::AppendExport(out.string(), rows.views);
+    }
+    fs::remove(out);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rows.bytes));
+    state.counters["rows"] = kRows;
+    state.counters["file_bytes"] = static_cast<double>(rows.bytes);
+}
+BENCHMARK(BM_Export200000Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes already on disk, copied by cp as a whole process (no fsync, unlike the export).
+void BM_CopySameBytesWithCp(benchmark::State& state) {
+    const Rows& rows = TheRows();
+    const fs::path source = Scratch("brevora-export-source-");
+    const fs::path target = Scratch("brevora-export-copy-");
+    std::ofstream(source, std::ios::binary) << Decode::ExportBytes(rows.views);
+    const std::string command = "cp '" + source.string() + "' '" + target.string() + "'";
+    for (auto _ : state) {
+        fs::remove(target);
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    }
+    fs::remove(source);
+    fs::remove(target);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rows.bytes));
+}
+BENCHMARK(BM_CopySameBytesWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+#include "Decode.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestRecords::ReadFileBytes;
+
+class MarcExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("marc-export-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(MarcExportTest, EachRecordIsItsGbkBytesThenCrLf) {
+    const std::u16string a = TestRecords::kWorkedExample;
+    const std::u16string b = u"plain";
+    const std::u16string c = u"";
+    const std::string bytes = Decode::ExportBytes({a, b, c});
+    EXPECT_EQ(bytes, Decode::TextToGbk(a) + "\r\n" + "plain\r\n" + "\r\n");
+    // Three records: the sum of their GBK lengths plus six.
+    EXPECT_EQ(bytes.size(), Decode::TextToGbk(a).size() + 5 + 0 + 6);
+    // Chinese text takes one byte more per character than it has characters.
+    EXPECT_EQ(Decode::TextToGbk(a).size(), a.size() + 8);
+    // What GBK cannot hold becomes "?".
+    EXPECT_EQ(Decode::ExportBytes({u"\u0E15x"}), "?x\r\n");
+}
+
+TEST_F(MarcExportTest, ExportsAppendToWhatTheFileHolds) {
+    const std::string path = (dir_ / "out.ISO").string();
+    Decode::AppendExport(path, {u"first"});
+    Decode::AppendExport(path, {u"second", u"third"});
+    EXPECT_EQ(ReadFileBytes(path), "first\r\nsecond\r\nthird\r\n");
+}
+
+TEST_F(MarcExportTest, MissingFolderFailsAndCreatesNothing) {
+    const std::string path = (dir_ / "no-such-folder" / "out.ISO").string();
+    try {
+        Decode::AppendExport(path, {u"record"});
+        FAIL() << "no error";
+    } catch (const Decode::ExportError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(MarcExportTest, FullDeviceFails) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_THROW(Decode::AppendExport("/dev/full", {u"record"}), Decode::ExportError);
+}
+
+TEST_F(MarcExportTest, WriteThatStopsHalfWayLeavesTheFileAsItWas) {
+    // A file-size limit a few bytes above what the file holds makes the write stop part way.
+    const std::string path = (dir_ / "out.ISO").string();
+    std::ofstream(path, std::ios::binary) << "earlier export\r\n";
+    const std::string before = ReadFileBytes(path);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = before.size() + 10;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(Decode::AppendExport(path, {TestRecords::kWorkedExample}), Decode::ExportError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(ReadFileBytes(path), before);
+
+    // A file the failed export created is gone again.
+    const std::string fresh = (dir_ / "fresh.ISO").string();
+    limit.rlim_cur = 10;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(Decode::AppendExport(fresh, {TestRecords::kWorkedExample}), Decode::ExportError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST(ExportFolder, TextBeforeTheLastSeparatorAfterTheFirstCharacter) {
+    const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
+        {u"C:\\data\\out.ISO", u"C:\\data"},
+        {u"C:\\out.ISO", u"C:"},
+        {u"/home/lib/exports/out.ISO", u"/home/lib/exports"},
+        {u"/tmp/a\\b.txt", u"/tmp/a"},
+        {u"out.ISO", std::nullopt},
+        {u"/out.ISO", std::nullopt},
+        {u"\\out.ISO", std::nullopt},
+    };
+    for (const auto& [path, folder] : cases) {
+        EXPECT_EQ(Decode::ExportFolder(path), folder) << TestRecords::Utf8(path);
+    }
+}
+
+}  // namespace
