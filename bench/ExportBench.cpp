@@ -26,17 +26,22 @@ const Rows& TheRows() {
         std::ifstream in(fs::path(BREVORA_FIXTURES_DIR) / "catalogue.iso", std::ios::binary);
         const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::u16string> catalogue;
-        for (const auto piece : Decode::SplitRecordFile(file)) catalogue.push_back(Decode::GbkToText(piece));
+        for (const auto piece : Decode::SplitRecordFile(file))
+            catalogue.push_back(Decode::GbkToText(piece));
         Rows r;
-        for (int i = 0; i < kRows; ++i) r.records.push_back(catalogue[static_cast<std::size_t>(i) % catalogue.size()]);
-        for (const auto& record : r.records) r.views.emplace_back(record);
+        for (int i = 0; i < kRows; ++i)
+            r.records.push_back(catalogue[static_cast<std::size_t>(i) % catalogue.size()]);
+        for (const auto& record : r.records)
+            r.views.emplace_back(record);
         r.bytes = Decode::ExportBytes(r.views).size();
         return r;
     }();
     return rows;
 }
 
-fs::path Scratch(const char* name) { return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid())); }
+fs::path Scratch(const char* name) {
+    return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
+}
 
 void BM_Export200000Rows(benchmark::State& state) {
     const Rows& rows = TheRows();
@@ -61,7 +66,8 @@ void BM_CopySameBytesWithCp(benchmark::State& state) {
     const std::string command = "cp '" + source.string() + "' '" + target.string() + "'";
     for (auto _ : state) {
         fs::remove(target);
-        if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("cp failed");
     }
     fs::remove(source);
     fs::remove(target);

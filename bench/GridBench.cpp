@@ -38,18 +38,21 @@ std::string AnswerBytes(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::u16string record = records[i % records.size()];
         record.resize(record.size() - 2);  // without the record terminator and the final field terminator
-        if (i > 0) body += ',';
-        body += "{\"id\":\"" + std::to_string(i + 1) + "\",\"marcnr\":\"" + Decode::TextToUtf8(record) + "\\u001e\"}";
+        if (i > 0)
+            body += ',';
+        body += "{\"id\":\"" + std::to_string(i + 1) + "\",\"marcnr\":\"" + Decode::TextToUtf8(record) +
+                "\\u001e\"}";
     }
     return body + "]";
 }
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint)
+            ++paints;
         return false;
     }
 };
@@ -71,21 +74,24 @@ void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
     }
     state.counters["rows"] = window.Results().DataRowCount();
     state.counters["answer_bytes"] = static_cast<double>(bytes.size());
-    state.counters["grid_paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+    state.counters["grid_paints"] =
+        static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnswerBytesToPaintedRows_399)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of that road, one at a time.
 void BM_Part_DecodeAndExtract_399(benchmark::State& state) {
     const std::string bytes = AnswerBytes(399);
-    for (auto _ : state) benchmark::DoNotOptimize(Service::ExtractRecordStrings(Decode::BytesToText(bytes)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Service::ExtractRecordStrings(Decode::BytesToText(bytes)));
 }
 BENCHMARK(BM_Part_DecodeAndExtract_399)->Unit(benchmark::kMillisecond);
 
 void BM_Part_BuildRows_399(benchmark::State& state) {
     const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
     for (auto _ : state) {
-        for (const auto& record : records) benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+        for (const auto& record : records)
+            benchmark::DoNotOptimize(Decode::BuildResultRow(record));
     }
 }
 BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
@@ -93,7 +99,8 @@ BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
 void BM_Part_ModelAppend_399(benchmark::State& state) {
     const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
     std::vector<Decode::ResultRow> rows;
-    for (const auto& record : records) rows.push_back(Decode::BuildResultRow(record));
+    for (const auto& record : records)
+        rows.push_back(Decode::BuildResultRow(record));
     MainWindow::ResultGrid model;
     Desktop::FlexGrid grid(1);
     grid.setModel(&model);
@@ -103,14 +110,16 @@ void BM_Part_ModelAppend_399(benchmark::State& state) {
         state.PauseTiming();
         model.Clear();
         state.ResumeTiming();
-        for (const auto& row : rows) model.Append(row);
+        for (const auto& row : rows)
+            model.Append(row);
     }
 }
 BENCHMARK(BM_Part_ModelAppend_399)->Unit(benchmark::kMillisecond);
 
 void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
     MainWindow::ResultGrid model;
-    for (int i = 0; i < 30; ++i) model.Append({u"题名", u"978-7-111-07919-4", u"作者", u"2024", u"CNY1.00", u"", u""});
+    for (int i = 0; i < 30; ++i)
+        model.Append({u"题名", u"978-7-111-07919-4", u"作者", u"2024", u"CNY1.00", u"", u""});
     Desktop::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
@@ -155,7 +164,8 @@ BENCHMARK(BM_Grid200000_Append)->Unit(benchmark::kMillisecond)->Iterations(1)->U
 void BM_Grid200000_ScrollAndPaint(benchmark::State& state) {
     const auto records = CatalogueRecords();
     MainWindow::ResultGrid model;
-    for (int i = 0; i < 200000; ++i) model.Append(Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()]));
+    for (int i = 0; i < 200000; ++i)
+        model.Append(Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()]));
     Desktop::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
@@ -174,7 +184,8 @@ BENCHMARK(BM_Grid200000_ScrollAndPaint)->Unit(benchmark::kMicrosecond)->UseRealT
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Login::AttachSkin(QStringLiteral(BREVORA_SKIN_PATH));  // the program's own look and fonts
     benchmark::Initialize(&argc, argv);

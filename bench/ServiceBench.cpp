@@ -34,7 +34,8 @@ double ServiceMemoryKb() {
     std::ifstream status("/proc/" + std::to_string(TheService().Pid()) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6));
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(6));
     }
     return 0;
 }
@@ -45,12 +46,14 @@ void BM_ServiceGetExtractRows_399Records(benchmark::State& state) {
     const Login::SessionState session = Session();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn, u"repeat", 399,
-                                                            Service::MakeCacheBuster());
+        const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn,
+                                                            u"repeat", 399, Service::MakeCacheBuster());
         const Service::ServiceAnswer answer = Service::ServiceGet(url, Service::kSingleSearchTimeouts);
         const auto records = Service::ExtractRecordStrings(answer.body);
-        for (const auto& record : records) benchmark::DoNotOptimize(Decode::BuildResultRow(record));
-        if (records.size() != 399) state.SkipWithError("the answer did not hold 399 records");
+        for (const auto& record : records)
+            benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+        if (records.size() != 399)
+            state.SkipWithError("the answer did not hold 399 records");
         bytes = Decode::TextToUtf8(answer.body).size();
     }
     state.counters["answer_bytes"] = static_cast<double>(bytes);
@@ -61,8 +64,8 @@ BENCHMARK(BM_ServiceGetExtractRows_399Records)->Unit(benchmark::kMillisecond)->U
 void BM_ServiceGetExtract_399Records(benchmark::State& state) {
     const Login::SessionState session = Session();
     for (auto _ : state) {
-        const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn, u"repeat", 399,
-                                                            Service::MakeCacheBuster());
+        const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn,
+                                                            u"repeat", 399, Service::MakeCacheBuster());
         benchmark::DoNotOptimize(
             Service::ExtractRecordStrings(Service::ServiceGet(url, Service::kSingleSearchTimeouts).body));
     }
@@ -84,7 +87,8 @@ void BM_Load_SmallSearches(benchmark::State& state) {
                 Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn, u"7-5360-1234-X", 10,
                                          Service::MakeCacheBuster()),
                 Service::kSingleSearchTimeouts);
-            if (answer.status != 200 || Service::ExtractRecordStrings(answer.body).size() != 1) ++failures;
+            if (answer.status != 200 || Service::ExtractRecordStrings(answer.body).size() != 1)
+                ++failures;
         } catch (const Service::ServiceError&) {
             ++failures;
         }

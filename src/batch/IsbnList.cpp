@@ -6,10 +6,13 @@ int IsbnList::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
 
-int IsbnList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+int IsbnList::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
 
 QVariant IsbnList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
     return QString::fromStdU16String(entries_[static_cast<std::size_t>(index.row())]);
 }
 

@@ -11,7 +11,7 @@ namespace Batch {
 class IsbnList : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -25,7 +25,7 @@ public:
     // No entries at all.
     void RemoveAll();
 
-private:
+  private:
     std::vector<std::u16string> entries_;
 };
 

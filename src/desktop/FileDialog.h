@@ -18,7 +18,7 @@ struct FileDialogRequest {
 };
 
 class FileDialog {
-public:
+  public:
     virtual ~FileDialog() = default;
     virtual QString Show(QWidget* parent, const FileDialogRequest& request) = 0;
 };

@@ -27,7 +27,9 @@ FlexGrid::FlexGrid(int fixedRows, QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
 }
 
-int FlexGrid::Rows() const { return (model() ? model()->rowCount() : 0) + fixedRows_; }
+int FlexGrid::Rows() const {
+    return (model() ? model()->rowCount() : 0) + fixedRows_;
+}
 
 int FlexGrid::Row() const {
     const QModelIndex current = currentIndex();
@@ -54,11 +56,15 @@ void FlexGrid::SetRedraw(bool redraw) {
     }
 }
 
-void FlexGrid::FlushRedraw() { pacer_->Flush(); }
+void FlexGrid::FlushRedraw() {
+    pacer_->Flush();
+}
 
 void FlexGrid::SetColumnWidthTwips(int column, int twips) {
-    if (column < 0) return;
-    if (static_cast<std::size_t>(column) >= widthsTwips_.size()) widthsTwips_.resize(static_cast<std::size_t>(column) + 1);
+    if (column < 0)
+        return;
+    if (static_cast<std::size_t>(column) >= widthsTwips_.size())
+        widthsTwips_.resize(static_cast<std::size_t>(column) + 1);
     widthsTwips_[static_cast<std::size_t>(column)] = twips;
     setColumnWidth(column, Px(twips));
     setColumnHidden(column, twips == 0);
@@ -70,7 +76,9 @@ int FlexGrid::ColumnWidthTwips(int column) const {
                : 0;
 }
 
-int FlexGrid::WidthTwips() const { return Twips(width()); }
+int FlexGrid::WidthTwips() const {
+    return Twips(width());
+}
 
 void FlexGrid::SetSelectionColours(const QColor& background, const QColor& text) {
     QPalette colours = palette();
@@ -99,10 +107,12 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressedLeft_ && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint());
+    const bool click = pressedLeft_ && event->button() == Qt::LeftButton &&
+                       viewport()->rect().contains(event->position().toPoint());
     pressedLeft_ = false;
     QTableView::mouseReleaseEvent(event);
-    if (click) emit Clicked();
+    if (click)
+        emit Clicked();
 }
 
 }  // namespace Desktop

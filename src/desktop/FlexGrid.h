@@ -15,7 +15,7 @@ class RedrawPacer;
 class FlexGrid : public QTableView {
     Q_OBJECT
 
-public:
+  public:
     // `fixedRows`: 1 when the model's header stands as row 0, 0 when the grid has no header row.
     explicit FlexGrid(int fixedRows, QWidget* parent = nullptr);
 
@@ -41,15 +41,15 @@ public:
     // The colour of every cell's text.
     void SetTextColour(const QColor& text);
 
-signals:
+  signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double xTwips, double yTwips);
     void Clicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int fixedRows_;
     RedrawPacer* pacer_;
     std::vector<int> widthsTwips_;

@@ -21,7 +21,7 @@ struct MessageRequest {
 };
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     virtual MessageAnswer Show(QWidget* parent, const MessageRequest& request) = 0;
 };

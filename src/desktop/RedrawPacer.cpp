@@ -4,15 +4,18 @@
 
 namespace Desktop {
 
-RedrawPacer::RedrawPacer(std::vector<QWidget*> widgets, QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
-    for (QWidget* widget : widgets) widgets_.emplace_back(widget);
+RedrawPacer::RedrawPacer(std::vector<QWidget*> widgets, QObject* parent)
+    : QObject(parent), timer_(new QTimer(this)) {
+    for (QWidget* widget : widgets)
+        widgets_.emplace_back(widget);
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &RedrawPacer::Paint);
 }
 
 void RedrawPacer::Hold() {
     for (const auto& widget : widgets_) {
-        if (widget) widget->setUpdatesEnabled(false);
+        if (widget)
+            widget->setUpdatesEnabled(false);
     }
 }
 
@@ -25,12 +28,15 @@ void RedrawPacer::Release() {
     }
 }
 
-void RedrawPacer::Flush() { Paint(); }
+void RedrawPacer::Flush() {
+    Paint();
+}
 
 void RedrawPacer::Paint() {
     timer_->stop();
     for (const auto& widget : widgets_) {
-        if (widget) widget->setUpdatesEnabled(true);  // enabling updates repaints the widget once
+        if (widget)
+            widget->setUpdatesEnabled(true);  // enabling updates repaints the widget once
     }
     lastPaint_ = std::chrono::steady_clock::now();
 }

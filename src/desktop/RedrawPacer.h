@@ -16,7 +16,7 @@ namespace Desktop {
 class RedrawPacer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     static constexpr std::chrono::milliseconds kFrame{30};
 
     explicit RedrawPacer(std::vector<QWidget*> widgets, QObject* parent = nullptr);
@@ -28,7 +28,7 @@ public:
     // Paints now.
     void Flush();
 
-private:
+  private:
     void Paint();
 
     std::vector<QPointer<QWidget>> widgets_;

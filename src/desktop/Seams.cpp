@@ -15,7 +15,7 @@ namespace Desktop {
 namespace {
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     MessageAnswer Show(QWidget* parent, const MessageRequest& request) override {
         QMessageBox box(parent);
         box.setWindowTitle(request.caption);
@@ -50,13 +50,15 @@ public:
 };
 
 class QtFileDialog final : public FileDialog {
-public:
+  public:
     QString Show(QWidget* parent, const FileDialogRequest& request) override {
         QFileDialog dialog(parent, request.title);
         dialog.setNameFilter(QtFilter(request.filter));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::AnyFile);
+        dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
+                                                                  : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile
+                                                                : QFileDialog::AnyFile);
         if (!request.fileName.isEmpty()) {
             dialog.selectFile(request.fileName);
         }
@@ -68,7 +70,7 @@ public:
 };
 
 class QtShell final : public Shell {
-public:
+  public:
     void Open(const QString& target) override {
         const QFileInfo local(target);
         QDesktopServices::openUrl(local.exists() ? QUrl::fromLocalFile(local.absoluteFilePath())
@@ -87,19 +89,24 @@ QString QtFilter(const QString& filter) {
     const QStringList pieces = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        filters << pieces[i] + QStringLiteral(" (") + QString(pieces[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << pieces[i] + QStringLiteral(" (") +
+                       QString(pieces[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }
 
-Seams& Current() { return current; }
+Seams& Current() {
+    return current;
+}
 
 Seams Replace(const Seams& seams) {
     const Seams previous = current;
-    if (seams.messages) current.messages = seams.messages;
-    if (seams.files) current.files = seams.files;
-    if (seams.shell) current.shell = seams.shell;
+    if (seams.messages)
+        current.messages = seams.messages;
+    if (seams.files)
+        current.files = seams.files;
+    if (seams.shell)
+        current.shell = seams.shell;
     return previous;
 }
 

@@ -6,7 +6,7 @@
 namespace Desktop {
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens the address or folder with the desktop's own program; a failure is ignored.
     virtual void Open(const QString& target) = 0;

@@ -28,9 +28,13 @@ QWidget* TabControl::AddTab(const QString& caption) {
     return page;
 }
 
-int TabControl::CurrentIndex() const { return bar_->currentIndex(); }
+int TabControl::CurrentIndex() const {
+    return bar_->currentIndex();
+}
 
-void TabControl::SetCurrentIndex(int index) { bar_->setCurrentIndex(index); }
+void TabControl::SetCurrentIndex(int index) {
+    bar_->setCurrentIndex(index);
+}
 
 void TabControl::ShowPage(int index) {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
@@ -41,7 +45,8 @@ void TabControl::ShowPage(int index) {
 
 void TabControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    for (QWidget* page : pages_) page->setGeometry(rect());
+    for (QWidget* page : pages_)
+        page->setGeometry(rect());
     bar_->move(0, 0);
     bar_->raise();
 }

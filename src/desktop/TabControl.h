@@ -13,7 +13,7 @@ namespace Desktop {
 class TabControl : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit TabControl(QWidget* parent = nullptr);
 
     // A new tab and its page; the caption is used exactly as given.
@@ -23,16 +23,16 @@ public:
     int CurrentIndex() const;
     void SetCurrentIndex(int index);
 
-signals:
+  signals:
     // The pointer moved over the control or one of its pages (not over the controls on them).
     void PointerMoved();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void ShowPage(int index);
 
     QTabBar* bar_;

@@ -9,8 +9,12 @@ namespace Desktop {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-inline int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-inline int Twips(int pixels) { return pixels * kTwipsPerPixel; }
+inline int Px(double twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+inline int Twips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
 inline QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }

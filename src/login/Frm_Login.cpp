@@ -1,6 +1,7 @@
 #include "login/Frm_Login.h"
 
 #include "desktop/BlockingCall.h"
+#include "desktop/Controls.h"
 #include "desktop/Look.h"
 #include "desktop/Placement.h"
 #include "desktop/Seams.h"
@@ -13,11 +14,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,22 +26,12 @@ namespace Login {
 
 namespace {
 
+using Desktop::Named;
 using Desktop::Place;
+using Desktop::SetTextColour;
 
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkRed(255, 0, 0);
-
-template <typename Widget>
-Widget* Named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget->setPalette(colours);
-}
 
 QLineEdit* Entry(QWidget* parent, const QString& name, const Desktop::TwipsBox& box) {
     auto* entry = Named(new QLineEdit(parent), name);
@@ -54,15 +45,13 @@ QLineEdit* Entry(QWidget* parent, const QString& name, const Desktop::TwipsBox& 
 }  // namespace
 
 Frm_Login::Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       endpoints_(endpoints) {
     setObjectName(QStringLiteral("Frm_Login"));
     setWindowTitle(QStringLiteral("Brevora 用户登陆"));
     setWindowIcon(Desktop::ProgramIcon());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    Desktop::SetBackground(this, Qt::white);
     setFixedSize(Desktop::Px(3975), Desktop::Px(2460));
     setMouseTracking(true);
 
@@ -84,7 +73,8 @@ Frm_Login::Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints, QWidget* p
     Place(Label4, {120, 1440, 1035, 195});
     Combo1 = Named(new QComboBox(Frame1), QStringLiteral("Combo1"));
     Place(Combo1, {900, 1380, 2715, 300});
-    for (const ServiceEndpoint& endpoint : endpoints_) Combo1->addItem(Desktop::ToQString(endpoint.listText));
+    for (const ServiceEndpoint& endpoint : endpoints_)
+        Combo1->addItem(Desktop::ToQString(endpoint.listText));
     Combo1->setCurrentIndex(0);
 
     Command1 = Named(new QPushButton(QStringLiteral("登陆(&L)"), this), QStringLiteral("Command1"));
@@ -108,7 +98,8 @@ Frm_Login::Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints, QWidget* p
     Label3->setMouseTracking(true);
     Label3->installEventFilter(this);
 
-    for (QLineEdit* entry : {Text1, Text2}) entry->installEventFilter(this);
+    for (QLineEdit* entry : {Text1, Text2})
+        entry->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -118,8 +109,10 @@ Frm_Login::Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints, QWidget* p
 Frm_Login::~Frm_Login() = default;
 
 void Frm_Login::LogIn() {
-    if (loggingIn_) return;
-    const ServiceEndpoint& endpoint = endpoints_[static_cast<std::size_t>(std::max(0, Combo1->currentIndex()))];
+    if (loggingIn_)
+        return;
+    const ServiceEndpoint& endpoint =
+        endpoints_[static_cast<std::size_t>(std::max(0, Combo1->currentIndex()))];
     SessionState::Current().SetServiceBaseUrl(endpoint.baseUrl);
     const std::u16string user = Desktop::FromQString(Text1->text());
     const std::u16string password = Desktop::FromQString(Text2->text());
@@ -135,7 +128,8 @@ void Frm_Login::LogIn() {
     }
     loggingIn_ = false;
     if (answer != Service::LoginAnswer::Accepted) {
-        Desktop::Notify(this, QStringLiteral("操作提示"), Desktop::ToQString(Service::LoginRefusalMessage(answer)),
+        Desktop::Notify(this, QStringLiteral("操作提示"),
+                        Desktop::ToQString(Service::LoginRefusalMessage(answer)),
                         answer == Service::LoginAnswer::IpRestricted ? Desktop::MessageIcon::Critical
                                                                      : Desktop::MessageIcon::Information);
         return;
@@ -146,7 +140,8 @@ void Frm_Login::LogIn() {
     main_->move(geometry().center() - main_->rect().center());  // centred on the dialog that opens it
     main_->show();
     main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + Text1->text() +
-                          QStringLiteral(",服务器:") + Desktop::ToQString(endpoint.serverName) + QStringLiteral("]"));
+                          QStringLiteral(",服务器:") + Desktop::ToQString(endpoint.serverName) +
+                          QStringLiteral("]"));
     hide();
 }
 
@@ -165,7 +160,8 @@ bool Frm_Login::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == Label3) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) SetTextColour(Label3, kLinkRed);
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            SetTextColour(Label3, kLinkRed);
     } else if (watched == Frame1 && event->type() == QEvent::MouseMove) {
         SetTextColour(Label3, kLinkBlue);
     }

@@ -23,19 +23,20 @@ namespace Login {
 class Frm_Login : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // The endpoints of the server choice: the compiled-in ones unless a test gives others.
-    explicit Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints = ServiceEndpoints(), QWidget* parent = nullptr);
+    explicit Frm_Login(const std::array<ServiceEndpoint, 2>& endpoints = ServiceEndpoints(),
+                       QWidget* parent = nullptr);
     ~Frm_Login() override;
 
     // The main window, once a login has opened it.
     MainWindow::FroMain* MainWindow() const { return main_.get(); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void LogIn();
 
     std::array<ServiceEndpoint, 2> endpoints_;

@@ -9,7 +9,7 @@
 namespace Login {
 
 class SessionState {
-public:
+  public:
     // The one session of the running program.
     static SessionState& Current();
 
@@ -23,7 +23,7 @@ public:
     // Set after a successful login, from the texts as typed: they are percent-encoded here, once.
     void SetCredentials(std::u16string_view user, std::u16string_view password);
 
-private:
+  private:
     std::u16string baseUrl_;
     std::u16string user_;
     std::u16string password_;

@@ -18,11 +18,14 @@ void AttachSkin(const QString& path) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError) sheet = QString::fromUtf8(bytes);
+        if (file.error() == QFileDevice::NoError)
+            sheet = QString::fromUtf8(bytes);
     }
     qApp->setStyleSheet(sheet + kProgramRules);
 }
 
-QString SkinPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/skinh.she"); }
+QString SkinPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/skinh.she");
+}
 
 }  // namespace Login

@@ -3,6 +3,7 @@
 #include "BrevoraSettings.h"
 #include "batch/IsbnList.h"
 #include "desktop/BlockingCall.h"
+#include "desktop/Controls.h"
 #include "desktop/FlexGrid.h"
 #include "desktop/Look.h"
 #include "desktop/Placement.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -38,8 +40,10 @@ namespace MainWindow {
 
 namespace {
 
+using Desktop::Named;
 using Desktop::Place;
 using Desktop::PlaceOf;
+using Desktop::SetTextColour;
 using Desktop::TwipsBox;
 
 const QColor kSelectionBackground(209, 233, 254);
@@ -47,29 +51,13 @@ const QColor kSelectionText(0, 0, 192);
 const QColor kFooterGrey(128, 128, 128);
 const QColor kFooterBlue(0, 0, 255);
 
-template <typename Widget>
-Widget* Named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    colours.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(colours);
-}
-
 }  // namespace
 
 FroMain::FroMain(QWidget* parent) : QWidget(parent, Qt::Window), results_(new ResultGrid(this)) {
     setObjectName(QStringLiteral("FroMain"));
     setWindowTitle(QStringLiteral("Brevora "));
     setWindowIcon(Desktop::ProgramIcon());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    Desktop::SetBackground(this, Qt::white);
     resize(Desktop::Px(8280), Desktop::Px(5670));
 
     SSTab1 = Named(new Desktop::TabControl(this), QStringLiteral("SSTab1"));
@@ -86,10 +74,12 @@ FroMain::FroMain(QWidget* parent) : QWidget(parent, Qt::Window), results_(new Re
     Check2 = Named(new QCheckBox(QStringLiteral("仅接收采访数据"), this), QStringLiteral("Check2"));
     Place(Check2, {5880, 60, 1815, 195});
     connect(Check1, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked) Check2->setChecked(false);
+        if (checked)
+            Check2->setChecked(false);
     });
     connect(Check2, &QCheckBox::toggled, this, [this](bool checked) {
-        if (checked) Check1->setChecked(false);
+        if (checked)
+            Check1->setChecked(false);
     });
 
     Grid1 = Named(new Desktop::FlexGrid(1, this), QStringLiteral("Grid1"));
@@ -97,7 +87,9 @@ FroMain::FroMain(QWidget* parent) : QWidget(parent, Qt::Window), results_(new Re
     Grid1->setModel(results_);
     Grid1->SetSelectionColours(kSelectionBackground, kSelectionText);
     connect(Grid1, &Desktop::FlexGrid::MouseDown, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) { GridMouseDown(button, x, y); });
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+                GridMouseDown(button, x, y);
+            });
     connect(Grid1, &Desktop::FlexGrid::Clicked, this, &FroMain::OpenViewer);
 
     Timer1 = Named(new QTimer(this), QStringLiteral("Timer1"));
@@ -166,7 +158,8 @@ void FroMain::BuildSearchTab(QWidget* page) {
 
 void FroMain::BuildBatchTab(QWidget* page) {
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
-    const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855}, TwipsBox{6060, 360, 2115, 855}};
+    const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
+                                                TwipsBox{6060, 360, 2115, 855}};
     for (std::size_t i = 0; i < 2; ++i) {
         isbnLists_[i] = new Batch::IsbnList(this);
         auto* grid = Named(new Desktop::FlexGrid(0, page), QStringLiteral("ISBNGrid1_%1").arg(i));
@@ -186,7 +179,8 @@ void FroMain::BuildBatchTab(QWidget* page) {
         {u"导出未命中", {4800, 840, 1215, 375}},
     }};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* b = Named(new QPushButton(QString::fromUtf16(buttons[i].first), page), QStringLiteral("CmdBat_%1").arg(i));
+        auto* b = Named(new QPushButton(QString::fromUtf16(buttons[i].first), page),
+                        QStringLiteral("CmdBat_%1").arg(i));
         b->setAutoDefault(false);
         b->setProperty("index", static_cast<int>(i));
         Place(b, buttons[i].second);
@@ -206,7 +200,8 @@ void FroMain::BuildBatchTab(QWidget* page) {
         {u"NOTFOUND:100000条", {6240, 1320, 1815, 255}},
     }};
     for (std::size_t i = 0; i < counts.size(); ++i) {
-        auto* label = Named(new QLabel(QString::fromUtf16(counts[i].first), page), QStringLiteral("Label4_%1").arg(i));
+        auto* label =
+            Named(new QLabel(QString::fromUtf16(counts[i].first), page), QStringLiteral("Label4_%1").arg(i));
         Place(label, counts[i].second);
         label->setAlignment(Qt::AlignCenter);
         label->hide();
@@ -237,7 +232,8 @@ void FroMain::LayOut() {
     const int windowHeight = Desktop::Twips(frameGeometry().height());
     // Each step runs even when an earlier one could not (a size that would be negative is skipped).
     const auto resize = [](QWidget* widget, int width, int height) {
-        if (width < 0 || height < 0) return;
+        if (width < 0 || height < 0)
+            return;
         TwipsBox box = PlaceOf(widget);
         box.width = width;
         box.height = height;
@@ -263,13 +259,16 @@ void FroMain::LayOut() {
 
 void FroMain::RecordLimitChanged() {
     const QString shown = QString::fromStdU16String(NormalizeRecordLimit(Text2->text().toStdU16String()));
-    if (shown != Text2->text()) Text2->setText(shown);
+    if (shown != Text2->text())
+        Text2->setText(shown);
 }
 
 void FroMain::ClearResults() {
-    if (searching_ || results_->Rows() <= 1) return;
+    if (searching_ || results_->Rows() <= 1)
+        return;
     if (Desktop::Ask(this, QStringLiteral("操作提示"), QStringLiteral("您确定清空已检索到的数据吗？（Y/N）"),
-                     Desktop::MessageIcon::Information, Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
+                     Desktop::MessageIcon::Information,
+                     Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
         return;
     }
     results_->Clear();
@@ -278,34 +277,43 @@ void FroMain::ClearResults() {
 }
 
 void FroMain::Search() {
-    if (searching_) return;  // a search in progress ignores a second one
+    if (searching_)
+        return;  // a search in progress ignores a second one
     const QString text = Text1->text();
     const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
-    if (first < 0) return;
-    const QString value = text.mid(first, text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) - first + 1);
+    if (first < 0)
+        return;
+    const QString value =
+        text.mid(first, text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) - first + 1);
 
     searching_ = true;
+    const struct SearchEnds {
+        bool& searching;
+        ~SearchEnds() { searching = false; }
+    } ends{searching_};
     const Service::SearchKind kind = Option2->isChecked()   ? Service::SearchKind::Title
                                      : Option3->isChecked() ? Service::SearchKind::SeriesTitle
                                                             : Service::SearchKind::Isbn;
     const std::u16string url = Service::SingleSearchUrl(
-        Login::SessionState::Current(), Service::AcquisitionFilter(Check1->isChecked(), Check2->isChecked()), kind,
-        value.toStdU16String(), Text2->text().toLongLong(), Service::MakeCacheBuster());
+        Login::SessionState::Current(), Service::AcquisitionFilter(Check1->isChecked(), Check2->isChecked()),
+        kind, value.toStdU16String(), Text2->text().toLongLong(), Service::MakeCacheBuster());
 
     std::u16string body;
     try {
-        body = Desktop::RunBlocking([&url] { return Service::ServiceGet(url, Service::kSingleSearchTimeouts); }).body;
+        body = Desktop::RunBlocking([&url] {
+                   return Service::ServiceGet(url, Service::kSingleSearchTimeouts);
+               }).body;
     } catch (const Service::ServiceError&) {
         // A failed exchange reads as an empty answer: nothing matched.
     }
     ShowSearchAnswer(body);
-    searching_ = false;
 }
 
 void FroMain::ShowSearchAnswer(std::u16string_view body) {
     const Service::SearchAnswerKind answer = Service::ClassifySearchAnswer(body);
     if (answer != Service::SearchAnswerKind::Records) {
-        Desktop::Notify(this, QStringLiteral("温馨提示"), Desktop::ToQString(Service::SingleSearchMessage(answer)),
+        Desktop::Notify(this, QStringLiteral("温馨提示"),
+                        Desktop::ToQString(Service::SingleSearchMessage(answer)),
                         Desktop::MessageIcon::Information);
     }
     // Row by row, the window processing its events after each record, so that it repaints and reacts
@@ -316,11 +324,13 @@ void FroMain::ShowSearchAnswer(std::u16string_view body) {
         const bool titled = !row[Decode::kTitleColumn].empty();
         Grid1->SetRedraw(false);
         statusPacer_->Hold();
-        if (titled && !results_->Cell(1, Decode::kTitleColumn).empty()) results_->AddBlankRow();
+        if (titled && !results_->Cell(1, Decode::kTitleColumn).empty())
+            results_->AddBlankRow();
         QCoreApplication::processEvents();
         if (titled) {
             ++hits;
-            Label3->setText(QStringLiteral("本次命中:%1条  列表内共%2条").arg(hits).arg(results_->Rows() - 1));
+            Label3->setText(
+                QStringLiteral("本次命中:%1条  列表内共%2条").arg(hits).arg(results_->Rows() - 1));
             results_->WriteRow(results_->Rows() - 1, std::move(row));
         }
         statusPacer_->Release();
@@ -334,7 +344,8 @@ void FroMain::ShowSearchAnswer(std::u16string_view body) {
 
 void FroMain::GridMouseDown(Qt::MouseButton button, double xTwips, double yTwips) {
     (void)button;
-    const Desktop::TwipsBox window{Desktop::Twips(frameGeometry().x()), Desktop::Twips(frameGeometry().y()), 0, 0};
+    const Desktop::TwipsBox window{Desktop::Twips(frameGeometry().x()), Desktop::Twips(frameGeometry().y()),
+                                   0, 0};
     showLeft = static_cast<float>(window.left + 100 + xTwips);
     showTop = PlaceOf(Grid1).top + window.top + yTwips + 300 - MarcShow::kHeightTwips;
     savedRow = Grid1->Row();
@@ -342,16 +353,19 @@ void FroMain::GridMouseDown(Qt::MouseButton button, double xTwips, double yTwips
 
 void FroMain::OpenViewer() {
     const int row = Grid1->Row();
-    if (row < 1 || row >= results_->Rows()) return;
+    if (row < 1 || row >= results_->Rows())
+        return;
     const std::u16string& record = results_->Cell(row, Decode::kRecordColumn);
-    if (record.empty()) return;  // the blank row, or a row without record
+    if (record.empty())
+        return;  // the blank row, or a row without record
     std::u16string text;
     try {
         text = Decode::MarcToDisplayText(record);
     } catch (const Decode::RecordError&) {
         // A record the display cannot render opens an empty viewer.
     }
-    if (viewer_) viewer_->close();  // at most one viewer
+    if (viewer_)
+        viewer_->close();  // at most one viewer
     viewer_ = new MarcShow(this, Desktop::ToQString(text), showLeft, showTop);
     viewer_->show();
     viewer_->raise();
@@ -359,25 +373,32 @@ void FroMain::OpenViewer() {
 }
 
 void FroMain::ExportMarc() {
-    if (searching_) return;
+    if (searching_)
+        return;
     const int current = Grid1->Row();
-    if (current < 1 || current >= results_->Rows() || results_->Cell(current, Decode::kRecordColumn).empty()) return;
-    if (results_->Rows() <= 1) return;
+    if (current < 1 || current >= results_->Rows() || results_->Cell(current, Decode::kRecordColumn).empty())
+        return;
+    if (results_->Rows() <= 1)
+        return;
     const auto ask = [this](const QString& text) {
         return Desktop::Ask(this, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information,
                             Desktop::MessageAnswer::No) == Desktop::MessageAnswer::Yes;
     };
-    if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！"))) return;
+    if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
+        return;
     const QString path = Desktop::Current().files->Show(
-        this, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"), QStringLiteral("保存Marc文件"), QString(),
-               Desktop::FileDialogMode::Save});
-    if (path.isEmpty()) return;  // cancelled: nothing to write to
-    if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！"))) return;
+        this, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"), QStringLiteral("保存Marc文件"),
+               QString(), Desktop::FileDialogMode::Save});
+    if (path.isEmpty())
+        return;  // cancelled: nothing to write to
+    if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！")))
+        return;
 
     std::vector<std::u16string_view> records;
-    for (int row = 1; row < results_->Rows(); ++row) records.push_back(results_->Cell(row, Decode::kRecordColumn));
+    for (int row = 1; row < results_->Rows(); ++row)
+        records.push_back(results_->Cell(row, Decode::kRecordColumn));
     try {
-        Decode::AppendExport(path.toStdString(), records);
+        Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
     } catch (const Decode::ExportError& e) {
         Desktop::Notify(this, QStringLiteral("错误提示"),
                         QStringLiteral("导出失败，数据未写入文件：\n%1\n\n原因：%2")
@@ -385,8 +406,10 @@ void FroMain::ExportMarc() {
                         Desktop::MessageIcon::Critical);
         return;
     }
-    if (!ask(QStringLiteral("数据已全部导出，是否查看文件！"))) return;
-    if (const auto folder = Decode::ExportFolder(path.toStdU16String())) openTheDir(this, Desktop::ToQString(*folder));
+    if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))
+        return;
+    if (const auto folder = Decode::ExportFolder(path.toStdU16String()))
+        openTheDir(this, Desktop::ToQString(*folder));
 }
 
 void FroMain::openTheDir(QWidget* form, const QString& dir) {
@@ -400,20 +423,23 @@ void FroMain::closeEvent(QCloseEvent* event) {
         return;
     }
     if (BatchRunning) {
-        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"),
+        Desktop::Notify(this, QStringLiteral("错误提示"),
+                        QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"),
                         Desktop::MessageIcon::Critical);
         event->ignore();
         return;
     }
     if (Desktop::Ask(this, QStringLiteral("操作提示"), QStringLiteral("确定退出Brevora吗？（Y/N）"),
-                     Desktop::MessageIcon::Information, Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
+                     Desktop::MessageIcon::Information,
+                     Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
         event->ignore();
         return;
     }
     event->accept();
     // Every other window of the program closes too, which ends it.
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible()) window->close();
+        if (window != this && window->isVisible())
+            window->close();
     }
     QCoreApplication::quit();
 }

@@ -32,7 +32,7 @@ namespace MainWindow {
 class FroMain : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit FroMain(QWidget* parent = nullptr);
     ~FroMain() override;
 
@@ -60,12 +60,12 @@ public:
     // title, added one by one with the status line counting them.
     void ShowSearchAnswer(std::u16string_view body);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildSearchTab(QWidget* page);
     void BuildBatchTab(QWidget* page);
     void LayOut();

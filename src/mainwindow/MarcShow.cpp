@@ -1,5 +1,6 @@
 #include "mainwindow/MarcShow.h"
 
+#include "desktop/Controls.h"
 #include "desktop/Look.h"
 #include "desktop/Placement.h"
 #include "desktop/Twips.h"
@@ -35,7 +36,8 @@ QPixmap TitleBand(int width, int height) {
     painter.setFont(font);
     painter.drawText(QRect(icon + 10, 0, width, height), Qt::AlignVCenter, QStringLiteral("MARC 记录"));
     // The close mark lies where the close area (Label1) is.
-    const QRect mark(Desktop::Px(5820) + 6, Desktop::Px(60) + 6, Desktop::Px(315) - 12, Desktop::Px(315) - 12);
+    const QRect mark(Desktop::Px(5820) + 6, Desktop::Px(60) + 6, Desktop::Px(315) - 12,
+                     Desktop::Px(315) - 12);
     painter.setPen(QPen(Qt::white, 2));
     painter.drawLine(mark.topLeft(), mark.bottomRight());
     painter.drawLine(mark.topRight(), mark.bottomLeft());
@@ -48,16 +50,14 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("MarcShow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    Desktop::SetBackground(this, Qt::white);
     setFixedSize(Desktop::Px(kWidthTwips), Desktop::Px(kHeightTwips));
     // Where the pointer puts it; moved just enough to stand wholly on the screen, since the place is
     // counted upwards from the pointer and would leave a viewer near the screen's top half unseen.
     QRect place(Desktop::Px(leftTwips), Desktop::Px(topTwips), width(), height());
     const QScreen* screen = QGuiApplication::screenAt(place.center());
-    if (!screen && owner) screen = owner->screen();
+    if (!screen && owner)
+        screen = owner->screen();
     if (screen) {
         const QRect room = screen->availableGeometry();
         place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() + 1 - place.width())));
@@ -88,13 +88,16 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     Text1->setFont(Desktop::SongTi(10.5));
     QPalette colours = Text1->palette();
     colours.setColor(QPalette::Text, QColor(0, 0, 255));
-    colours.setColor(QPalette::Base, QApplication::palette().color(QPalette::Window));  // the system window colour
+    colours.setColor(QPalette::Base,
+                     QApplication::palette().color(QPalette::Window));  // the system window colour
     Text1->setPalette(colours);
     // The display text's lines end in CR LF; the viewer shows them as lines.
     Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-QString MarcShow::Text() const { return Text1->toPlainText(); }
+QString MarcShow::Text() const {
+    return Text1->toPlainText();
+}
 
 void MarcShow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

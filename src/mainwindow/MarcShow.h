@@ -13,7 +13,7 @@ namespace MainWindow {
 class MarcShow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kWidthTwips = 6150;
     static constexpr int kHeightTwips = 5955;
 
@@ -24,11 +24,11 @@ public:
 
     QString Text() const;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QLabel* Image1;
     QLabel* Label1;
     QPlainTextEdit* Text1;

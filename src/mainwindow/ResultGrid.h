@@ -15,11 +15,11 @@ namespace MainWindow {
 class ResultGrid : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kColumns = 7;
     // The header texts, each column centred.
-    static constexpr const char16_t* kHeaders[kColumns] = {u"题名", u"ISBN/ISSN", u"作者", u"出版时间",
-                                                          u"价格", u"Marc",      u"marctm"};
+    static constexpr const char16_t* kHeaders[kColumns] = {u"题名", u"ISBN/ISSN", u"作者",  u"出版时间",
+                                                           u"价格", u"Marc",      u"marctm"};
     // Shares of the grid width, in percent, of the visible columns; the record columns are hidden.
     static constexpr int kWidthPercent[kColumns] = {36, 18, 22, 13, 8, 0, 0};
 
@@ -52,7 +52,7 @@ public:
     // Visible width of each column, in twips, for a grid of `gridWidthTwips`.
     static int ColumnWidthTwips(int column, int gridWidthTwips);
 
-private:
+  private:
     std::size_t Index(int row) const;
 
     std::vector<Decode::ResultRow> rows_;

@@ -12,7 +12,7 @@ namespace Decode {
 
 // The export could not open or write its file. The message says what failed and where.
 class ExportError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -7,7 +7,9 @@ namespace Service {
 
 namespace {
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t Lower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 }  // namespace
 
@@ -18,7 +20,8 @@ LoginAnswer CheckLoginAnswer(std::u16string_view body) {
     const std::size_t first = body.find_first_not_of(u' ');
     if (first != std::u16string_view::npos && body.size() - first >= 4) {
         const std::u16string_view word = body.substr(first, 4);
-        if (Lower(word[0]) == u'y' && Lower(word[1]) == u'o' && Lower(word[2]) == u'u' && Lower(word[3]) == u'r') {
+        if (Lower(word[0]) == u'y' && Lower(word[1]) == u'o' && Lower(word[2]) == u'u' &&
+            Lower(word[3]) == u'r') {
             return LoginAnswer::IpRestricted;
         }
     }

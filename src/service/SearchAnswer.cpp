@@ -3,10 +3,14 @@
 namespace Service {
 
 SearchAnswerKind ClassifySearchAnswer(std::u16string_view body) {
-    if (body.empty() || body == u"[]") return SearchAnswerKind::NoHits;
-    if (body == u"err0") return SearchAnswerKind::DatabaseError;
-    if (body == u"err1") return SearchAnswerKind::UserOrBalance;
-    if (body == u"err2") return SearchAnswerKind::PasswordOrBalance;
+    if (body.empty() || body == u"[]")
+        return SearchAnswerKind::NoHits;
+    if (body == u"err0")
+        return SearchAnswerKind::DatabaseError;
+    if (body == u"err1")
+        return SearchAnswerKind::UserOrBalance;
+    if (body == u"err2")
+        return SearchAnswerKind::PasswordOrBalance;
     return SearchAnswerKind::Records;
 }
 

@@ -24,7 +24,9 @@ struct CurlGlobal {
     CurlGlobal& operator=(const CurlGlobal&) = delete;
 };
 
-void EnsureCurl() { static const CurlGlobal global; }
+void EnsureCurl() {
+    static const CurlGlobal global;
+}
 
 // What one exchange has seen so far.
 struct Exchange {
@@ -129,7 +131,8 @@ std::string WithoutQuery(std::string message) {
 
 }  // namespace
 
-ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeouts, std::size_t maxAnswerBytes) {
+ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeouts,
+                         std::size_t maxAnswerBytes) {
     EnsureCurl();
     const std::string address = Decode::TextToUtf8(url);
     const std::string host = HostOf(address);
@@ -180,7 +183,8 @@ ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeout
             throw ServiceError(std::string("time-out while ") + deadline.phase + " (" + host + ")");
         }
         const auto wait = std::chrono::ceil<milliseconds>(deadline.at - now).count();
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 1000)), nullptr);
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 1000)),
+                        nullptr);
     }
 
     CURLcode result = CURLE_OK;

@@ -13,7 +13,7 @@ namespace Service {
 // The exchange itself failed: the host did not resolve or answer, a time-out ran out, the answer was cut
 // off, not HTTP, or larger than any real answer. The message never holds the request's query string.
 class ServiceError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

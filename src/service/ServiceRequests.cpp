@@ -12,7 +12,9 @@ namespace Service {
 
 namespace {
 
-std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Ascii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -53,8 +55,10 @@ std::u16string MakeCacheBuster() {
     if (digits.starts_with("1")) {
         return u"0.9999999";  // rounding reached 1, which the value never is
     }
-    while (digits.ends_with('0')) digits.pop_back();
-    if (digits.ends_with('.')) digits.pop_back();
+    while (digits.ends_with('0'))
+        digits.pop_back();
+    if (digits.ends_with('.'))
+        digits.pop_back();
     return Ascii(digits);
 }
 
@@ -67,8 +71,9 @@ std::u16string LoginUrl(std::u16string_view baseUrl, std::u16string_view user, s
     return url;
 }
 
-std::u16string SingleSearchUrl(const Login::SessionState& session, std::u16string_view acquisition, SearchKind kind,
-                               std::u16string_view text, long long limit, std::u16string_view cacheBuster) {
+std::u16string SingleSearchUrl(const Login::SessionState& session, std::u16string_view acquisition,
+                               SearchKind kind, std::u16string_view text, long long limit,
+                               std::u16string_view cacheBuster) {
     std::u16string url(session.ServiceBaseUrl());
     url.append(u"?uid=").append(session.ServiceUser());
     url.append(u"&pwd=").append(session.ServicePassword());

@@ -5,6 +5,7 @@
 #include "login/SessionState.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
+#include "support/Loopback.h"
 #include "support/ScriptedDesktop.h"
 
 #include <QComboBox>
@@ -14,32 +15,15 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 using Desktop::MessageIcon;
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-// A loopback port where nothing listens.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using TestLoopback::ClosedPort;
+using TestLoopback::Text;
 
 class LoginTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { service_ = new RecordService::Launcher(); }
     static void TearDownTestSuite() {
         delete service_;
@@ -49,8 +33,9 @@ protected:
     // Both endpoints on the stand-in service, or the main one on a port where nothing listens.
     static std::array<Login::ServiceEndpoint, 2> Endpoints(bool mainReachable = true) {
         std::array<Login::ServiceEndpoint, 2> endpoints = Login::ServiceEndpoints();
-        endpoints[0].baseUrl = mainReachable ? Text(service_->Url("/app/"))
-                                             : Text("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/app/");
+        endpoints[0].baseUrl = mainReachable
+                                   ? Text(service_->Url("/app/"))
+                                   : Text("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/app/");
         endpoints[1].baseUrl = Text(service_->Url("/marcserch/app/"));
         return endpoints;
     }
@@ -68,14 +53,17 @@ protected:
     }
 
     void TearDown() override {
-        if (login_ && login_->MainWindow()) login_->MainWindow()->hide();
+        if (login_ && login_->MainWindow())
+            login_->MainWindow()->hide();
         login_.reset();
     }
 
     std::size_t LoginRequests() const {
         const std::string log = service_->Log();
         std::size_t count = 0;
-        for (std::size_t at = log.find("key=login"); at != std::string::npos; at = log.find("key=login", at + 1)) ++count;
+        for (std::size_t at = log.find("key=login"); at != std::string::npos;
+             at = log.find("key=login", at + 1))
+            ++count;
         return count;
     }
 
@@ -154,8 +142,8 @@ TEST_F(LoginTest, RefusedAndRestrictedAccountsShowTheirMessageAndKeepTheDialog) 
          QStringLiteral("对不起,您的帐号或密码有误,请重新输入后登陆!!!"), MessageIcon::Information},
         {"ServerError500", QStringLiteral("status500"), QStringLiteral("x"),
          QStringLiteral("对不起,您的帐号或密码有误,请重新输入后登陆!!!"), MessageIcon::Information},
-        {"RestrictedIp", QStringLiteral("restricted"), QStringLiteral("x"), QStringLiteral("对不起,您的IP已被限制!"),
-         MessageIcon::Critical},
+        {"RestrictedIp", QStringLiteral("restricted"), QStringLiteral("x"),
+         QStringLiteral("对不起,您的IP已被限制!"), MessageIcon::Critical},
     };
     Open();
     for (const RefusalCase& c : cases) {
@@ -188,7 +176,8 @@ TEST_F(LoginTest, UnreachableEndpointShowsNothingThenTheBackupEndpointLogsIn) {
     QTest::mouseClick(button_, Qt::LeftButton);
     ASSERT_NE(login_->MainWindow(), nullptr);
     EXPECT_EQ(Login::SessionState::Current().ServiceBaseUrl(), Text(service_->Url("/marcserch/app/")));
-    EXPECT_EQ(login_->MainWindow()->windowTitle(), QStringLiteral("Brevora [登陆用户:lib01,服务器:河南备用服务器]"));
+    EXPECT_EQ(login_->MainWindow()->windowTitle(),
+              QStringLiteral("Brevora [登陆用户:lib01,服务器:河南备用服务器]"));
 }
 
 TEST_F(LoginTest, ChineseUserNameIsEncodedInTheRequestAndPlainInTheTitle) {
@@ -198,7 +187,8 @@ TEST_F(LoginTest, ChineseUserNameIsEncodedInTheRequestAndPlainInTheTitle) {
     QTest::mouseClick(button_, Qt::LeftButton);
     ASSERT_NE(login_->MainWindow(), nullptr);
     EXPECT_NE(service_->Log().find("uid=%E7%BC%96%E7%9B%AE%E5%91%98&pwd=***&key=login"), std::string::npos);
-    EXPECT_EQ(login_->MainWindow()->windowTitle(), QStringLiteral("Brevora [登陆用户:编目员,服务器:广东主服务器]"));
+    EXPECT_EQ(login_->MainWindow()->windowTitle(),
+              QStringLiteral("Brevora [登陆用户:编目员,服务器:广东主服务器]"));
     EXPECT_EQ(Login::SessionState::Current().ServiceUser(), u"%E7%BC%96%E7%9B%AE%E5%91%98");
     EXPECT_EQ(Login::SessionState::Current().ServicePassword(), u"demo");
 }

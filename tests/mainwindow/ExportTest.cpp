@@ -22,11 +22,8 @@ using Desktop::MessageAnswer;
 using TestRecords::ReadFileBytes;
 
 class ExportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("export-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         window_ = std::make_unique<MainWindow::FroMain>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -36,7 +33,6 @@ protected:
     void TearDown() override {
         window_->hide();
         window_.reset();
-        fs::remove_all(dir_);
     }
 
     // Three hits from the made-up catalogue, one of them with Chinese text and the euro sign.
@@ -66,7 +62,8 @@ protected:
     void ExportTo(const QString& path, MessageAnswer view = MessageAnswer::No) {
         desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
         desktop_.files.SetNextFileName(path);
-        if (QFileInfo::exists(path)) desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+        if (QFileInfo::exists(path))
+            desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
         desktop_.messages.SetNextAnswer(view);
         QTest::mouseClick(export_, Qt::LeftButton);
     }
@@ -75,7 +72,7 @@ protected:
     std::unique_ptr<MainWindow::FroMain> window_;
     Desktop::FlexGrid* grid_ = nullptr;
     QPushButton* export_ = nullptr;
-    fs::path dir_;
+    TestRecords::ScratchDir dir_;
 };
 
 TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
@@ -84,7 +81,8 @@ TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
     const std::string written = ReadFileBytes(dir_ / "out.ISO");
     EXPECT_EQ(written, ExpectedBytes());
     std::size_t sum = 0;
-    for (int row = 1; row <= 3; ++row) sum += Decode::TextToGbk(window_->Results().Cell(row, Decode::kRecordColumn)).size();
+    for (int row = 1; row <= 3; ++row)
+        sum += Decode::TextToGbk(window_->Results().Cell(row, Decode::kRecordColumn)).size();
     EXPECT_EQ(written.size(), sum + 6);
 
     const auto& asked = desktop_.messages.Shown();
@@ -126,7 +124,7 @@ TEST_F(ExportTest, YesToViewOpensTheFolder) {
     AddHits();
     ExportTo(PathOf("out.ISO"), MessageAnswer::Yes);
     ASSERT_EQ(desktop_.shell.Opened().size(), 1u);
-    EXPECT_EQ(desktop_.shell.Opened()[0], QString::fromStdString(dir_.string()));
+    EXPECT_EQ(desktop_.shell.Opened()[0], QString::fromStdString(dir_.Path().string()));
 }
 
 TEST_F(ExportTest, BlankCurrentRowDoesNothingAtAll) {
@@ -149,7 +147,7 @@ TEST_F(ExportTest, EveryNoAndACancelEndQuietly) {
     EXPECT_EQ(desktop_.messages.Shown().size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    std::ofstream(dir_ / "out.ISO", std::ios::binary) << "kept\r\n";
+    dir_.Write("out.ISO", "kept\r\n");
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
     desktop_.files.SetNextFileName(path);
     desktop_.messages.SetNextAnswer(MessageAnswer::No);  // no appending
@@ -165,7 +163,8 @@ TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
         {QStringLiteral("/dev/full"), "FullDevice"},
     };
     for (const auto& [path, name] : cases) {
-        if (path == QStringLiteral("/dev/full") && !QFileInfo::exists(path)) continue;
+        if (path == QStringLiteral("/dev/full") && !QFileInfo::exists(path))
+            continue;
         desktop_.messages.Forget();
         ExportTo(path, MessageAnswer::Yes);
         const auto& shown = desktop_.messages.Shown();

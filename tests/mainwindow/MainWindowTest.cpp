@@ -20,7 +20,7 @@ namespace {
 using Desktop::MessageAnswer;
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window_ = std::make_unique<MainWindow::FroMain>();
         window_->show();
@@ -115,11 +115,11 @@ TEST_F(MainWindowTest, NarrowWindowPutsTheFooterLeftOfTheWindowAndStillLaysOutTh
 TEST_F(MainWindowTest, MaximumRecordsBoxKeepsAWholeNumber) {
     auto* box = Find<QLineEdit>("Text2");
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("abc"), QStringLiteral("10")}, {QStringLiteral("0"), QStringLiteral("0")},
-        {QStringLiteral("-1"), QStringLiteral("-1")},  {QStringLiteral("007"), QStringLiteral("7")},
-        {QStringLiteral("2.5"), QStringLiteral("2")},  {QStringLiteral("3.5"), QStringLiteral("4")},
+        {QStringLiteral("abc"), QStringLiteral("10")},  {QStringLiteral("0"), QStringLiteral("0")},
+        {QStringLiteral("-1"), QStringLiteral("-1")},   {QStringLiteral("007"), QStringLiteral("7")},
+        {QStringLiteral("2.5"), QStringLiteral("2")},   {QStringLiteral("3.5"), QStringLiteral("4")},
         {QStringLiteral("1e2"), QStringLiteral("100")}, {QString(), QStringLiteral("10")},
-        {QStringLiteral("-"), QStringLiteral("10")},   {QStringLiteral("9e9"), QStringLiteral("10")},
+        {QStringLiteral("-"), QStringLiteral("10")},    {QStringLiteral("9e9"), QStringLiteral("10")},
     };
     for (const auto& [typed, shown] : cases) {
         box->setText(typed);
@@ -165,7 +165,8 @@ TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
     EXPECT_EQ(question.defaultButton, MessageAnswer::Yes);
 
     window_->Results().Append({u"题名", u"", u"", u"", u"", u"rec", u""});
-    window_->findChild<QLabel*>(QStringLiteral("Label3"))->setText(QStringLiteral("本次命中:1条  列表内共1条"));
+    window_->findChild<QLabel*>(QStringLiteral("Label3"))
+        ->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // the default answer: Yes
     EXPECT_EQ(window_->Results().Rows(), 2);
     EXPECT_EQ(window_->Results().Cell(1, 0), u"");

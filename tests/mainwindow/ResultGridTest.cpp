@@ -11,7 +11,9 @@
 
 namespace {
 
-Decode::ResultRow Row(const std::u16string& title) { return {title, u"isbn", u"", u"", u"", u"record " + title, u""}; }
+Decode::ResultRow Row(const std::u16string& title) {
+    return {title, u"isbn", u"", u"", u"", u"record " + title, u""};
+}
 
 TEST(ResultGrid, AppendFillsTheBlankFirstRowThenAddsRows) {
     MainWindow::ResultGrid grid;
@@ -39,7 +41,7 @@ TEST(ResultGrid, RemovingTheOnlyDataRowFailsAndEmptyingKeepsIt) {
     grid.Append(Row(u"D"));
     grid.RemoveRow(2);
     EXPECT_EQ(grid.Rows(), 3);
-    EXPECT_EQ(grid.Cell(2, 0), u"D");  // the rows below move up
+    EXPECT_EQ(grid.Cell(2, 0), u"D");                  // the rows below move up
     EXPECT_THROW(grid.Cell(0, 0), std::out_of_range);  // the header is no data row
     grid.Clear();
     EXPECT_EQ(grid.Rows(), 2);
@@ -51,8 +53,8 @@ TEST(ResultGrid, ColumnWidthsAreSharesOfTheGridWidthRoundedHalfToEven) {
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(column, 10000), at10000[column]);
     }
-    EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(4, 8050), 644);  // 644.0
-    EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(4, 8025), 642);  // 642.0
+    EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(4, 8050), 644);   // 644.0
+    EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(4, 8025), 642);   // 642.0
     EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(3, 8050), 1046);  // 1046.5 rounds to even
     EXPECT_EQ(MainWindow::ResultGrid::ColumnWidthTwips(3, 8150), 1060);  // 1059.5 rounds to even
 }
@@ -61,14 +63,16 @@ TEST(ResultGrid, HeaderTextsAndCentredColumns) {
     MainWindow::ResultGrid grid;
     const char16_t* headers[] = {u"题名", u"ISBN/ISSN", u"作者", u"出版时间", u"价格", u"Marc", u"marctm"};
     for (int column = 0; column < 7; ++column) {
-        EXPECT_EQ(grid.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf16(headers[column]));
+        EXPECT_EQ(grid.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QString::fromUtf16(headers[column]));
     }
     EXPECT_EQ(grid.data(grid.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
 }
 
 TEST(FlexGrid, RightClickLeavesTheCurrentRowWhereTheLeftClickPutIt) {
     MainWindow::ResultGrid model;
-    for (const char16_t* title : {u"A", u"B", u"C"}) model.Append(Row(title));
+    for (const char16_t* title : {u"A", u"B", u"C"})
+        model.Append(Row(title));
     Desktop::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(400, 300);

@@ -3,6 +3,7 @@
 #include "Launcher.h"
 #include "login/SessionState.h"
 #include "mainwindow/FroMain.h"
+#include "support/Loopback.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestRecords.h"
 
@@ -22,17 +23,18 @@ namespace {
 
 using Desktop::MessageIcon;
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using TestLoopback::Text;
 
 class SingleSearchTest : public ::testing::Test {
-protected:
+  protected:
     void LogInTo(const RecordService::Launcher& service) {
         Login::SessionState::Current().SetServiceBaseUrl(Text(service.Url()));
         Login::SessionState::Current().SetCredentials(u"demo", u"demo");
     }
 
     void SetUp() override {
-        if (!service_) service_ = std::make_unique<RecordService::Launcher>();
+        if (!service_)
+            service_ = std::make_unique<RecordService::Launcher>();
         LogInTo(*service_);
         window_ = std::make_unique<MainWindow::FroMain>();
         window_->show();
@@ -56,7 +58,8 @@ protected:
 
     std::vector<std::u16string> Titles() const {
         std::vector<std::u16string> titles;
-        for (int row = 1; row < window_->Results().Rows(); ++row) titles.push_back(window_->Results().Cell(row, 0));
+        for (int row = 1; row < window_->Results().Rows(); ++row)
+            titles.push_back(window_->Results().Cell(row, 0));
         return titles;
     }
 
@@ -86,7 +89,8 @@ TEST_F(SingleSearchTest, HitsAccumulateAndTheStatusLineCountsThem) {
     EXPECT_EQ(Titles().back(), u"数学分析:级数与积分(下册)");
     // Every row keeps its record in the hidden column, and the spare column is empty.
     const auto& row = window_->Results().RowAt(5);
-    EXPECT_EQ(Decode::BuildResultRow(row[Decode::kRecordColumn])[Decode::kTitleColumn], row[Decode::kTitleColumn]);
+    EXPECT_EQ(Decode::BuildResultRow(row[Decode::kRecordColumn])[Decode::kTitleColumn],
+              row[Decode::kTitleColumn]);
     EXPECT_EQ(row[Decode::kSpareColumn], u"");
     EXPECT_TRUE(query_->hasFocus());
 }
@@ -168,21 +172,25 @@ TEST_F(SingleSearchTest, AcquisitionBoxesChooseTheCaifangPart) {
 }
 
 class SingleSearchFilesTest : public SingleSearchTest {
-protected:
+  protected:
     // A service answering from the given records only.
     void ServeOnly(const std::string& bytes) {
-        const auto path = std::filesystem::temp_directory_path() / ("single-search-" + std::to_string(::getpid()) + ".iso");
-        std::ofstream(path, std::ios::binary) << bytes;
-        files_ = std::make_unique<RecordService::Launcher>(std::vector<std::string>{path.string()});
-        std::filesystem::remove(path);
+        const TestRecords::ScratchDir dir;  // the service has read the file once it listens
+        files_ = std::make_unique<RecordService::Launcher>(
+            std::vector<std::string>{dir.Write("records.iso", bytes).string()});
         LogInTo(*files_);
     }
     std::unique_ptr<RecordService::Launcher> files_;
 };
 
 TEST_F(SingleSearchFilesTest, RecordsWithoutTitleAddNoRowsAndLeaveTheStatusLine) {
-    const std::string untitled = Decode::TextToGbk(Decode::ComposeRecord(
-        u"00000nam0 2200000   450 ", {{u"010", u"  \x1F" u"a978-7-111-00001-6"}, {u"210", u"  \x1F" u"d2020"}}));
+    const std::string untitled =
+        Decode::TextToGbk(Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"010",
+                                                                               u"  \x1F"
+                                                                               u"a978-7-111-00001-6"},
+                                                                              {u"210",
+                                                                               u"  \x1F"
+                                                                               u"d2020"}}));
     ServeOnly(untitled + untitled);
     status_->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     SearchFor(QStringLiteral("repeat"));

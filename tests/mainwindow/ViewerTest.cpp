@@ -16,7 +16,7 @@
 namespace {
 
 class ViewerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window_ = std::make_unique<MainWindow::FroMain>();
         window_->move(150, 120);
@@ -26,7 +26,8 @@ protected:
         grid_ = window_->findChild<Desktop::FlexGrid*>(QStringLiteral("Grid1"));
     }
     void TearDown() override {
-        if (window_->Viewer()) window_->Viewer()->close();
+        if (window_->Viewer())
+            window_->Viewer()->close();
         window_->hide();
         window_.reset();
     }

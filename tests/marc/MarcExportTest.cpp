@@ -16,14 +16,8 @@ namespace fs = std::filesystem;
 using TestRecords::ReadFileBytes;
 
 class MarcExportTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("marc-export-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+  protected:
+    TestRecords::ScratchDir dir_;
 };
 
 TEST_F(MarcExportTest, EachRecordIsItsGbkBytesThenCrLf) {
@@ -48,7 +42,7 @@ TEST_F(MarcExportTest, ExportsAppendToWhatTheFileHolds) {
 }
 
 TEST_F(MarcExportTest, MissingFolderFailsAndCreatesNothing) {
-    const std::string path = (dir_ / "no-such-folder" / "out.ISO").string();
+    const std::string path = (dir_ / "no-such-folder/out.ISO").string();
     try {
         Decode::AppendExport(path, {u"record"});
         FAIL() << "no error";
@@ -59,7 +53,8 @@ TEST_F(MarcExportTest, MissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(MarcExportTest, FullDeviceFails) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
     EXPECT_THROW(Decode::AppendExport("/dev/full", {u"record"}), Decode::ExportError);
 }
 

@@ -31,22 +31,31 @@ TEST(SearchAnswer, MessagesOfSingleAndBatchSearch) {
     EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::NoHits), u"对不起,未命中任何数据!");
     EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::DatabaseError), u"对不起,数据库连接错误!");
     EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::UserOrBalance), u"对不起,用户名错误或余额不足!");
-    EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::PasswordOrBalance), u"对不起,密码错误或余额不足!");
+    EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::PasswordOrBalance),
+              u"对不起,密码错误或余额不足!");
     EXPECT_EQ(Service::SingleSearchMessage(SearchAnswerKind::Records), u"");
     EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::NoHits), u"");
-    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::DatabaseError), u"对不起,数据库连接错误,停止套录!");
-    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::UserOrBalance), u"对不起,用户名错误或余额不足,停止套录!");
-    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::PasswordOrBalance), u"对不起,密码错误或余额不足,停止套录!");
+    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::DatabaseError),
+              u"对不起,数据库连接错误,停止套录!");
+    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::UserOrBalance),
+              u"对不起,用户名错误或余额不足,停止套录!");
+    EXPECT_EQ(Service::BatchSearchMessage(SearchAnswerKind::PasswordOrBalance),
+              u"对不起,密码错误或余额不足,停止套录!");
 }
 
 TEST(ExtractRecordStrings, ThreeRecordsAndOneObjectWithoutMarker) {
     const std::u16string body =
-        u"[{\"id\":\"1\",\"marcnr\":\"first\x1E" u"a\\u001e\"},"
+        u"[{\"id\":\"1\",\"marcnr\":\"first\x1E"
+        u"a\\u001e\"},"
         u"{\"id\":\"2\",\"other\":\"no marker\\u001e\"},"
         u"{\"marcnr\":\"second\\u001e\"},"
-        u"{\"id\":\"4\",\"title\":\"t\",\"marcnr\":\"third\x1F" u"b\\u001e\"}]";
-    EXPECT_EQ(Service::ExtractRecordStrings(body),
-              (std::vector<std::u16string>{u"first\x1E" u"a", u"second", u"third\x1F" u"b"}));
+        u"{\"id\":\"4\",\"title\":\"t\",\"marcnr\":\"third\x1F"
+        u"b\\u001e\"}]";
+    EXPECT_EQ(Service::ExtractRecordStrings(body), (std::vector<std::u16string>{u"first\x1E"
+                                                                                u"a",
+                                                                                u"second",
+                                                                                u"third\x1F"
+                                                                                u"b"}));
 }
 
 TEST(ExtractRecordStrings, EscapedQuoteKeepsItsBackslash) {
@@ -83,7 +92,8 @@ TEST(LoginAnswer, OkAtTheStartAcceptsYourMeansRestricted) {
         EXPECT_EQ(Service::CheckLoginAnswer(body), answer) << TestRecords::Utf8(body);
     }
     EXPECT_EQ(Service::LoginRefusalMessage(LoginAnswer::IpRestricted), u"对不起,您的IP已被限制!");
-    EXPECT_EQ(Service::LoginRefusalMessage(LoginAnswer::Refused), u"对不起,您的帐号或密码有误,请重新输入后登陆!!!");
+    EXPECT_EQ(Service::LoginRefusalMessage(LoginAnswer::Refused),
+              u"对不起,您的帐号或密码有误,请重新输入后登陆!!!");
 }
 
 }  // namespace

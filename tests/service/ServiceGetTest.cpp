@@ -7,6 +7,7 @@
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
+#include "support/Loopback.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,20 @@ constexpr int kStallMs = 3000;
 constexpr ServiceTimeouts kShort{300, 300, 300, 300};
 constexpr auto kMargin = std::chrono::milliseconds(900);
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using TestLoopback::Text;
 
 class ServiceGetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { service_ = new RecordService::Launcher({"--stall-ms", std::to_string(kStallMs)}); }
+  protected:
+    static void SetUpTestSuite() {
+        service_ = new RecordService::Launcher({"--stall-ms", std::to_string(kStallMs)});
+    }
     static void TearDownTestSuite() {
         delete service_;
         service_ = nullptr;
     }
 
-    static Login::SessionState Session(const std::u16string& user = u"demo", const std::u16string& password = u"demo") {
+    static Login::SessionState Session(const std::u16string& user = u"demo",
+                                       const std::u16string& password = u"demo") {
         Login::SessionState session;
         session.SetServiceBaseUrl(Text(service_->Url()));
         session.SetCredentials(user, password);
@@ -69,12 +73,13 @@ RecordService::Launcher* ServiceGetTest::service_ = nullptr;
 
 TEST_F(ServiceGetTest, EverySearchAnswerKindArrives) {
     const std::pair<std::u16string, SearchAnswerKind> cases[] = {
-        {u"9780000000002", SearchAnswerKind::NoHits},      {u"err0", SearchAnswerKind::DatabaseError},
-        {u"err1", SearchAnswerKind::UserOrBalance},        {u"err2", SearchAnswerKind::PasswordOrBalance},
+        {u"9780000000002", SearchAnswerKind::NoHits},  {u"err0", SearchAnswerKind::DatabaseError},
+        {u"err1", SearchAnswerKind::UserOrBalance},    {u"err2", SearchAnswerKind::PasswordOrBalance},
         {u"7-5360-1234-X", SearchAnswerKind::Records},
     };
     for (const auto& [value, kind] : cases) {
-        const Service::ServiceAnswer answer = Service::ServiceGet(Search(value), Service::kSingleSearchTimeouts);
+        const Service::ServiceAnswer answer =
+            Service::ServiceGet(Search(value), Service::kSingleSearchTimeouts);
         EXPECT_EQ(answer.status, 200);
         EXPECT_EQ(Service::ClassifySearchAnswer(answer.body), kind) << TestRecords::Utf8(value);
     }
@@ -120,14 +125,16 @@ TEST_F(ServiceGetTest, BodyBytesReachTheDecoderUnchanged) {
 
 TEST_F(ServiceGetTest, StallBeforeTheFirstByteEndsAtTheReceiveLimit) {
     const ServiceTimeouts timeouts{5000, 5000, 5000, 400};
-    const auto took = Timed([&] { EXPECT_THROW(Service::ServiceGet(Search(u"stall"), timeouts), ServiceError); });
+    const auto took =
+        Timed([&] { EXPECT_THROW(Service::ServiceGet(Search(u"stall"), timeouts), ServiceError); });
     EXPECT_GE(took, std::chrono::milliseconds(400));
     EXPECT_LT(took, std::chrono::milliseconds(400) + kMargin);
 }
 
 TEST_F(ServiceGetTest, StallInTheMiddleOfTheBodyEndsAtTheReceiveLimit) {
     const ServiceTimeouts timeouts{5000, 5000, 5000, 500};
-    const auto took = Timed([&] { EXPECT_THROW(Service::ServiceGet(Search(u"stallmiddle"), timeouts), ServiceError); });
+    const auto took =
+        Timed([&] { EXPECT_THROW(Service::ServiceGet(Search(u"stallmiddle"), timeouts), ServiceError); });
     EXPECT_GE(took, std::chrono::milliseconds(500));
     EXPECT_LT(took, std::chrono::milliseconds(500) + kMargin);
 }
@@ -143,8 +150,9 @@ TEST_F(ServiceGetTest, BodyCutOffHalfWayIsAnError) {
 }
 
 TEST_F(ServiceGetTest, AnswerLargerThanTheLimitIsAbandoned) {
-    EXPECT_THROW(Service::ServiceGet(Search(u"repeat", Session(), Service::SearchKind::Isbn, 400), kShort, 100000),
-                 ServiceError);
+    EXPECT_THROW(
+        Service::ServiceGet(Search(u"repeat", Session(), Service::SearchKind::Isbn, 400), kShort, 100000),
+        ServiceError);
     // A gigabyte answer stops at the default limit, long before its end.
     const auto took = Timed([&] {
         try {
@@ -158,21 +166,14 @@ TEST_F(ServiceGetTest, AnswerLargerThanTheLimitIsAbandoned) {
 }
 
 TEST_F(ServiceGetTest, RefusedConnectionIsAnError) {
-    // A port that was just free: nothing listens there.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/app/?key=login";
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(TestLoopback::ClosedPort()) + "/app/?key=login";
     EXPECT_THROW(Service::ServiceGet(Text(url), kShort), ServiceError);
 }
 
 TEST_F(ServiceGetTest, NameThatDoesNotResolveIsAnError) {
-    EXPECT_THROW(Service::ServiceGet(u"http://no-such-host.invalid:8080/app/?key=login", kShort), ServiceError);
+    EXPECT_THROW(Service::ServiceGet(u"http://no-such-host.invalid:8080/app/?key=login", kShort),
+                 ServiceError);
 }
 
 TEST_F(ServiceGetTest, ErrorTextsNeverHoldThePassword) {
@@ -196,7 +197,7 @@ TEST_F(ServiceGetTest, ErrorTextsNeverHoldThePassword) {
 
 // A loopback socket that accepts connections and then behaves as told.
 class RawServer {
-public:
+  public:
     enum class Behaviour { Garbage, Silent };
 
     RawServer(Behaviour behaviour, int backlog = 8) {
@@ -217,17 +218,22 @@ public:
         stop_ = true;
         ::shutdown(fd_, SHUT_RDWR);
         ::close(fd_);
-        if (thread_.joinable()) thread_.join();
-        for (const int client : clients_) ::close(client);
+        if (thread_.joinable())
+            thread_.join();
+        for (const int client : clients_)
+            ::close(client);
     }
-    std::u16string Url() const { return Text("http://127.0.0.1:" + std::to_string(port_) + "/app/?key=login"); }
+    std::u16string Url() const {
+        return Text("http://127.0.0.1:" + std::to_string(port_) + "/app/?key=login");
+    }
     int Port() const { return port_; }
 
-private:
+  private:
     void Serve(Behaviour behaviour) {
         while (!stop_) {
             const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0) return;
+            if (client < 0)
+                return;
             char request[4096];
             (void)::recv(client, request, sizeof request, 0);
             if (behaviour == Behaviour::Garbage) {
@@ -279,7 +285,8 @@ TEST_F(ServiceGetTest, ConnectionThatIsNeverAcceptedEndsAtTheConnectLimit) {
     const auto took = Timed([&] { EXPECT_THROW(Service::ServiceGet(server.Url(), timeouts), ServiceError); });
     EXPECT_GE(took, std::chrono::milliseconds(400));
     EXPECT_LT(took, std::chrono::milliseconds(400) + kMargin);
-    for (const int fd : fillers) ::close(fd);
+    for (const int fd : fillers)
+        ::close(fd);
 }
 
 }  // namespace

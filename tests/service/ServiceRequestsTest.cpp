@@ -44,11 +44,13 @@ TEST(ServiceRequests, SingleSearchUrlPiecesInOrder) {
         {"InnerSpaceEncodedOnce", u"&caifang=2", SearchKind::SeriesTitle, u"ISBN 7-5347", 5,
          head + u"&caifang=2&key=SeriesName&value=ISBN%207-5347&size=5&rnd=R"},
         {"ZeroSizeSentAsItIs", u"", SearchKind::Isbn, u"x", 0, head + u"&key=isbn&value=x&size=0&rnd=R"},
-        {"NegativeSizeSentAsItIs", u"", SearchKind::Isbn, u"x", -1, head + u"&key=isbn&value=x&size=-1&rnd=R"},
+        {"NegativeSizeSentAsItIs", u"", SearchKind::Isbn, u"x", -1,
+         head + u"&key=isbn&value=x&size=-1&rnd=R"},
     };
     const Login::SessionState session = LoggedIn();
     for (const SearchUrlCase& c : cases) {
-        EXPECT_EQ(Service::SingleSearchUrl(session, c.acquisition, c.kind, c.text, c.limit, u"R"), c.url) << c.name;
+        EXPECT_EQ(Service::SingleSearchUrl(session, c.acquisition, c.kind, c.text, c.limit, u"R"), c.url)
+            << c.name;
     }
 }
 
@@ -75,8 +77,10 @@ TEST(ServiceRequests, CacheBusterIsAFreshDecimalBelowOne) {
         std::size_t significant = 0;
         bool leading = true;
         for (const char c : text) {
-            if (c >= '1' && c <= '9') leading = false;
-            if (!leading && c >= '0' && c <= '9') ++significant;
+            if (c >= '1' && c <= '9')
+                leading = false;
+            if (!leading && c >= '0' && c <= '9')
+                ++significant;
         }
         EXPECT_LE(significant, 7u) << text;
         seen.insert(value);

@@ -4,8 +4,10 @@ namespace TestDesktop {
 
 Desktop::MessageAnswer ScriptedMessageBoxes::Show(QWidget*, const Desktop::MessageRequest& request) {
     shown_.push_back(request);
-    if (request.buttons == Desktop::MessageButtons::Ok) return Desktop::MessageAnswer::Ok;
-    if (answers_.empty()) return request.defaultButton;
+    if (request.buttons == Desktop::MessageButtons::Ok)
+        return Desktop::MessageAnswer::Ok;
+    if (answers_.empty())
+        return request.defaultButton;
     const Desktop::MessageAnswer answer = answers_.front();
     answers_.pop_front();
     return answer;
@@ -13,7 +15,8 @@ Desktop::MessageAnswer ScriptedMessageBoxes::Show(QWidget*, const Desktop::Messa
 
 QString ScriptedFileDialog::Show(QWidget*, const Desktop::FileDialogRequest& request) {
     shown_.push_back(request);
-    if (names_.empty()) return request.fileName;
+    if (names_.empty())
+        return request.fileName;
     const QString name = names_.front();
     names_.pop_front();
     return name;
@@ -21,6 +24,8 @@ QString ScriptedFileDialog::Show(QWidget*, const Desktop::FileDialogRequest& req
 
 ScriptedDesktop::ScriptedDesktop() : previous_(Desktop::Replace({&messages, &files, &shell})) {}
 
-ScriptedDesktop::~ScriptedDesktop() { Desktop::Replace(previous_); }
+ScriptedDesktop::~ScriptedDesktop() {
+    Desktop::Replace(previous_);
+}
 
 }  // namespace TestDesktop

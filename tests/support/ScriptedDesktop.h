@@ -12,7 +12,7 @@
 namespace TestDesktop {
 
 class ScriptedMessageBoxes final : public Desktop::MessageBoxes {
-public:
+  public:
     Desktop::MessageAnswer Show(QWidget* parent, const Desktop::MessageRequest& request) override;
 
     // The answer to the next question; without one, a question takes its default button.
@@ -20,36 +20,36 @@ public:
     const std::vector<Desktop::MessageRequest>& Shown() const { return shown_; }
     void Forget() { shown_.clear(); }
 
-private:
+  private:
     std::deque<Desktop::MessageAnswer> answers_;
     std::vector<Desktop::MessageRequest> shown_;
 };
 
 class ScriptedFileDialog final : public Desktop::FileDialog {
-public:
+  public:
     QString Show(QWidget* parent, const Desktop::FileDialogRequest& request) override;
 
     // The path the next dialog gives; without one, the dialog is cancelled.
     void SetNextFileName(const QString& path) { names_.push_back(path); }
     const std::vector<Desktop::FileDialogRequest>& Shown() const { return shown_; }
 
-private:
+  private:
     std::deque<QString> names_;
     std::vector<Desktop::FileDialogRequest> shown_;
 };
 
 class ScriptedShell final : public Desktop::Shell {
-public:
+  public:
     void Open(const QString& target) override { opened_.push_back(target); }
     const std::vector<QString>& Opened() const { return opened_; }
 
-private:
+  private:
     std::vector<QString> opened_;
 };
 
 // Puts the three doubles in place for its lifetime.
 class ScriptedDesktop {
-public:
+  public:
     ScriptedDesktop();
     ~ScriptedDesktop();
     ScriptedDesktop(const ScriptedDesktop&) = delete;
@@ -59,7 +59,7 @@ public:
     ScriptedFileDialog files;
     ScriptedShell shell;
 
-private:
+  private:
     Desktop::Seams previous_;
 };
 

@@ -27,6 +27,23 @@ std::filesystem::path FixturePath(std::string_view name);
 std::filesystem::path SamplesDir();
 std::string ReadFileBytes(const std::filesystem::path& path);
 
+// A fresh folder under the system's temporary folder, named after the running test, removed again at
+// the end.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    // Writes `bytes` to a file of that name in the folder and gives its path.
+    std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
 // For readable failure messages.
 std::string Utf8(std::u16string_view text);
 

@@ -26,13 +26,6 @@ struct ToolRun {
 
 class BrevoraMarc : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("brevora-marc-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static std::string Quote(const std::string& arg) {
         std::string out = "'";
         for (const char c : arg)
@@ -56,9 +49,7 @@ class BrevoraMarc : public ::testing::Test {
     }
 
     fs::path WriteFile(const std::string& name, const std::string& bytes) const {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return dir_.Write(name, bytes);
     }
 
     static std::vector<std::string> Lines(const std::string& text) {
@@ -73,7 +64,7 @@ class BrevoraMarc : public ::testing::Test {
         return lines;
     }
 
-    fs::path dir_;
+    TestRecords::ScratchDir dir_;
 };
 
 TEST_F(BrevoraMarc, RowsOfTheCataloguePrintOneLinePerRecordAndExitZero) {
@@ -157,7 +148,7 @@ TEST_F(BrevoraMarc, FileThatCannotBeOpenedExitsTwoWithAMessage) {
     EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("missing.iso"), std::string::npos) << run.err;
 
-    const ToolRun directory = Tool({"rows", dir_.string()});
+    const ToolRun directory = Tool({"rows", dir_.Path().string()});
     EXPECT_EQ(directory.status, 2) << directory.err;
 }
 

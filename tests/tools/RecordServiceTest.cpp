@@ -5,6 +5,7 @@
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
+#include "support/Loopback.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 using Service::SearchKind;
 
-std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+using TestLoopback::Text;
 
 std::vector<std::u16string> Titles(const std::u16string& body) {
     std::vector<std::u16string> titles;
@@ -27,21 +28,23 @@ std::vector<std::u16string> Titles(const std::u16string& body) {
 }
 
 class RecordServiceTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { service_ = new RecordService::Launcher(); }
     static void TearDownTestSuite() {
         delete service_;
         service_ = nullptr;
     }
 
-    static std::u16string Get(const std::u16string& value, SearchKind kind = SearchKind::Isbn, long long size = 10,
-                              std::u16string_view caifang = u"", const std::u16string& user = u"demo",
-                              const std::u16string& password = u"demo", const std::string& path = "/app/") {
+    static std::u16string Get(const std::u16string& value, SearchKind kind = SearchKind::Isbn,
+                              long long size = 10, std::u16string_view caifang = u"",
+                              const std::u16string& user = u"demo", const std::u16string& password = u"demo",
+                              const std::string& path = "/app/") {
         Login::SessionState session;
         session.SetServiceBaseUrl(Text(service_->Url(path)));
         session.SetCredentials(user, password);
-        const auto answer = Service::ServiceGet(
-            Service::SingleSearchUrl(session, caifang, kind, value, size, u"0.5"), Service::kSingleSearchTimeouts);
+        const auto answer =
+            Service::ServiceGet(Service::SingleSearchUrl(session, caifang, kind, value, size, u"0.5"),
+                                Service::kSingleSearchTimeouts);
         EXPECT_EQ(answer.status, 200);
         return answer.body;
     }
@@ -52,8 +55,10 @@ protected:
 RecordService::Launcher* RecordServiceTest::service_ = nullptr;
 
 TEST_F(RecordServiceTest, IsbnSearchMatchesAfterIsbnNormalisation) {
-    for (const std::u16string value : {u"7-5360-1234-X", u"9787536012349", u"978-7-5360-1234-5", u"7536012345"}) {
-        EXPECT_EQ(Titles(Get(value)), (std::vector<std::u16string>{u"岭南童谣选"})) << TestRecords::Utf8(value);
+    for (const std::u16string value :
+         {u"7-5360-1234-X", u"9787536012349", u"978-7-5360-1234-5", u"7536012345"}) {
+        EXPECT_EQ(Titles(Get(value)), (std::vector<std::u16string>{u"岭南童谣选"}))
+            << TestRecords::Utf8(value);
     }
     EXPECT_EQ(Titles(Get(u"1003-2797")), (std::vector<std::u16string>{u"图书情报知识"}));  // an ISSN
     EXPECT_EQ(Titles(Get(u"9780131103627")), (std::vector<std::u16string>{u"The C programming language /"}));
@@ -61,10 +66,13 @@ TEST_F(RecordServiceTest, IsbnSearchMatchesAfterIsbnNormalisation) {
 }
 
 TEST_F(RecordServiceTest, TitleAndSeriesSearchesFindContainedText) {
-    EXPECT_EQ(Titles(Get(u"python", SearchKind::Title)), (std::vector<std::u16string>{u"Python编程从入门到实践"}));
-    EXPECT_EQ(Titles(Get(u"CNMARC", SearchKind::Title)),
-              (std::vector<std::u16string>{u"图书馆编目实务/中文图书CNMARC著录指南"}));  // other title information
-    EXPECT_EQ(Titles(Get(u"黄河文化", SearchKind::SeriesTitle)), (std::vector<std::u16string>{u"黄河文化读本"}));
+    EXPECT_EQ(Titles(Get(u"python", SearchKind::Title)),
+              (std::vector<std::u16string>{u"Python编程从入门到实践"}));
+    EXPECT_EQ(
+        Titles(Get(u"CNMARC", SearchKind::Title)),
+        (std::vector<std::u16string>{u"图书馆编目实务/中文图书CNMARC著录指南"}));  // other title information
+    EXPECT_EQ(Titles(Get(u"黄河文化", SearchKind::SeriesTitle)),
+              (std::vector<std::u16string>{u"黄河文化读本"}));
     EXPECT_EQ(Get(u"黄河文化丛书之外", SearchKind::SeriesTitle), u"[]");
 }
 
@@ -78,8 +86,10 @@ TEST_F(RecordServiceTest, SizeLimitsTheRecords) {
 TEST_F(RecordServiceTest, AcquisitionRecordsOnlyWhenAskedFor) {
     const std::u16string newBook = u"9787111777779";  // only an acquisition record exists
     EXPECT_EQ(Get(newBook), u"[]");
-    EXPECT_EQ(Titles(Get(newBook, SearchKind::Isbn, 10, u"&caifang=1")), (std::vector<std::u16string>{u"人工智能导论"}));
-    EXPECT_EQ(Titles(Get(newBook, SearchKind::Isbn, 10, u"&caifang=2")), (std::vector<std::u16string>{u"人工智能导论"}));
+    EXPECT_EQ(Titles(Get(newBook, SearchKind::Isbn, 10, u"&caifang=1")),
+              (std::vector<std::u16string>{u"人工智能导论"}));
+    EXPECT_EQ(Titles(Get(newBook, SearchKind::Isbn, 10, u"&caifang=2")),
+              (std::vector<std::u16string>{u"人工智能导论"}));
 
     const std::u16string both = u"978-7-111-07919-4";  // a full record and an acquisition record
     const auto level = [](const std::u16string& body) {
@@ -97,13 +107,18 @@ TEST_F(RecordServiceTest, UnknownUserAndWrongPasswordGiveTheirStatusWords) {
 }
 
 TEST_F(RecordServiceTest, BackupPathGivesTheSameAnswers) {
-    EXPECT_EQ(Get(u"数学", SearchKind::Title, 10, u"", u"demo", u"demo", "/marcserch/app/"), Get(u"数学", SearchKind::Title));
+    EXPECT_EQ(Get(u"数学", SearchKind::Title, 10, u"", u"demo", u"demo", "/marcserch/app/"),
+              Get(u"数学", SearchKind::Title));
 }
 
 TEST_F(RecordServiceTest, BodyHasOtherMembersBeforeTheRecordAndTheFinalTerminatorEscaped) {
     const std::u16string body = Get(u"7-5360-1234-X");
-    EXPECT_TRUE(body.starts_with(u"[{\"id\":\"1\",\"title\":\"岭南童谣选\",\"marcnr\":\"")) << TestRecords::Utf8(body);
-    EXPECT_TRUE(body.ends_with(u"\x1F" u"c20261216\\u001e\"}]")) << TestRecords::Utf8(body);
+    EXPECT_TRUE(body.starts_with(u"[{\"id\":\"1\",\"title\":\"岭南童谣选\",\"marcnr\":\""))
+        << TestRecords::Utf8(body);
+    EXPECT_TRUE(
+        body.ends_with(u"\x1F"
+                       u"c20261216\\u001e\"}]"))
+        << TestRecords::Utf8(body);
     // Field terminators and delimiters inside the record stand as raw characters.
     const auto record = Service::ExtractRecordStrings(body).at(0);
     EXPECT_NE(record.find(u'\x1E'), std::u16string::npos);
@@ -111,17 +126,9 @@ TEST_F(RecordServiceTest, BodyHasOtherMembersBeforeTheRecordAndTheFinalTerminato
 }
 
 class RecordServiceFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("record-service-files-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
+  protected:
     std::string Write(const std::string& name, const std::string& bytes) {
-        const auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return dir_.Write(name, bytes).string();
     }
 
     static std::u16string Search(const RecordService::Launcher& service, const std::u16string& title) {
@@ -133,7 +140,7 @@ protected:
             .body;
     }
 
-    std::filesystem::path dir_;
+    TestRecords::ScratchDir dir_;
 };
 
 // A record whose directory counts UTF-8 bytes, as UTF-8 files hold them.
@@ -155,8 +162,13 @@ std::string Utf8Record(const std::vector<Decode::RecordField>& fields) {
 
 TEST_F(RecordServiceFilesTest, Utf8RecordsAreServedWithDirectoriesCountedInGbkBytes) {
     const std::vector<Decode::RecordField> fields = {
-        {u"200", u"1 \x1F" u"a汉字书名\x1F" u"f某人著"},
-        {u"210", u"  \x1F" u"d2024"},
+        {u"200",
+         u"1 \x1F"
+         u"a汉字书名\x1F"
+         u"f某人著"},
+        {u"210",
+         u"  \x1F"
+         u"d2024"},
     };
     const RecordService::Launcher service({"--encoding", "utf-8", Write("utf8.iso", Utf8Record(fields))});
     const auto records = Service::ExtractRecordStrings(Search(service, u"汉字"));
@@ -169,7 +181,9 @@ TEST_F(RecordServiceFilesTest, Utf8RecordsAreServedWithDirectoriesCountedInGbkBy
 
 TEST_F(RecordServiceFilesTest, QuotesAndBackslashesInRecordsAreEscaped) {
     const std::string record = Decode::TextToGbk(
-        Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"200", u"1 \x1F" u"a书名 \"引号\" 与 \\ 斜线"}}));
+        Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"200",
+                                                             u"1 \x1F"
+                                                             u"a书名 \"引号\" 与 \\ 斜线"}}));
     const RecordService::Launcher service({Write("gbk.iso", record)});
     const std::u16string body = Search(service, u"书名");
     EXPECT_NE(body.find(u"\\\"引号\\\" 与 \\\\ 斜线"), std::u16string::npos) << TestRecords::Utf8(body);

@@ -13,11 +13,13 @@ namespace {
 std::u16string RecountInGbk(std::string_view bytes) {
     const std::size_t terminator = bytes.find('\x1E');
     if (bytes.size() < Decode::kLeaderLength || terminator == std::string_view::npos ||
-        terminator < Decode::kLeaderLength || (terminator - Decode::kLeaderLength) % Decode::kEntryLength != 0) {
+        terminator < Decode::kLeaderLength ||
+        (terminator - Decode::kLeaderLength) % Decode::kEntryLength != 0) {
         return Decode::BytesToText(bytes);
     }
     std::vector<Decode::RecordField> fields;
-    const std::string_view directory = bytes.substr(Decode::kLeaderLength, terminator - Decode::kLeaderLength);
+    const std::string_view directory =
+        bytes.substr(Decode::kLeaderLength, terminator - Decode::kLeaderLength);
     for (std::size_t at = 0; at < directory.size(); at += Decode::kEntryLength) {
         const std::string_view entry = directory.substr(at, Decode::kEntryLength);
         if (!std::all_of(entry.begin() + 3, entry.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -27,8 +29,10 @@ std::u16string RecountInGbk(std::string_view bytes) {
         const std::size_t start = std::stoul(std::string(entry.substr(7, 5)));
         const std::size_t from = std::min(terminator + 1 + start, bytes.size());
         std::u16string text = Decode::BytesToText(bytes.substr(from, length));
-        if (!text.empty() && text.back() == u'\x1D') text.pop_back();
-        if (!text.empty() && text.back() == Decode::kFieldTerminator) text.pop_back();
+        if (!text.empty() && text.back() == u'\x1D')
+            text.pop_back();
+        if (!text.empty() && text.back() == Decode::kFieldTerminator)
+            text.pop_back();
         fields.push_back({Decode::BytesToText(entry.substr(0, 3)), std::move(text)});
     }
     return Decode::ComposeRecord(Decode::BytesToText(bytes.substr(0, Decode::kLeaderLength)), fields);
@@ -37,7 +41,8 @@ std::u16string RecountInGbk(std::string_view bytes) {
 std::u16string Lower(std::u16string_view text) {
     std::u16string out(text);
     for (char16_t& c : out) {
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return out;
 }
@@ -75,7 +80,8 @@ template <typename Match>
 std::vector<const CatalogueRecord*> Catalogue::Where(bool acquisition, Match match) const {
     std::vector<const CatalogueRecord*> found;
     for (const CatalogueRecord& record : records_) {
-        if (record.acquisition == acquisition && match(record.text)) found.push_back(&record);
+        if (record.acquisition == acquisition && match(record.text))
+            found.push_back(&record);
     }
     return found;
 }
@@ -85,7 +91,8 @@ std::vector<const CatalogueRecord*> Catalogue::ByIsbn(std::u16string_view value,
     return Where(acquisition, [&key](const std::u16string& record) {
         for (const std::u16string_view selector : {u"010a", u"020a", u"011a", u"091a"}) {
             const std::u16string number = Field(record, selector);
-            if (!number.empty() && Decode::NormalizeIsbn(number) == key) return true;
+            if (!number.empty() && Decode::NormalizeIsbn(number) == key)
+                return true;
         }
         return false;
     });
@@ -98,8 +105,9 @@ std::vector<const CatalogueRecord*> Catalogue::ByTitle(std::u16string_view value
 }
 
 std::vector<const CatalogueRecord*> Catalogue::BySeries(std::u16string_view value, bool acquisition) const {
-    return Where(acquisition,
-                 [value](const std::u16string& record) { return AnyContains(record, {u"225a", u"490a"}, value); });
+    return Where(acquisition, [value](const std::u16string& record) {
+        return AnyContains(record, {u"225a", u"490a"}, value);
+    });
 }
 
 }  // namespace RecordService

@@ -8,12 +8,12 @@
 namespace RecordService {
 
 struct CatalogueRecord {
-    std::u16string text;  // the record string, directory counted in GBK bytes
+    std::u16string text;       // the record string, directory counted in GBK bytes
     bool acquisition = false;  // brief order-level data: encoding level 3 at leader position 17
 };
 
 class Catalogue {
-public:
+  public:
     // Records of an ISO 2709 file (GBK records are served as they are; UTF-8 records are rewritten with
     // their directory counted in GBK bytes, as the real service sends them).
     void AddFile(std::string_view bytes, bool utf8);
@@ -28,7 +28,7 @@ public:
     // Records whose series title (225 $a, 490 $a) contains the value (ASCII case ignored).
     std::vector<const CatalogueRecord*> BySeries(std::u16string_view value, bool acquisition) const;
 
-private:
+  private:
     template <typename Match>
     std::vector<const CatalogueRecord*> Where(bool acquisition, Match match) const;
 

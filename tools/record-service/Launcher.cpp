@@ -15,20 +15,24 @@ namespace RecordService {
 Launcher::Launcher(const std::vector<std::string>& arguments) {
     char logTemplate[] = "/tmp/record-service-log-XXXXXX";
     const int logFd = ::mkstemp(logTemplate);
-    if (logFd < 0) throw std::runtime_error("cannot create the service's log file");
+    if (logFd < 0)
+        throw std::runtime_error("cannot create the service's log file");
     logPath_ = logTemplate;
 
     int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("cannot create a pipe");
+    if (::pipe(out) != 0)
+        throw std::runtime_error("cannot create a pipe");
 
     std::vector<std::string> args = {BREVORA_RECORD_SERVICE_PATH, "--port", "0"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("cannot start the record service");
+    if (pid_ < 0)
+        throw std::runtime_error("cannot start the record service");
     if (pid_ == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(logFd, STDERR_FILENO);
@@ -47,7 +51,8 @@ Launcher::Launcher(const std::vector<std::string>& arguments) {
     while (line.find('\n') == std::string::npos && ::poll(&wait, 1, 10000) > 0) {
         char buffer[256];
         const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-        if (got <= 0) break;
+        if (got <= 0)
+            break;
         line.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(out[0]);
@@ -60,7 +65,9 @@ Launcher::Launcher(const std::vector<std::string>& arguments) {
     port_ = std::atoi(line.c_str() + colon + 1);
 }
 
-Launcher::~Launcher() { Stop(); }
+Launcher::~Launcher() {
+    Stop();
+}
 
 void Launcher::Stop() {
     if (pid_ > 0) {

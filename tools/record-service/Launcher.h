@@ -9,7 +9,7 @@
 namespace RecordService {
 
 class Launcher {
-public:
+  public:
     // Starts the service with these arguments (port 0 is added) and waits until it listens.
     explicit Launcher(const std::vector<std::string>& arguments = {});
     ~Launcher();
@@ -23,7 +23,7 @@ public:
     // Everything the service has logged so far.
     std::string Log() const;
 
-private:
+  private:
     void Stop();
 
     pid_t pid_ = -1;

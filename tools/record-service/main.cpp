@@ -56,7 +56,9 @@ const std::map<std::u16string, std::u16string> kAccounts = {
 };
 constexpr std::u16string_view kRestrictedAccount = u"restricted";
 
-std::u16string Text(const std::string& utf8) { return Decode::BytesToText(utf8); }
+std::u16string Text(const std::string& utf8) {
+    return Decode::BytesToText(utf8);
+}
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
@@ -69,7 +71,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.stallMs = std::stoi(argv[++i]);
         } else if (arg == "--encoding" && hasValue) {
             const std::string encoding = argv[++i];
-            if (encoding != "gbk" && encoding != "utf-8") return std::nullopt;
+            if (encoding != "gbk" && encoding != "utf-8")
+                return std::nullopt;
             options.utf8 = encoding == "utf-8";
         } else if (arg.starts_with("--")) {
             return std::nullopt;
@@ -81,7 +84,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 }
 
 class Service {
-public:
+  public:
     Service(Catalogue catalogue, int stallMs) : catalogue_(std::move(catalogue)), stallMs_(stallMs) {}
 
     void Handle(const httplib::Request& request, httplib::Response& response) const {
@@ -89,44 +92,56 @@ public:
         const std::u16string value = Text(request.get_param_value("value"));
         const bool login = request.get_param_value("key") == "login";
         std::optional<Switch> shape = RecordService::SwitchNamed(value);
-        if (!shape) shape = RecordService::SwitchNamed(user);
+        if (!shape)
+            shape = RecordService::SwitchNamed(user);
         if (shape) {
             Shape(*shape, request, login, response);
         } else if (login) {
-            response.set_content(LoginBody(user, Text(request.get_param_value("pwd"))), "text/plain; charset=utf-8");
+            response.set_content(LoginBody(user, Text(request.get_param_value("pwd"))),
+                                 "text/plain; charset=utf-8");
         } else {
             response.set_content(SearchBody(request, user), "application/json; charset=utf-8");
         }
     }
 
-private:
+  private:
     static std::string LoginBody(const std::u16string& user, const std::u16string& password) {
-        if (user == kRestrictedAccount) return "Your IP address is restricted.";
+        if (user == kRestrictedAccount)
+            return "Your IP address is restricted.";
         const auto account = kAccounts.find(user);
-        if (account != kAccounts.end() && account->second == password) return "ok|" + Decode::TextToUtf8(user);
+        if (account != kAccounts.end() && account->second == password)
+            return "ok|" + Decode::TextToUtf8(user);
         return "error: wrong user name or password";
     }
 
     std::string SearchBody(const httplib::Request& request, const std::u16string& user) const {
         const auto account = kAccounts.find(user);
-        if (account == kAccounts.end()) return "err1";
-        if (account->second != Text(request.get_param_value("pwd"))) return "err2";
+        if (account == kAccounts.end())
+            return "err1";
+        if (account->second != Text(request.get_param_value("pwd")))
+            return "err2";
         const std::size_t limit = Limit(request);
-        if (limit == 0) return "[]";
+        if (limit == 0)
+            return "[]";
         const std::string key = request.get_param_value("key");
         const std::u16string value = Text(request.get_param_value("value"));
         const std::string caifang = request.get_param_value("caifang");
         const auto find = [&](bool acquisition) {
-            if (key == "isbn") return catalogue_.ByIsbn(value, acquisition);
-            if (key == "ztming") return catalogue_.ByTitle(value, acquisition);
-            if (key == "SeriesName") return catalogue_.BySeries(value, acquisition);
+            if (key == "isbn")
+                return catalogue_.ByIsbn(value, acquisition);
+            if (key == "ztming")
+                return catalogue_.ByTitle(value, acquisition);
+            if (key == "SeriesName")
+                return catalogue_.BySeries(value, acquisition);
             return std::vector<const CatalogueRecord*>{};
         };
         // caifang=2: acquisition records only; caifang=1: acquisition records stand in when an ISBN
         // finds no full record; no caifang: full records only.
         std::vector<const CatalogueRecord*> found = find(caifang == "2");
-        if (found.empty() && caifang == "1" && key == "isbn") found = find(true);
-        if (found.size() > limit) found.resize(limit);
+        if (found.empty() && caifang == "1" && key == "isbn")
+            found = find(true);
+        if (found.size() > limit)
+            found.resize(limit);
         return RecordService::RecordsBody(found);
     }
 
@@ -137,7 +152,8 @@ private:
         try {
             std::size_t used = 0;
             const long long limit = std::stoll(size, &used);
-            if (used != size.size()) return kDefaultRecords;
+            if (used != size.size())
+                return kDefaultRecords;
             return limit <= 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(limit), kMaxRecords);
         } catch (const std::exception&) {
             return kDefaultRecords;
@@ -146,7 +162,8 @@ private:
 
     // What a shaped request would have answered without its pause or damage.
     std::string UsualBody(bool login, std::size_t count) const {
-        if (login) return "ok|stand-in";
+        if (login)
+            return "ok|stand-in";
         std::vector<const CatalogueRecord*> records;
         for (std::size_t i = 0; i < count && !catalogue_.Records().empty(); ++i) {
             records.push_back(&catalogue_.Records()[i % catalogue_.Size()]);
@@ -174,17 +191,19 @@ private:
             case Switch::Garbage:
                 return response.set_content(kGarbage, sizeof kGarbage - 1, type);
             case Switch::Repeat:
-                return response.set_content(UsualBody(login, std::max<std::size_t>(Limit(request), 1)),
-                                            type);
+                return response.set_content(UsualBody(login, std::max<std::size_t>(Limit(request), 1)), type);
             case Switch::StallMiddle:
             case Switch::Cut: {
                 auto body = std::make_shared<std::string>(UsualBody(login, 3));
                 const bool cut = shape == Switch::Cut;
                 response.set_content_provider(
-                    body->size(), type, [this, body, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    body->size(), type,
+                    [this, body, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                         const std::size_t half = body->size() / 2;
-                        if (offset < half) return sink.write(body->data(), half);
-                        if (cut) return false;  // the connection closes half way
+                        if (offset < half)
+                            return sink.write(body->data(), half);
+                        if (cut)
+                            return false;  // the connection closes half way
                         Pause();
                         return sink.write(body->data() + offset, body->size() - offset);
                     });
@@ -193,9 +212,11 @@ private:
             case Switch::Huge: {
                 auto chunk = std::make_shared<std::string>();
                 const std::string body = UsualBody(login, 3);
-                while (chunk->size() < (1 << 20)) *chunk += body;
+                while (chunk->size() < (1 << 20))
+                    *chunk += body;
                 response.set_content_provider(
-                    kHugeBytes, type, [chunk](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    kHugeBytes, type,
+                    [chunk](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                         (void)offset;
                         return sink.write(chunk->data(), std::min(length, chunk->size()));
                     });
@@ -250,8 +271,9 @@ int main(int argc, char** argv) {
     server.Get("/app/", handler);
     server.Get("/marcserch/app/", handler);
 
-    const int port = options->port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                        : (server.bind_to_port("127.0.0.1", options->port) ? options->port : -1);
+    const int port = options->port == 0
+                         ? server.bind_to_any_port("127.0.0.1")
+                         : (server.bind_to_port("127.0.0.1", options->port) ? options->port : -1);
     if (port <= 0) {
         std::cerr << "record-service: cannot listen on 127.0.0.1:" << options->port << '\n';
         return 2;

@@ -44,7 +44,8 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
 template <typename Widget>
 Widget* Find(QWidget* window, const char* name) {
     auto* widget = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!widget) throw std::runtime_error(std::string("no control named ") + name);
+    if (!widget)
+        throw std::runtime_error(std::string("no control named ") + name);
     return widget;
 }
 
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
         login.move(60, 60);
         Find<QLineEdit>(&login, "Text1")->setText(QStringLiteral("编目员"));
         Find<QLineEdit>(&login, "Text2")->setText(QStringLiteral("demo"));
-        if (!Save(&login, folder, QStringLiteral("login.png"))) return 1;
+        if (!Save(&login, folder, QStringLiteral("login.png")))
+            return 1;
 
         QTest::mouseClick(Find<QPushButton>(&login, "Command1"), Qt::LeftButton);
         MainWindow::FroMain* window = login.MainWindow();
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
         Find<QRadioButton>(window, "Option2")->setChecked(true);
         Find<QLineEdit>(window, "Text1")->setText(QStringLiteral("学"));
         QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
-        if (!Save(window, folder, QStringLiteral("main-window.png"))) return 1;
+        if (!Save(window, folder, QStringLiteral("main-window.png")))
+            return 1;
 
         window->move(120, 380);  // low enough on the screen for the viewer to open above the pointer
         Settle();
@@ -99,12 +102,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QString viewerPath = folder.filePath(QStringLiteral("viewer-over-hit.png"));
-        if (!window->screen()->grabWindow(0).save(viewerPath)) return 1;
+        if (!window->screen()->grabWindow(0).save(viewerPath))
+            return 1;
         std::cout << viewerPath.toStdString() << '\n';
         window->Viewer()->close();
 
         window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
-        if (!Save(window, folder, QStringLiteral("main-window-large.png"))) return 1;
+        if (!Save(window, folder, QStringLiteral("main-window-large.png")))
+            return 1;
         window->hide();
     } catch (const std::exception& e) {
         std::cerr << "brevora-screenshot: " << e.what() << '\n';
