@@ -5,12 +5,75 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 
 namespace Desktop {
 
+namespace {
+
+// A header that works out its size once (again when its font or style changes; the grids' header texts
+// never do): the table asks for it after every row it adds, and measuring the texts each time made adding
+// rows slow.
+class FixedHeader final : public QHeaderView {
+  public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override {
+        if (!size_.isValid())
+            size_ = QHeaderView::sizeHint();
+        return size_;
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::PolishRequest) {
+            size_ = QSize();
+        }
+        return QHeaderView::event(event);
+    }
+
+  private:
+    mutable QSize size_;
+};
+
+// Draws a cell's text on the selection colour or the plain background, without going through the style
+// for every cell: a screenful of cells is painted many times while a list grows or scrolls.
+class CellPainter final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QPalette::ColorGroup group =
+            option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const QRect room = option.rect.adjusted(3, 0, -3, 0);
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const Qt::Alignment align =
+            alignment.isValid() ? alignment.value<Qt::Alignment>() : (Qt::AlignLeft | Qt::AlignVCenter);
+        painter->drawText(room, static_cast<int>(align.toInt()),
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
 FlexGrid::FlexGrid(int fixedRows, QWidget* parent)
     : QTableView(parent), fixedRows_(fixedRows), pacer_(new RedrawPacer({this}, this)) {
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setItemDelegate(new CellPainter(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
