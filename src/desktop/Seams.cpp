@@ -57,8 +57,7 @@ class QtFileDialog final : public FileDialog {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                                   : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile
-                                                                : QFileDialog::AnyFile);
+        dialog.setFileMode(QFileDialog::AnyFile);  // an open dialog does not insist that the file exists
         if (!request.fileName.isEmpty()) {
             dialog.selectFile(request.fileName);
         }

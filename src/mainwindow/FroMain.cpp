@@ -344,10 +344,10 @@ void FroMain::ShowSearchAnswer(std::u16string_view body) {
 
 void FroMain::GridMouseDown(Qt::MouseButton button, double xTwips, double yTwips) {
     (void)button;
-    const Desktop::TwipsBox window{Desktop::Twips(frameGeometry().x()), Desktop::Twips(frameGeometry().y()),
-                                   0, 0};
-    showLeft = static_cast<float>(window.left + 100 + xTwips);
-    showTop = PlaceOf(Grid1).top + window.top + yTwips + 300 - MarcShow::kHeightTwips;
+    const int windowLeft = Desktop::Twips(frameGeometry().x());
+    const int windowTop = Desktop::Twips(frameGeometry().y());
+    showLeft = static_cast<float>(windowLeft + 100 + xTwips);
+    showTop = PlaceOf(Grid1).top + windowTop + yTwips + 300 - MarcShow::kHeightTwips;
     savedRow = Grid1->Row();
 }
 
