@@ -1,11 +1,13 @@
 // From an answer's text to rows painted in the main window's grid, and the grid with 200,000 rows.
 // Runs on Qt's offscreen platform unless a display is named.
 #include "Decode.h"
-#include "desktop/FlexGrid.h"
+#include "controls/FlexGrid.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/ResultGrid.h"
+#include "mainwindow/SearchTab.h"
 #include "service/SearchAnswer.h"
+#include "service/Session.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -59,9 +61,11 @@ class PaintCounter : public QObject {
 
 void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
     const std::string bytes = AnswerBytes(399);
-    MainWindow::FroMain window;
+    const Service::Session session;
+    MainWindow::FroMain window(session);
     window.show();
-    auto* grid = window.findChild<Desktop::FlexGrid*>(QStringLiteral("Grid1"));
+    auto* grid = window.findChild<Controls::FlexGrid*>(QStringLiteral("Grid1"));
+    auto* search = window.findChild<MainWindow::SearchTab*>(QStringLiteral("Frame1"));
     PaintCounter counter;
     grid->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
@@ -69,7 +73,7 @@ void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
         window.Results().Clear();
         QApplication::processEvents();
         state.ResumeTiming();
-        window.ShowSearchAnswer(Decode::BytesToText(bytes));
+        search->ShowSearchAnswer(Decode::BytesToText(bytes));
         grid->viewport()->repaint();
     }
     state.counters["rows"] = window.Results().DataRowCount();
@@ -102,7 +106,7 @@ void BM_Part_ModelAppend_399(benchmark::State& state) {
     for (const auto& record : records)
         rows.push_back(Decode::BuildResultRow(record));
     MainWindow::ResultGrid model;
-    Desktop::FlexGrid grid(1);
+    Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
     grid.show();
@@ -120,7 +124,7 @@ void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
     MainWindow::ResultGrid model;
     for (int i = 0; i < 30; ++i)
         model.Append({u"题名", u"978-7-111-07919-4", u"作者", u"2024", u"CNY1.00", u"", u""});
-    Desktop::FlexGrid grid(1);
+    Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
     grid.show();
@@ -141,7 +145,7 @@ void BM_Grid200000_Append(benchmark::State& state) {
     std::size_t recordBytes = 0;
     for (auto _ : state) {
         MainWindow::ResultGrid model;
-        Desktop::FlexGrid grid(1);
+        Controls::FlexGrid grid(1);
         grid.setModel(&model);
         grid.resize(540, 240);
         grid.show();
@@ -166,7 +170,7 @@ void BM_Grid200000_ScrollAndPaint(benchmark::State& state) {
     MainWindow::ResultGrid model;
     for (int i = 0; i < 200000; ++i)
         model.Append(Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()]));
-    Desktop::FlexGrid grid(1);
+    Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
     grid.show();

@@ -2,7 +2,7 @@
 // the client, and how the service stands 10,000 sequential requests and four concurrent clients.
 #include "Decode.h"
 #include "Launcher.h"
-#include "login/SessionState.h"
+#include "service/Session.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
@@ -21,8 +21,8 @@ RecordService::Launcher& TheService() {
     return service;
 }
 
-Login::SessionState Session() {
-    Login::SessionState session;
+Service::Session Session() {
+    Service::Session session;
     const std::string url = TheService().Url();
     session.SetServiceBaseUrl(std::u16string(url.begin(), url.end()));
     session.SetCredentials(u"demo", u"demo");
@@ -43,7 +43,7 @@ double ServiceMemoryKb() {
 // Wall time per request is the round trip; CPU time is the client's own work (libcurl, decoding,
 // extraction and rows), since the thread sleeps while it waits for the network.
 void BM_ServiceGetExtractRows_399Records(benchmark::State& state) {
-    const Login::SessionState session = Session();
+    const Service::Session session = Session();
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn,
@@ -62,7 +62,7 @@ void BM_ServiceGetExtractRows_399Records(benchmark::State& state) {
 BENCHMARK(BM_ServiceGetExtractRows_399Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ServiceGetExtract_399Records(benchmark::State& state) {
-    const Login::SessionState session = Session();
+    const Service::Session session = Session();
     for (auto _ : state) {
         const std::u16string url = Service::SingleSearchUrl(session, u"", Service::SearchKind::Isbn,
                                                             u"repeat", 399, Service::MakeCacheBuster());
@@ -80,7 +80,7 @@ void BM_Load_SmallSearches(benchmark::State& state) {
         failures = 0;
         memoryBefore = ServiceMemoryKb();
     }
-    const Login::SessionState session = Session();
+    const Service::Session session = Session();
     for (auto _ : state) {
         try {
             const auto answer = Service::ServiceGet(

@@ -12,4 +12,4 @@
 #include "marc/RecordFile.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
-#include "service/TextCodecs.h"
+#include "text/TextCodecs.h"

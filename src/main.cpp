@@ -1,6 +1,7 @@
-// Brevora: attach the skin, show the login dialog, and run until the last window closes.
-#include "login/Frm_Login.h"
+// Brevora: attach the skin, show the login dialog, open the main window on login, and run until the last
+// window closes.
 #include "login/Skin.h"
+#include "program/Program.h"
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevora"));
     Login::AttachSkin(Login::SkinPath());
-    Login::Frm_Login login;
-    login.show();
+    App::Program program;
+    program.Start();
     return QApplication::exec();
 }

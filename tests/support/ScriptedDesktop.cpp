@@ -22,7 +22,7 @@ QString ScriptedFileDialog::Show(QWidget*, const Desktop::FileDialogRequest& req
     return name;
 }
 
-ScriptedDesktop::ScriptedDesktop() : previous_(Desktop::Replace({&messages, &files, &shell})) {}
+ScriptedDesktop::ScriptedDesktop() : previous_(Desktop::Replace({&messages, &files, &shell, &clipboard})) {}
 
 ScriptedDesktop::~ScriptedDesktop() {
     Desktop::Replace(previous_);

@@ -47,7 +47,17 @@ class ScriptedShell final : public Desktop::Shell {
     std::vector<QString> opened_;
 };
 
-// Puts the three doubles in place for its lifetime.
+class ScriptedClipboard final : public Desktop::Clipboard {
+  public:
+    void SetText(const QString& text) override { texts_.push_back(text); }
+    // Every text put on the clipboard, oldest first; the last one is what the clipboard holds.
+    const std::vector<QString>& Texts() const { return texts_; }
+
+  private:
+    std::vector<QString> texts_;
+};
+
+// Puts the four doubles in place for its lifetime.
 class ScriptedDesktop {
   public:
     ScriptedDesktop();
@@ -58,6 +68,7 @@ class ScriptedDesktop {
     ScriptedMessageBoxes messages;
     ScriptedFileDialog files;
     ScriptedShell shell;
+    ScriptedClipboard clipboard;
 
   private:
     Desktop::Seams previous_;

@@ -1,7 +1,7 @@
 // The stand-in record service does what its README promises.
 #include "Decode.h"
 #include "Launcher.h"
-#include "login/SessionState.h"
+#include "service/Session.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
@@ -39,7 +39,7 @@ class RecordServiceTest : public ::testing::Test {
                               long long size = 10, std::u16string_view caifang = u"",
                               const std::u16string& user = u"demo", const std::u16string& password = u"demo",
                               const std::string& path = "/app/") {
-        Login::SessionState session;
+        Service::Session session;
         session.SetServiceBaseUrl(Text(service_->Url(path)));
         session.SetCredentials(user, password);
         const auto answer =
@@ -132,7 +132,7 @@ class RecordServiceFilesTest : public ::testing::Test {
     }
 
     static std::u16string Search(const RecordService::Launcher& service, const std::u16string& title) {
-        Login::SessionState session;
+        Service::Session session;
         session.SetServiceBaseUrl(Text(service.Url()));
         session.SetCredentials(u"demo", u"demo");
         return Service::ServiceGet(Service::SingleSearchUrl(session, u"", SearchKind::Title, title, 10, u"1"),

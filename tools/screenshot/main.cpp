@@ -5,11 +5,11 @@
 //   brevora-screenshot OUTPUT-FOLDER
 
 #include "Launcher.h"
-#include "desktop/FlexGrid.h"
-#include "desktop/Text.h"
+#include "controls/FlexGrid.h"
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
+#include "program/Program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,15 +62,16 @@ int main(int argc, char** argv) {
     Login::AttachSkin(Login::SkinPath());
 
     const RecordService::Launcher service;
-    std::array<Login::ServiceEndpoint, 2> endpoints = Login::ServiceEndpoints();
+    std::array<Service::ServiceEndpoint, 2> endpoints = Service::ServiceEndpoints();
     const std::string main = service.Url("/app/");
     const std::string backup = service.Url("/marcserch/app/");
     endpoints[0].baseUrl.assign(main.begin(), main.end());
     endpoints[1].baseUrl.assign(backup.begin(), backup.end());
 
     try {
-        Login::Frm_Login login(endpoints);
-        login.show();
+        App::Program program(endpoints);
+        program.Start();
+        Login::Frm_Login& login = program.LoginDialog();
         login.move(60, 60);
         Find<QLineEdit>(&login, "Text1")->setText(QStringLiteral("编目员"));
         Find<QLineEdit>(&login, "Text2")->setText(QStringLiteral("demo"));
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
             return 1;
 
         QTest::mouseClick(Find<QPushButton>(&login, "Command1"), Qt::LeftButton);
-        MainWindow::FroMain* window = login.MainWindow();
+        MainWindow::FroMain* window = program.MainWindow();
         if (!window) {
             std::cerr << "brevora-screenshot: the login failed\n";
             return 1;
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         Settle();
         // A click on the second hit opens the record viewer beside the pointer; the whole screen shows it
         // over the main window.
-        auto* grid = Find<Desktop::FlexGrid>(window, "Grid1");
+        auto* grid = Find<Controls::FlexGrid>(window, "Grid1");
         const QPoint hit = grid->visualRect(window->Results().index(1, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, hit);
         Settle();

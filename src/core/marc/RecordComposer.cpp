@@ -1,0 +1,44 @@
+#include "marc/RecordComposer.h"
+
+#include "marc/ParsedRecord.h"
+#include "text/TextCodecs.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Decode {
+
+namespace {
+
+// `value` as `width` decimal digits.
+std::u16string Digits(std::size_t value, int width) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*zu", width, value);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields) {
+    std::u16string directory;
+    std::u16string data;
+    std::size_t bytes = 0;
+    for (const RecordField& field : fields) {
+        const std::size_t start = bytes;
+        data += field.text;
+        data += kFieldTerminator;
+        const std::size_t length = TextToGbk(field.text).size() + 1;
+        bytes += length;
+        directory += field.tag.substr(0, 3);
+        directory += Digits(length, 4);
+        directory += Digits(start, 5);
+    }
+    const std::size_t base = kLeaderLength + directory.size() + 1;
+    std::u16string head(leader.substr(0, kLeaderLength));
+    head.resize(kLeaderLength, u' ');
+    head.replace(0, 5, Digits(base + bytes + 1, 5));
+    head.replace(12, 5, Digits(base, 5));
+    return head + directory + kFieldTerminator + data + u'\x1D';
+}
+
+}  // namespace Decode

@@ -1,0 +1,215 @@
+#include "service/ServiceGet.h"
+
+#include "text/TextCodecs.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Service {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
+
+void EnsureCurl() {
+    static const CurlGlobal global;
+}
+
+// What one exchange has seen so far.
+struct Exchange {
+    CURL* easy = nullptr;
+    std::size_t limit = 0;
+    std::string body;
+    bool tooLarge = false;
+    bool bodyNotRead = false;  // a status other than 200: the body is not read
+    std::optional<Clock::time_point> requestSent;
+    std::optional<Clock::time_point> lastBytes;  // when bytes of the answer last arrived
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t bytes = size * count;
+    exchange.lastBytes = Clock::now();
+    long status = 0;
+    curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) {
+        exchange.bodyNotRead = true;
+        return bytes == 0 ? 1 : 0;  // anything but `bytes` ends the transfer
+    }
+    if (exchange.body.size() + bytes > exchange.limit) {
+        exchange.tooLarge = true;
+        return bytes == 0 ? 1 : 0;
+    }
+    exchange.body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user) {
+    static_cast<Exchange*>(user)->lastBytes = Clock::now();
+    return size * count;
+}
+
+// libcurl reports the request's header through the debug hook once it has been written to the socket;
+// that is when sending ends. Nothing of what passes here is kept or shown: it holds the credentials.
+int OnDebug(CURL*, curl_infotype type, char*, std::size_t, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    if (type == CURLINFO_HEADER_OUT && !exchange.requestSent) {
+        exchange.requestSent = Clock::now();
+    }
+    return 0;
+}
+
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+Clock::time_point After(Clock::time_point start, curl_off_t microseconds) {
+    return start + std::chrono::microseconds(microseconds);
+}
+
+// The moment the current phase of the exchange runs out of time, and what that phase is.
+//
+// The four time-outs map onto the exchange like this:
+//   resolve  from the start until the host name is resolved;
+//   connect  from the resolution until the connection stands;
+//   send     from the connection until the request has been written;
+//   receive  from the request (and then from each arrival of answer bytes) until the next bytes arrive,
+//            so a slow but steady answer is never cut off, while one that stalls ends after the limit.
+struct Deadline {
+    Clock::time_point at;
+    const char* phase;
+};
+
+Deadline CurrentDeadline(const Exchange& exchange, Clock::time_point start, const ServiceTimeouts& timeouts) {
+    curl_off_t resolved = 0;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(exchange.easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+    curl_easy_getinfo(exchange.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (exchange.requestSent) {
+        const Clock::time_point from = std::max(*exchange.requestSent, exchange.lastBytes.value_or(start));
+        return {from + milliseconds(timeouts.receiveMs), "waiting for the answer"};
+    }
+    if (connected > 0) {
+        return {After(start, connected) + milliseconds(timeouts.sendMs), "sending the request"};
+    }
+    if (resolved > 0) {
+        return {After(start, resolved) + milliseconds(timeouts.connectMs), "connecting"};
+    }
+    return {start + milliseconds(timeouts.resolveMs), "resolving the host name"};
+}
+
+std::string HostOf(std::string_view url) {
+    std::string_view rest = url.substr(std::min(url.find("://") + 3, url.size()));
+    return std::string(rest.substr(0, rest.find_first_of("/?")));
+}
+
+// libcurl's messages name the host and port, never the query; anything after a "?" is dropped anyway,
+// so that a credential can never reach a message.
+std::string WithoutQuery(std::string message) {
+    const std::size_t query = message.find('?');
+    if (query != std::string::npos) {
+        message.resize(query);
+    }
+    return message;
+}
+
+}  // namespace
+
+ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeouts,
+                         std::size_t maxAnswerBytes) {
+    EnsureCurl();
+    const std::string address = Decode::TextToUtf8(url);
+    const std::string host = HostOf(address);
+
+    const std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+    const std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+    if (!easy || !multi) {
+        throw ServiceError("cannot start an HTTP exchange");
+    }
+    Exchange exchange;
+    exchange.easy = easy.get();
+    exchange.limit = maxAnswerBytes;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy from the environment: nothing is read from it
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl_easy_setopt(e, CURLOPT_DEBUGDATA, &exchange);
+    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);  // only so that OnDebug hears of the request; it prints nothing
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+
+    const Clock::time_point start = Clock::now();
+    curl_multi_add_handle(multi.get(), e);
+    int running = 1;
+    while (true) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            curl_multi_remove_handle(multi.get(), e);
+            throw ServiceError("the HTTP exchange with " + host + " failed");
+        }
+        if (running == 0) {
+            break;
+        }
+        const Deadline deadline = CurrentDeadline(exchange, start, timeouts);
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline.at) {
+            curl_multi_remove_handle(multi.get(), e);
+            throw ServiceError(std::string("time-out while ") + deadline.phase + " (" + host + ")");
+        }
+        const auto wait = std::chrono::ceil<milliseconds>(deadline.at - now).count();
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 1000)),
+                        nullptr);
+    }
+
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), e);
+
+    ServiceAnswer answer;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &answer.status);
+    if (exchange.tooLarge) {
+        throw ServiceError("the answer of " + host + " is larger than " + std::to_string(maxAnswerBytes) +
+                           " bytes");
+    }
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && exchange.bodyNotRead)) {
+        const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        throw ServiceError(WithoutQuery(detail));
+    }
+    if (answer.status == 200) {
+        answer.body = Decode::BytesToText(exchange.body);
+    }
+    return answer;
+}
+
+}  // namespace Service

@@ -1,0 +1,144 @@
+#include "text/TextCodecs.h"
+
+namespace Decode {
+
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+bool IsUnreserved(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c == u'.' || c == u'_' || c == u'~';
+}
+
+void AppendPercentByte(std::u16string& out, unsigned byte) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    out += u'%';
+    out += kHex[(byte >> 4) & 0xF];
+    out += kHex[byte & 0xF];
+}
+
+// Appends one code point as UTF-8 bytes through `put`, which takes each byte.
+template <typename Put>
+void ForEachUtf8Byte(char32_t cp, Put put) {
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Walks text by code point; a valid surrogate pair gives one code point, anything else its unit.
+template <typename Visit>
+void ForEachCodePoint(std::u16string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((char32_t{text[i]} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+            ++i;
+        }
+        visit(cp);
+    }
+}
+
+void AppendCodePoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+}
+
+}  // namespace
+
+std::u16string UrlEncode(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size() * 3);
+    ForEachCodePoint(text, [&out](char32_t cp) {
+        if (cp < 0x80 && IsUnreserved(static_cast<char16_t>(cp))) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            ForEachUtf8Byte(cp, [&out](char32_t byte) { AppendPercentByte(out, byte); });
+        }
+    });
+    return out;
+}
+
+std::u16string BytesToText(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const auto byteAt = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned lead = byteAt(i);
+        std::size_t n = 1;
+        char32_t value = lead;
+        if (lead >= 0xFC) {
+            n = 6, value = lead & 0x01;
+        } else if (lead >= 0xF8) {
+            n = 5, value = lead & 0x03;
+        } else if (lead >= 0xF0) {
+            n = 4, value = lead & 0x07;
+        } else if (lead >= 0xE0) {
+            n = 3, value = lead & 0x0F;
+        } else if (lead >= 0xC0) {
+            n = 2, value = lead & 0x1F;
+        }
+        if (i + n > bytes.size()) {
+            out += u'?';
+            break;
+        }
+        if (n == 1) {
+            if (lead < 0x80) {
+                out += static_cast<char16_t>(lead);
+            } else {
+                // A stray continuation byte: what this one byte is in code page 936 (0x80 is the euro sign).
+                out += GbkToText(bytes.substr(i, 1));
+            }
+        } else {
+            for (std::size_t k = 1; k < n; ++k) {
+                value = (value << 6) | (byteAt(i + k) & 0x3F);
+            }
+            if (value > 0x10FFFF) {
+                out += kReplacement;
+            } else {
+                AppendCodePoint(out, value);
+            }
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string TextToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    ForEachCodePoint(text, [&out](char32_t cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = kReplacement;
+        }
+        ForEachUtf8Byte(cp, [&out](char32_t byte) { out += static_cast<char>(byte); });
+    });
+    return out;
+}
+
+}  // namespace Decode

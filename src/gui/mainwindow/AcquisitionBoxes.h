@@ -1,0 +1,29 @@
+// The two acquisition check boxes in the tab strip's row, Check1 "无标准时接收采访" and Check2 "仅接收采访数据":
+// they exclude each other, and every request reads their choice anew.
+#pragma once
+
+#include <QObject>
+
+#include <string_view>
+
+class QCheckBox;
+class QWidget;
+
+namespace MainWindow {
+
+class AcquisitionBoxes : public QObject {
+    Q_OBJECT
+
+  public:
+    // Places both boxes on `window`.
+    explicit AcquisitionBoxes(QWidget* window);
+
+    // The request's acquisition part for the boxes as they are now ("&caifang=1", "&caifang=2" or nothing).
+    std::u16string_view Filter() const;
+
+  private:
+    QCheckBox* Check1;
+    QCheckBox* Check2;
+};
+
+}  // namespace MainWindow

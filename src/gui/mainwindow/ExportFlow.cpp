@@ -1,0 +1,59 @@
+#include "mainwindow/ExportFlow.h"
+
+#include "controls/FlexGrid.h"
+#include "desktop/Seams.h"
+#include "desktop/Text.h"
+#include "mainwindow/ResultPane.h"
+#include "marc/MarcExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string_view>
+#include <vector>
+
+namespace MainWindow {
+
+void ExportMarc(QWidget* window, ResultPane& pane) {
+    if (pane.Busy())
+        return;
+    const ResultGrid& results = pane.Results();
+    const int current = pane.Grid().Row();
+    if (current < 1 || current >= results.Rows() || results.Cell(current, Decode::kRecordColumn).empty())
+        return;
+    if (results.Rows() <= 1)
+        return;
+    const auto ask = [window](const QString& text) {
+        return Desktop::Ask(window, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information,
+                            Desktop::MessageAnswer::No) == Desktop::MessageAnswer::Yes;
+    };
+    if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
+        return;
+    const QString path = Desktop::Current().files->Show(
+        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"), QStringLiteral("保存Marc文件"),
+                 QString(), Desktop::FileDialogMode::Save});
+    if (path.isEmpty())
+        return;  // cancelled: nothing to write to
+    if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！")))
+        return;
+
+    std::vector<std::u16string_view> records;
+    for (int row = 1; row < results.Rows(); ++row)
+        records.push_back(results.Cell(row, Decode::kRecordColumn));
+    try {
+        Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
+    } catch (const Decode::ExportError& e) {
+        Desktop::Notify(window, QStringLiteral("错误提示"),
+                        QStringLiteral("导出失败，数据未写入文件：\n%1\n\n原因：%2")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())),
+                        Desktop::MessageIcon::Critical);
+        return;
+    }
+    if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))
+        return;
+    if (const auto folder = Decode::ExportFolder(path.toStdU16String()))
+        Desktop::openTheDir(window, Desktop::ToQString(*folder));
+}
+
+}  // namespace MainWindow

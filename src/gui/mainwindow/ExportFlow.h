@@ -1,0 +1,14 @@
+// The MARC export of the result grid, started by the search tab's 导出 and the batch tab's 导出MARC: its
+// questions, the save dialog, the file appended to, and the offer to open the file's folder.
+#pragma once
+
+class QWidget;
+
+namespace MainWindow {
+
+class ResultPane;
+
+// Exports every row's record on behalf of `window`; does nothing while rows are being written.
+void ExportMarc(QWidget* window, ResultPane& pane);
+
+}  // namespace MainWindow

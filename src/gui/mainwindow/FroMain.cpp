@@ -1,0 +1,222 @@
+#include "mainwindow/FroMain.h"
+
+#include "BrevoraSettings.h"
+#include "controls/FlexGrid.h"
+#include "controls/TabControl.h"
+#include "desktop/Controls.h"
+#include "desktop/Look.h"
+#include "desktop/Placement.h"
+#include "desktop/Seams.h"
+#include "desktop/Text.h"
+#include "desktop/Twips.h"
+#include "mainwindow/AcquisitionBoxes.h"
+#include "mainwindow/BatchTab.h"
+#include "mainwindow/ExportFlow.h"
+#include "mainwindow/ResultPane.h"
+#include "mainwindow/SearchTab.h"
+#include "marc/RecordError.h"
+#include "marc/RecordText.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace MainWindow {
+
+namespace {
+
+using Desktop::Named;
+using Desktop::Place;
+using Desktop::PlaceOf;
+using Desktop::SetTextColour;
+using Desktop::TwipsBox;
+
+const QColor kFooterGrey(128, 128, 128);
+const QColor kFooterBlue(0, 0, 255);
+
+}  // namespace
+
+FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("FroMain"));
+    setWindowTitle(QStringLiteral("Brevora "));
+    setWindowIcon(Desktop::ProgramIcon());
+    Desktop::SetBackground(this, Qt::white);
+    resize(Desktop::Px(8280), Desktop::Px(5670));
+
+    SSTab1 = Named(new Controls::TabControl(this), QStringLiteral("SSTab1"));
+    Place(SSTab1, {0, 0, 8295, 5655});
+    QWidget* searchPage = SSTab1->AddTab(QStringLiteral("    单一检索    "));
+    QWidget* batchPage = SSTab1->AddTab(QStringLiteral("    批量套录    "));
+    SSTab1->SetCurrentIndex(0);
+
+    acquisition_ = new AcquisitionBoxes(this);
+    Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
+    Place(Grid1, {120, 1560, 8055, 3615});
+    Grid1->SetSelectionColours(QColor(209, 233, 254), QColor(0, 0, 192));
+    connect(Grid1, &Controls::FlexGrid::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) { GridMouseDown(x, y); });
+    connect(Grid1, &Controls::FlexGrid::Clicked, this, &FroMain::OpenViewer);
+
+    // The footer under the grid: the status line and the maker's line, a link to the home page.
+    Label3 = Named(new QLabel(searchPage), QStringLiteral("Label3"));
+    Place(Label3, {120, 5220, 3255, 375});
+    Label1 = Named(new QLabel(QString::fromUtf16(Settings::kMakerLine), searchPage), QStringLiteral("Label1"));
+    Place(Label1, {5640, 5280, 2175, 255});
+    SetTextColour(Label1, kFooterGrey);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setMouseTracking(true);
+    Label1->installEventFilter(this);
+    connect(SSTab1, &Controls::TabControl::PointerMoved, this, [this] { SetTextColour(Label1, kFooterGrey); });
+
+    pane_ = new ResultPane(Grid1, Label3, this);
+    search_ = new SearchTab(searchPage, session, *acquisition_, *pane_);
+    connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
+    connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
+    connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
+    batch_ = new BatchTab(batchPage);
+    connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
+
+    // Tab moves through the search form, the batch tab, then the check boxes and the grid.
+    QWidget* previous = findChild<QWidget*>(QStringLiteral("CmdBat_5"));
+    for (const QString& name : {QStringLiteral("Check1"), QStringLiteral("Check2"), QStringLiteral("Grid1")}) {
+        QWidget* next = findChild<QWidget*>(name);
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    InitialiseColumns();
+}
+
+FroMain::~FroMain() = default;
+
+ResultGrid& FroMain::Results() {
+    return pane_->Results();
+}
+
+void FroMain::InitialiseColumns() {
+    const int gridWidth = PlaceOf(Grid1).width;
+    for (int column = 0; column < ResultGrid::kColumns; ++column) {
+        Grid1->SetColumnWidthTwips(column, ResultGrid::ColumnWidthTwips(column, gridWidth));
+    }
+    batch_->InitialiseColumns();
+}
+
+void FroMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void FroMain::LayOut() {
+    const int windowWidth = Desktop::Twips(frameGeometry().width());
+    const int windowHeight = Desktop::Twips(frameGeometry().height());
+    // Each step runs even when an earlier one could not (a size that would be negative is skipped).
+    const auto resize = [](QWidget* widget, int width, int height) {
+        if (width < 0 || height < 0)
+            return;
+        TwipsBox box = PlaceOf(widget);
+        box.width = width;
+        box.height = height;
+        Place(widget, box);
+    };
+    const auto move = [](QWidget* widget, int left, int top) {
+        TwipsBox box = PlaceOf(widget);
+        box.left = left;
+        box.top = top;
+        Place(widget, box);
+    };
+    QWidget* Frame1 = search_;
+    QLabel* Label5 = batch_->StatusLine();
+    resize(SSTab1, windowWidth, PlaceOf(SSTab1).height);
+    resize(SSTab1, PlaceOf(SSTab1).width, windowHeight - 20);
+    resize(Frame1, PlaceOf(SSTab1).width - 350, PlaceOf(Frame1).height);
+    resize(Grid1, PlaceOf(SSTab1).width - 350, PlaceOf(Grid1).height);
+    move(Label1, PlaceOf(SSTab1).width - 2500, PlaceOf(Label1).top);
+    resize(Grid1, PlaceOf(Grid1).width, windowHeight - PlaceOf(Frame1).height - 1400);
+    move(Label3, PlaceOf(Label3).left, PlaceOf(Grid1).top + PlaceOf(Grid1).height + 90);
+    move(Label1, PlaceOf(Label1).left, PlaceOf(Grid1).top + PlaceOf(Grid1).height + 90);
+    InitialiseColumns();
+    move(Label5, PlaceOf(Label5).left, PlaceOf(Label3).top);
+}
+
+void FroMain::ClearResults() {
+    ResultGrid& results = pane_->Results();
+    if (pane_->Busy() || results.Rows() <= 1)
+        return;
+    if (Desktop::Ask(this, QStringLiteral("操作提示"), QStringLiteral("您确定清空已检索到的数据吗？（Y/N）"),
+                     Desktop::MessageIcon::Information,
+                     Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
+        return;
+    }
+    results.Clear();
+    InitialiseColumns();
+    pane_->SetStatus(QString());
+}
+
+void FroMain::GridMouseDown(double xTwips, double yTwips) {
+    const int windowLeft = Desktop::Twips(frameGeometry().x());
+    const int windowTop = Desktop::Twips(frameGeometry().y());
+    showLeft_ = static_cast<float>(windowLeft + 100 + xTwips);
+    showTop_ = PlaceOf(Grid1).top + windowTop + yTwips + 300 - MarcShow::kHeightTwips;
+    savedRow_ = Grid1->Row();
+}
+
+void FroMain::OpenViewer() {
+    const ResultGrid& results = pane_->Results();
+    const int row = Grid1->Row();
+    if (row < 1 || row >= results.Rows())
+        return;
+    const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
+    if (record.empty())
+        return;  // the blank row, or a row without record
+    std::u16string text;
+    try {
+        text = Decode::MarcToDisplayText(record);
+    } catch (const Decode::RecordError&) {
+        // A record the display cannot render opens an empty viewer.
+    }
+    if (viewer_)
+        viewer_->close();  // at most one viewer
+    viewer_ = new MarcShow(this, Desktop::ToQString(text), showLeft_, showTop_);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+}
+
+void FroMain::closeEvent(QCloseEvent* event) {
+    if (pane_->Busy()) {
+        event->ignore();  // the rows being written come first
+        return;
+    }
+    if (batchRunning_) {
+        Desktop::Notify(this, QStringLiteral("错误提示"),
+                        QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"),
+                        Desktop::MessageIcon::Critical);
+        event->ignore();
+        return;
+    }
+    if (Desktop::Ask(this, QStringLiteral("操作提示"), QStringLiteral("确定退出Brevora吗？（Y/N）"),
+                     Desktop::MessageIcon::Information,
+                     Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Every other window of the program closes too, which ends it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+    QCoreApplication::quit();
+}
+
+bool FroMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label1) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            SetTextColour(Label1, kFooterBlue);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            Desktop::Current().shell->Open(QString::fromUtf16(Settings::kHomePageUrl));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace MainWindow

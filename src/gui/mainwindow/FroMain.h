@@ -1,0 +1,84 @@
+// The main window: the single-search and batch tabs above one shared result grid, the acquisition check
+// boxes, the footer, the layout rule, the record viewer and the close path.
+#pragma once
+
+#include "mainwindow/MarcShow.h"
+#include "mainwindow/ResultGrid.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace Controls {
+class FlexGrid;
+class TabControl;
+}  // namespace Controls
+
+namespace Service {
+class Session;
+}
+
+namespace MainWindow {
+
+class AcquisitionBoxes;
+class BatchTab;
+class ResultPane;
+class SearchTab;
+
+class FroMain : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The requests read `session`, which must outlive the window.
+    explicit FroMain(const Service::Session& session, QWidget* parent = nullptr);
+    ~FroMain() override;
+
+    ResultGrid& Results();
+    ResultPane& Pane() { return *pane_; }
+
+    // Where the record viewer goes, set on every mouse-down in the grid (twips on the screen).
+    float ShowLeft() const { return showLeft_; }
+    double ShowTop() const { return showTop_; }
+    // The grid's current row at the last mouse-down: the row the context-menu commands act on.
+    int SavedRow() const { return savedRow_; }
+    // True while a batch run is going and not paused.
+    bool BatchRunning() const { return batchRunning_; }
+    void SetBatchRunning(bool running) { batchRunning_ = running; }
+
+    // Sets the column widths from the grid's current width (and the ISBN lists' single columns).
+    void InitialiseColumns();
+
+    // The record viewer, while one is open.
+    MarcShow* Viewer() const { return viewer_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void LayOut();
+    void ClearResults();
+    void GridMouseDown(double xTwips, double yTwips);
+    void OpenViewer();
+
+    float showLeft_ = 0;
+    double showTop_ = 0;
+    int savedRow_ = 1;
+    bool batchRunning_ = false;
+
+    ResultPane* pane_;
+    AcquisitionBoxes* acquisition_;
+    SearchTab* search_;
+    BatchTab* batch_;
+    QPointer<MarcShow> viewer_;
+
+    // Controls, named as the window's design names them.
+    Controls::TabControl* SSTab1;
+    Controls::FlexGrid* Grid1;
+    QLabel* Label3;
+    QLabel* Label1;
+};
+
+}  // namespace MainWindow

@@ -1,0 +1,47 @@
+#include "mainwindow/ResultPane.h"
+
+#include "controls/FlexGrid.h"
+#include "controls/RedrawPacer.h"
+
+#include <QLabel>
+
+namespace MainWindow {
+
+ResultPane::ResultPane(Controls::FlexGrid* grid, QLabel* status, QObject* parent)
+    : QObject(parent),
+      results_(new ResultGrid(this)),
+      grid_(grid),
+      status_(status),
+      statusPacer_(new Controls::RedrawPacer({status}, this)) {
+    grid_->setModel(results_);
+}
+
+void ResultPane::ShowHits(int hitsThisAnswer) {
+    status_->setText(
+        QStringLiteral("本次命中:%1条  列表内共%2条").arg(hitsThisAnswer).arg(results_->DataRowCount()));
+}
+
+void ResultPane::SetStatus(const QString& text) {
+    status_->setText(text);
+}
+
+void ResultPane::SuspendDrawing() {
+    grid_->SetRedraw(false);
+    statusPacer_->Hold();
+}
+
+void ResultPane::ResumeDrawing() {
+    statusPacer_->Release();
+    grid_->SetRedraw(true);
+}
+
+void ResultPane::FlushDrawing() {
+    statusPacer_->Flush();
+    grid_->FlushRedraw();
+}
+
+void ResultPane::ScrollToLast() {
+    grid_->SetTopRow(results_->Rows() - 1);
+}
+
+}  // namespace MainWindow

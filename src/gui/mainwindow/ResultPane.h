@@ -1,0 +1,67 @@
+// The result grid as the window's parts see it: the table of hits, the grid control that shows it, the
+// status line under it, and the flag that keeps a writer of rows from interleaving with other changes.
+// The search tab and the batch run write rows through it; the clear, the export, the viewer and the
+// context menu read and change the same table.
+#pragma once
+
+#include "mainwindow/ResultGrid.h"
+
+#include <QObject>
+
+class QLabel;
+
+namespace Controls {
+class FlexGrid;
+class RedrawPacer;
+}  // namespace Controls
+
+namespace MainWindow {
+
+class ResultPane : public QObject {
+    Q_OBJECT
+
+  public:
+    // Shows a new, empty table in `grid`; `status` is the status line under it.
+    ResultPane(Controls::FlexGrid* grid, QLabel* status, QObject* parent);
+
+    ResultGrid& Results() { return *results_; }
+    const ResultGrid& Results() const { return *results_; }
+    Controls::FlexGrid& Grid() const { return *grid_; }
+
+    // The status line: "本次命中:<hits>条  列表内共<data rows>条".
+    void ShowHits(int hitsThisAnswer);
+    void SetStatus(const QString& text);
+
+    // True while rows are being written (the window processes its events meanwhile): a search, a clear,
+    // an export or a close waits until it is false.
+    bool Busy() const { return busy_; }
+
+    // Marks the pane busy for its lifetime.
+    class BusyScope {
+      public:
+        explicit BusyScope(ResultPane& pane) : pane_(pane) { pane_.busy_ = true; }
+        ~BusyScope() { pane_.busy_ = false; }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+      private:
+        ResultPane& pane_;
+    };
+
+    // Around one row: the grid and the status line stop painting, then paint again at most once a frame.
+    void SuspendDrawing();
+    void ResumeDrawing();
+    // Paints now what a paced redraw has not painted yet.
+    void FlushDrawing();
+    // Makes the last row the top visible row.
+    void ScrollToLast();
+
+  private:
+    ResultGrid* results_;
+    Controls::FlexGrid* grid_;
+    QLabel* status_;
+    Controls::RedrawPacer* statusPacer_;
+    bool busy_ = false;
+};
+
+}  // namespace MainWindow

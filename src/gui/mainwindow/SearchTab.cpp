@@ -1,0 +1,150 @@
+#include "mainwindow/SearchTab.h"
+
+#include "desktop/BlockingCall.h"
+#include "desktop/Controls.h"
+#include "desktop/Look.h"
+#include "desktop/Placement.h"
+#include "desktop/Seams.h"
+#include "desktop/Text.h"
+#include "mainwindow/AcquisitionBoxes.h"
+#include "mainwindow/ResultPane.h"
+#include "marc/ResultRow.h"
+#include "service/RecordLimit.h"
+#include "service/SearchAnswer.h"
+#include "service/ServiceGet.h"
+#include "service/ServiceRequests.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace MainWindow {
+
+using Desktop::Named;
+using Desktop::Place;
+
+SearchTab::SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+                     ResultPane& pane)
+    : QFrame(page), session_(session), acquisition_(acquisition), pane_(pane) {
+    setObjectName(QStringLiteral("Frame1"));
+    setFrameShape(QFrame::NoFrame);
+    Place(this, {120, 360, 8055, 1095});
+
+    Text1 = Named(new QLineEdit(this), QStringLiteral("Text1"));
+    Place(Text1, {120, 240, 3615, 375});
+    Text1->setFont(Desktop::SongTi(10.5));
+    Text1->installEventFilter(this);
+    connect(Text1, &QLineEdit::returnPressed, this, &SearchTab::Search);
+
+    const auto button = [this](const QString& caption, const QString& name, const Desktop::TwipsBox& box) {
+        auto* b = Named(new QPushButton(caption, this), name);
+        b->setAutoDefault(false);
+        Place(b, box);
+        return b;
+    };
+    Command1 = button(QStringLiteral("检索(&S)"), QStringLiteral("Command1"), {3840, 240, 975, 375});
+    Command2 = button(QStringLiteral("清空(&C)"), QStringLiteral("Command2"), {4840, 240, 975, 375});
+    Command4 = button(QStringLiteral("导出(&O)"), QStringLiteral("Command4"), {5840, 240, 975, 375});
+    Command3 = button(QStringLiteral("关闭(&Q)"), QStringLiteral("Command3"), {6840, 240, 975, 375});
+    connect(Command1, &QPushButton::clicked, this, &SearchTab::Search);
+    connect(Command2, &QPushButton::clicked, this, &SearchTab::ClearClicked);
+    connect(Command3, &QPushButton::clicked, this, &SearchTab::CloseClicked);
+    connect(Command4, &QPushButton::clicked, this, &SearchTab::ExportClicked);
+
+    Option1 = Named(new QRadioButton(QStringLiteral("ISBN(&1)"), this), QStringLiteral("Option1"));
+    Place(Option1, {120, 720, 1815, 255});
+    Option1->setToolTip(QStringLiteral("ISBN、ISSN、统一书号、邮发代号"));
+    Option1->setChecked(true);
+    Option2 = Named(new QRadioButton(QStringLiteral("正题名(&2)"), this), QStringLiteral("Option2"));
+    Place(Option2, {1320, 720, 1335, 255});
+    Option2->setToolTip(QStringLiteral("正题名、副题名、并列题名"));
+    Option3 = Named(new QRadioButton(QStringLiteral("丛书名(&3)"), this), QStringLiteral("Option3"));
+    Place(Option3, {2760, 720, 1215, 255});
+
+    Label2 = Named(new QLabel(QStringLiteral("最大返回记录:"), this), QStringLiteral("Label2"));
+    Place(Label2, {4800, 760, 1455, 255});
+    Text2 = Named(new QLineEdit(QString::fromUtf16(Service::kDefaultRecordLimit), this), QStringLiteral("Text2"));
+    Place(Text2, {6120, 720, 735, 270});
+    Text2->setAlignment(Qt::AlignCenter);
+    Text2->setMaxLength(3);
+    connect(Text2, &QLineEdit::textChanged, this, &SearchTab::RecordLimitChanged);
+}
+
+void SearchTab::RecordLimitChanged() {
+    const QString shown =
+        QString::fromStdU16String(Service::NormalizeRecordLimit(Text2->text().toStdU16String()));
+    if (shown != Text2->text())
+        Text2->setText(shown);
+}
+
+void SearchTab::Search() {
+    if (pane_.Busy())
+        return;  // rows are being written: a search in progress ignores a second one
+    const QString text = Text1->text();
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    if (first < 0)
+        return;
+    const QString value =
+        text.mid(first, text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) - first + 1);
+
+    const ResultPane::BusyScope busy(pane_);
+    const Service::SearchKind kind = Option2->isChecked()   ? Service::SearchKind::Title
+                                     : Option3->isChecked() ? Service::SearchKind::SeriesTitle
+                                                            : Service::SearchKind::Isbn;
+    const std::u16string url =
+        Service::SingleSearchUrl(session_, acquisition_.Filter(), kind, value.toStdU16String(),
+                                 Text2->text().toLongLong(), Service::MakeCacheBuster());
+
+    std::u16string body;
+    try {
+        body = Desktop::RunBlocking([&url] {
+                   return Service::ServiceGet(url, Service::kSingleSearchTimeouts);
+               }).body;
+    } catch (const Service::ServiceError&) {
+        // A failed exchange reads as an empty answer: nothing matched.
+    }
+    ShowSearchAnswer(body);
+}
+
+void SearchTab::ShowSearchAnswer(std::u16string_view body) {
+    const Service::SearchAnswerKind answer = Service::ClassifySearchAnswer(body);
+    if (answer != Service::SearchAnswerKind::Records) {
+        Desktop::Notify(this, QStringLiteral("温馨提示"),
+                        Desktop::ToQString(Service::SingleSearchMessage(answer)),
+                        Desktop::MessageIcon::Information);
+    }
+    // Row by row, the window processing its events after each record, so that it repaints and reacts
+    // during a long answer (the pane's busy flag keeps a second search, a clear or a close out meanwhile).
+    ResultGrid& results = pane_.Results();
+    int hits = 0;
+    for (const std::u16string& record : Service::ExtractRecordStrings(body)) {
+        Decode::ResultRow row = Decode::BuildResultRow(record);
+        const bool titled = !row[Decode::kTitleColumn].empty();
+        pane_.SuspendDrawing();
+        if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
+            results.AddBlankRow();
+        QCoreApplication::processEvents();
+        if (titled) {
+            ++hits;
+            pane_.ShowHits(hits);
+            results.WriteRow(results.Rows() - 1, std::move(row));
+        }
+        pane_.ResumeDrawing();
+    }
+    pane_.ScrollToLast();
+    pane_.FlushDrawing();
+    Text1->setFocus();
+}
+
+bool SearchTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, Text1, &QLineEdit::selectAll);
+    return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace MainWindow

@@ -1,0 +1,65 @@
+// The single-search tab's form, Frame1: the query box, the search kind, the record limit and the four
+// buttons. A search sends one request and writes a row for every titled record of the answer into the
+// result grid. Clear, export and close belong to the window; the form only says they were clicked.
+#pragma once
+
+#include <QFrame>
+
+#include <string_view>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace Service {
+class Session;
+}
+
+namespace MainWindow {
+
+class AcquisitionBoxes;
+class ResultPane;
+
+class SearchTab : public QFrame {
+    Q_OBJECT
+
+  public:
+    // The form on `page`; the requests read `session` and `acquisition`, the rows go into `pane`.
+    SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+              ResultPane& pane);
+
+    // What a single search does with the answer's text: its message, and a row for every record with a
+    // title, added one by one with the status line counting them.
+    void ShowSearchAnswer(std::u16string_view body);
+
+  signals:
+    void ClearClicked();
+    void ExportClicked();
+    void CloseClicked();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Search();
+    void RecordLimitChanged();
+
+    const Service::Session& session_;
+    const AcquisitionBoxes& acquisition_;
+    ResultPane& pane_;
+
+    // Controls, named as the window's design names them.
+    QLineEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QLabel* Label2;
+    QLineEdit* Text2;
+};
+
+}  // namespace MainWindow

@@ -1,0 +1,27 @@
+#include "program/Program.h"
+
+#include "login/Frm_Login.h"
+#include "mainwindow/FroMain.h"
+
+namespace App {
+
+Program::Program(const std::array<Service::ServiceEndpoint, 2>& endpoints)
+    : login_(std::make_unique<Login::Frm_Login>(session_, endpoints)) {
+    connect(login_.get(), &Login::Frm_Login::LoggedIn, this, &Program::OpenMainWindow);
+}
+
+Program::~Program() = default;
+
+void Program::Start() {
+    login_->show();
+}
+
+void Program::OpenMainWindow(const QString& user, const QString& serverName) {
+    main_ = std::make_unique<MainWindow::FroMain>(session_);
+    main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
+    main_->show();
+    main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + user +
+                          QStringLiteral(",服务器:") + serverName + QStringLiteral("]"));
+}
+
+}  // namespace App

@@ -1,0 +1,39 @@
+// The grid control: its current row and the positions its mouse-downs report.
+#include "controls/FlexGrid.h"
+
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(FlexGrid, RightClickLeavesTheCurrentRowWhereTheLeftClickPutIt) {
+    QStandardItemModel model;
+    for (const char* title : {"A", "B", "C"})
+        model.appendRow(new QStandardItem(QString::fromLatin1(title)));
+    Controls::FlexGrid grid(1);
+    grid.setModel(&model);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    std::vector<double> downs;
+    QObject::connect(&grid, &Controls::FlexGrid::MouseDown,
+                     [&](Qt::MouseButton, Qt::KeyboardModifiers, double, double y) { downs.push_back(y); });
+    int clicks = 0;
+    QObject::connect(&grid, &Controls::FlexGrid::Clicked, [&] { ++clicks; });
+
+    const auto centre = [&](int row) { return grid.visualRect(model.index(row - 1, 0)).center(); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(2));
+    EXPECT_EQ(grid.Row(), 2);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, centre(3));
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(downs.size(), 2u);
+    // Positions are in twips inside the grid, its header included.
+    EXPECT_DOUBLE_EQ(downs[0], (centre(2).y() + grid.viewport()->y()) * 15.0);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The MARC export from the main window: its questions, its dialog and the file it writes.
+#include "Decode.h"
+#include "controls/FlexGrid.h"
+#include "mainwindow/FroMain.h"
+#include "support/WindowFixture.h"
+#include "support/TestRecords.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Desktop::MessageAnswer;
+using TestRecords::ReadFileBytes;
+
+class ExportTest : public TestWindows::MainWindowFixture {
+  protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        grid_ = Find<Controls::FlexGrid>("Grid1");
+        export_ = Find<QPushButton>("Command4");
+    }
+
+    // Three hits from the made-up catalogue, one of them with Chinese text and the euro sign.
+    void AddHits() {
+        const std::string bytes = ReadFileBytes(TestRecords::FixturePath("catalogue.iso"));
+        const auto pieces = Decode::SplitRecordFile(bytes);
+        for (const std::size_t i : {0u, 1u, 27u}) {
+            std::u16string record = Decode::GbkToText(pieces[i]);
+            record.resize(record.size() - 2);  // as the service sends it: no final terminators
+            window_->Results().Append(Decode::BuildResultRow(record));
+        }
+        grid_->SetRow(2);
+    }
+
+    // What the file must hold for the grid as it is: column 5 of every row in GBK, each with CR LF.
+    std::string ExpectedBytes() const {
+        std::string bytes;
+        for (int row = 1; row < window_->Results().Rows(); ++row) {
+            bytes += Decode::TextToGbk(window_->Results().Cell(row, Decode::kRecordColumn)) + "\r\n";
+        }
+        return bytes;
+    }
+
+    QString PathOf(const std::string& name) const { return QString::fromStdString((dir_ / name).string()); }
+
+    // Answers the three questions of a full export and names the file.
+    void ExportTo(const QString& path, MessageAnswer view = MessageAnswer::No) {
+        desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+        desktop_.files.SetNextFileName(path);
+        if (QFileInfo::exists(path))
+            desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+        desktop_.messages.SetNextAnswer(view);
+        QTest::mouseClick(export_, Qt::LeftButton);
+    }
+
+    Controls::FlexGrid* grid_ = nullptr;
+    QPushButton* export_ = nullptr;
+    TestRecords::ScratchDir dir_;
+};
+
+TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
+    AddHits();
+    ExportTo(PathOf("out.ISO"));
+    const std::string written = ReadFileBytes(dir_ / "out.ISO");
+    EXPECT_EQ(written, ExpectedBytes());
+    std::size_t sum = 0;
+    for (int row = 1; row <= 3; ++row)
+        sum += Decode::TextToGbk(window_->Results().Cell(row, Decode::kRecordColumn)).size();
+    EXPECT_EQ(written.size(), sum + 6);
+
+    const auto& asked = desktop_.messages.Shown();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, QStringLiteral("是否确定导出本次数据到ISO文件！"));
+    EXPECT_EQ(asked[1].text, QStringLiteral("数据已全部导出，是否查看文件！"));
+    for (const auto& question : asked) {
+        EXPECT_EQ(question.caption, QStringLiteral("温馨提示"));
+        EXPECT_EQ(question.buttons, Desktop::MessageButtons::YesNo);
+        EXPECT_EQ(question.defaultButton, MessageAnswer::No);
+        EXPECT_EQ(question.icon, Desktop::MessageIcon::Information);
+    }
+    ASSERT_EQ(desktop_.files.Shown().size(), 1u);
+    const auto& dialog = desktop_.files.Shown()[0];
+    EXPECT_EQ(dialog.filter, QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"));
+    EXPECT_EQ(dialog.title, QStringLiteral("保存Marc文件"));
+    EXPECT_EQ(dialog.fileName, QString());
+    EXPECT_EQ(dialog.mode, Desktop::FileDialogMode::Save);
+    EXPECT_TRUE(desktop_.shell.Opened().empty());
+}
+
+TEST_F(ExportTest, SecondExportAppendsAfterTheFirst) {
+    AddHits();
+    ExportTo(PathOf("out.ISO"));
+    ExportTo(PathOf("out.ISO"));
+    EXPECT_EQ(ReadFileBytes(dir_ / "out.ISO"), ExpectedBytes() + ExpectedBytes());
+    EXPECT_EQ(desktop_.messages.Shown()[3].text, QStringLiteral("该文件已存在，是否追加Marc数据！"));
+    EXPECT_EQ(desktop_.messages.Shown()[3].defaultButton, MessageAnswer::No);
+}
+
+TEST_F(ExportTest, TextFormFileIsTheSameAsTheIsoFile) {
+    AddHits();
+    ExportTo(PathOf("out.ISO"));
+    ExportTo(PathOf("out.txt"));
+    EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), ReadFileBytes(dir_ / "out.ISO"));
+}
+
+TEST_F(ExportTest, YesToViewOpensTheFolder) {
+    AddHits();
+    ExportTo(PathOf("out.ISO"), MessageAnswer::Yes);
+    ASSERT_EQ(desktop_.shell.Opened().size(), 1u);
+    EXPECT_EQ(desktop_.shell.Opened()[0], QString::fromStdString(dir_.Path().string()));
+}
+
+TEST_F(ExportTest, BlankCurrentRowDoesNothingAtAll) {
+    QTest::mouseClick(export_, Qt::LeftButton);
+    EXPECT_TRUE(desktop_.messages.Shown().empty());
+    EXPECT_TRUE(desktop_.files.Shown().empty());
+}
+
+TEST_F(ExportTest, EveryNoAndACancelEndQuietly) {
+    AddHits();
+    const QString path = PathOf("out.ISO");
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    EXPECT_TRUE(desktop_.files.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);  // then the dialog is cancelled
+    QTest::mouseClick(export_, Qt::LeftButton);
+    EXPECT_EQ(desktop_.files.Shown().size(), 1u);
+    EXPECT_EQ(desktop_.messages.Shown().size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    dir_.Write("out.ISO", "kept\r\n");
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    desktop_.files.SetNextFileName(path);
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);  // no appending
+    QTest::mouseClick(export_, Qt::LeftButton);
+    EXPECT_EQ(ReadFileBytes(dir_ / "out.ISO"), "kept\r\n");
+    EXPECT_EQ(desktop_.messages.Shown().size(), 4u);
+}
+
+TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
+    AddHits();
+    const std::pair<QString, const char*> cases[] = {
+        {PathOf("no-such-folder/out.ISO"), "MissingFolder"},
+        {QStringLiteral("/dev/full"), "FullDevice"},
+    };
+    for (const auto& [path, name] : cases) {
+        if (path == QStringLiteral("/dev/full") && !QFileInfo::exists(path))
+            continue;
+        desktop_.messages.Forget();
+        ExportTo(path, MessageAnswer::Yes);
+        const auto& shown = desktop_.messages.Shown();
+        ASSERT_FALSE(shown.empty()) << name;
+        const auto& failure = shown.back();
+        EXPECT_EQ(failure.caption, QStringLiteral("错误提示")) << name;
+        EXPECT_EQ(failure.icon, Desktop::MessageIcon::Critical) << name;
+        EXPECT_TRUE(failure.text.contains(path)) << name << ": " << failure.text.toStdString();
+        for (const auto& message : shown) {
+            EXPECT_NE(message.text, QStringLiteral("数据已全部导出，是否查看文件！")) << name;
+        }
+        EXPECT_EQ(window_->Results().Rows(), 4) << name;
+        EXPECT_TRUE(desktop_.shell.Opened().empty()) << name;
+    }
+}
+
+TEST_F(ExportTest, BatchTabExportButtonRunsTheSameExport) {
+    AddHits();
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    desktop_.files.SetNextFileName(PathOf("batch.ISO"));
+    window_->findChild<QPushButton*>(QStringLiteral("CmdBat_2"))->click();
+    EXPECT_EQ(ReadFileBytes(dir_ / "batch.ISO"), ExpectedBytes());
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The main window's layout and its small rules: resize, the maximum-records box, the acquisition boxes,
+// the footer link, clear and close.
+#include "controls/FlexGrid.h"
+#include "desktop/Placement.h"
+#include "mainwindow/FroMain.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Desktop::MessageAnswer;
+
+using MainWindowTest = TestWindows::MainWindowFixture;
+
+TEST_F(MainWindowTest, StartsAsDesigned) {
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Brevora "));
+    auto* tabs = Find<QTabBar>("TabBar");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("    单一检索    "));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("    批量套录    "));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(Find<QCheckBox>("Check1")->isChecked());
+    EXPECT_EQ(Find<QCheckBox>("Check1")->toolTip(), QStringLiteral("该功能仅支持ISBN作为条件检索"));
+    EXPECT_FALSE(Find<QCheckBox>("Check2")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());
+    EXPECT_EQ(Find<QRadioButton>("Option1")->toolTip(), QStringLiteral("ISBN、ISSN、统一书号、邮发代号"));
+    EXPECT_EQ(Find<QRadioButton>("Option2")->toolTip(), QStringLiteral("正题名、副题名、并列题名"));
+    EXPECT_EQ(Find<QLineEdit>("Text2")->text(), QStringLiteral("10"));
+    EXPECT_EQ(Find<QLineEdit>("Text2")->maxLength(), 3);
+    EXPECT_EQ(Find<QPushButton>("Command1")->text(), QStringLiteral("检索(&S)"));
+    EXPECT_EQ(Find<QPushButton>("Command2")->text(), QStringLiteral("清空(&C)"));
+    EXPECT_EQ(Find<QPushButton>("Command4")->text(), QStringLiteral("导出(&O)"));
+    EXPECT_EQ(Find<QPushButton>("Command3")->text(), QStringLiteral("关闭(&Q)"));
+    EXPECT_EQ(Find<QLabel>("Label3")->text(), QString());
+    EXPECT_EQ(window_->Results().Rows(), 2);
+    // The batch tab in its start state.
+    EXPECT_EQ(Find<QPushButton>("CmdBat_0")->text(), QStringLiteral("加载ISBN"));
+    EXPECT_FALSE(Find<QPushButton>("CmdBat_3")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("CmdBat_4")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("CmdBat_5")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("Bar1")->isHidden());
+    EXPECT_TRUE(Find<QLabel>("Label4_0")->isHidden());
+    EXPECT_EQ(Find<QLabel>("Label4_1")->text(), QStringLiteral("NOTFOUND:100000条"));
+    EXPECT_EQ(Find<Controls::FlexGrid>("ISBNGrid1_0")->Rows(), 0);
+}
+
+TEST_F(MainWindowTest, ColumnWidthsFollowTheGridWidth) {
+    // Grid width = window width - 350 twips: a window 10350 twips (690 pixels) wide makes it 10000. The
+    // window's width counts its frame.
+    window_->resize(690 - (window_->frameGeometry().width() - window_->width()), 500);
+    QApplication::processEvents();
+    auto* grid = Find<Controls::FlexGrid>("Grid1");
+    ASSERT_EQ(Desktop::PlaceOf(grid).width, 10000);
+    const int expected[] = {3600, 1800, 2200, 1300, 800, 0, 0};
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_EQ(grid->ColumnWidthTwips(column), expected[column]) << column;
+    }
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    EXPECT_TRUE(grid->isColumnHidden(6));
+    EXPECT_EQ(Find<Controls::FlexGrid>("ISBNGrid1_0")->ColumnWidthTwips(0), 2115 - 400);
+}
+
+TEST_F(MainWindowTest, ResizeRuleLaysOutTheGridAndFooter) {
+    window_->resize(600, 420);
+    QApplication::processEvents();
+    const int width = window_->frameGeometry().width() * 15;  // the window's size counts its frame
+    const int height = window_->frameGeometry().height() * 15;
+    const auto grid = Desktop::PlaceOf(Find<QWidget>("Grid1"));
+    EXPECT_EQ(grid.width, width - 350);
+    EXPECT_EQ(grid.height, height - 1095 - 1400);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label3")).top, 1560 + grid.height + 90);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label1")).top, 1560 + grid.height + 90);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label1")).left, width - 2500);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label5")).top, 1560 + grid.height + 90);
+}
+
+TEST_F(MainWindowTest, NarrowWindowPutsTheFooterLeftOfTheWindowAndStillLaysOutTheRest) {
+    window_->resize(100, 420);
+    QApplication::processEvents();
+    const int width = window_->frameGeometry().width() * 15;
+    const int height = window_->frameGeometry().height() * 15;
+    ASSERT_LT(width, 2500);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label1")).left, width - 2500);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Grid1")).width, width - 350);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Grid1")).height, height - 1095 - 1400);
+}
+
+TEST_F(MainWindowTest, MaximumRecordsBoxKeepsAWholeNumber) {
+    auto* box = Find<QLineEdit>("Text2");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("10")},  {QStringLiteral("0"), QStringLiteral("0")},
+        {QStringLiteral("-1"), QStringLiteral("-1")},   {QStringLiteral("007"), QStringLiteral("7")},
+        {QStringLiteral("2.5"), QStringLiteral("2")},   {QStringLiteral("3.5"), QStringLiteral("4")},
+        {QStringLiteral("1e2"), QStringLiteral("100")}, {QString(), QStringLiteral("10")},
+        {QStringLiteral("-"), QStringLiteral("10")},    {QStringLiteral("9e9"), QStringLiteral("10")},
+    };
+    for (const auto& [typed, shown] : cases) {
+        box->setText(typed);
+        EXPECT_EQ(box->text(), shown) << typed.toStdString();
+    }
+    // Typed key by key, a letter turns the box back to 10 at once.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5x"));
+    EXPECT_EQ(box->text(), QStringLiteral("10"));
+}
+
+TEST_F(MainWindowTest, AcquisitionBoxesExcludeEachOther) {
+    auto* accept = Find<QCheckBox>("Check1");
+    auto* only = Find<QCheckBox>("Check2");
+    QTest::mouseClick(only, Qt::LeftButton);
+    EXPECT_TRUE(only->isChecked());
+    EXPECT_FALSE(accept->isChecked());
+    QTest::mouseClick(only, Qt::LeftButton);
+    EXPECT_FALSE(only->isChecked());
+    EXPECT_FALSE(accept->isChecked());
+    QTest::mouseClick(accept, Qt::LeftButton);
+    QTest::mouseClick(only, Qt::LeftButton);
+    QTest::mouseClick(accept, Qt::LeftButton);
+    EXPECT_TRUE(accept->isChecked());
+    EXPECT_FALSE(only->isChecked());
+}
+
+TEST_F(MainWindowTest, FooterLinkOpensTheHomePage) {
+    auto* link = Find<QLabel>("Label1");
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(desktop_.shell.Opened().size(), 1u);
+    EXPECT_TRUE(desktop_.shell.Opened()[0].startsWith(QStringLiteral("http")));
+}
+
+TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    const auto& question = desktop_.messages.Shown()[0];
+    EXPECT_EQ(question.caption, QStringLiteral("操作提示"));
+    EXPECT_EQ(question.text, QStringLiteral("您确定清空已检索到的数据吗？（Y/N）"));
+    EXPECT_EQ(question.buttons, Desktop::MessageButtons::YesNo);
+    EXPECT_EQ(question.defaultButton, MessageAnswer::Yes);
+
+    window_->Results().Append({u"题名", u"", u"", u"", u"", u"rec", u""});
+    window_->findChild<QLabel*>(QStringLiteral("Label3"))
+        ->setText(QStringLiteral("本次命中:1条  列表内共1条"));
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // the default answer: Yes
+    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().Cell(1, 0), u"");
+    EXPECT_EQ(Find<QLabel>("Label3")->text(), QString());
+}
+
+TEST_F(MainWindowTest, CloseAsksAndYesCloses) {
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    QTest::mouseClick(Find<QPushButton>("Command3"), Qt::LeftButton);
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("确定退出Brevora吗？（Y/N）"));
+    EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("操作提示"));
+
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    window_->close();
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, CloseWhileABatchRunsIsRefused) {
+    window_->SetBatchRunning(true);
+    window_->close();
+    EXPECT_TRUE(window_->isVisible());
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    const auto& refusal = desktop_.messages.Shown()[0];
+    EXPECT_EQ(refusal.caption, QStringLiteral("错误提示"));
+    EXPECT_EQ(refusal.text, QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"));
+    EXPECT_EQ(refusal.icon, Desktop::MessageIcon::Critical);
+    window_->SetBatchRunning(false);  // a paused batch: closing asks
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    window_->close();
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("确定退出Brevora吗？（Y/N）"));
+}
+
+TEST_F(MainWindowTest, SearchBoxSelectsItsTextOnFocus) {
+    auto* query = Find<QLineEdit>("Text1");
+    query->setText(QStringLiteral("9787536012349"));
+    Find<QLineEdit>("Text2")->setFocus();
+    query->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(query->selectedText(), QStringLiteral("9787536012349"));
+}
+
+}  // namespace

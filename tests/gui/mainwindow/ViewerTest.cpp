@@ -1,0 +1,123 @@
+// The record viewer: opened by a click on a hit, placed from the mouse-down, one at a time.
+#include "Decode.h"
+#include "controls/FlexGrid.h"
+#include "mainwindow/FroMain.h"
+#include "mainwindow/MarcShow.h"
+#include "support/WindowFixture.h"
+#include "support/TestRecords.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewerTest : public TestWindows::MainWindowFixture {
+  protected:
+    ViewerTest() {
+        position_ = QPoint(150, 120);
+        activate_ = true;
+    }
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        grid_ = Find<Controls::FlexGrid>("Grid1");
+    }
+
+    QPoint CentreOfRow(int row) const {
+        return grid_->visualRect(window_->Results().index(row - 1, 0)).center();
+    }
+
+    void ClickRow(int row) { QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, CentreOfRow(row)); }
+
+    Controls::FlexGrid* grid_ = nullptr;
+};
+
+TEST_F(ViewerTest, ClickOnAHitShowsItsRecordText) {
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    ClickRow(1);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    EXPECT_TRUE(window_->Viewer()->isVisible());
+    EXPECT_EQ(window_->Viewer()->Text(),
+              QStringLiteral("HEA    nam0 2200073   450 \n001    012000123\n005    20120919101010.0\n"
+                             "010    ■a978-7-111-12345-6■dCNY45.00\n200 1  ■a数据结构■f王明 编著"));
+    EXPECT_EQ(window_->Viewer()->size(), QSize(410, 397));  // 6150 x 5955 twips
+}
+
+TEST_F(ViewerTest, ViewerStandsWhereTheMouseDownPutsIt) {
+    window_->move(150, 260);  // low enough for the viewer to fit above the pointer
+    QApplication::processEvents();
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    const QPoint at = CentreOfRow(1);
+    ClickRow(1);
+    const QRect frame = window_->frameGeometry();
+    const double x = (at.x() + grid_->viewport()->x()) * 15.0;
+    const double y = (at.y() + grid_->viewport()->y()) * 15.0;
+    EXPECT_DOUBLE_EQ(window_->ShowLeft(), static_cast<float>(frame.x() * 15 + 100 + x));
+    EXPECT_DOUBLE_EQ(window_->ShowTop(), 1560 + frame.y() * 15 + y + 300 - 5955);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    EXPECT_EQ(window_->Viewer()->pos(), QPoint(static_cast<int>(std::lround(window_->ShowLeft() / 15)),
+                                               static_cast<int>(std::lround(window_->ShowTop() / 15))));
+}
+
+TEST_F(ViewerTest, ViewerThatWouldLeaveTheScreenStaysOnIt) {
+    window_->move(0, 0);  // the formula puts the viewer above the top of the screen
+    QApplication::processEvents();
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    ClickRow(1);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    ASSERT_LT(window_->ShowTop(), 0);
+    const QRect room = window_->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window_->Viewer()->geometry())) << window_->Viewer()->y();
+    EXPECT_EQ(window_->Viewer()->x(), static_cast<int>(std::lround(window_->ShowLeft() / 15)));
+}
+
+TEST_F(ViewerTest, ClickOnTheBlankFirstRowOpensNothing) {
+    ClickRow(1);
+    EXPECT_EQ(window_->Viewer(), nullptr);
+}
+
+TEST_F(ViewerTest, SecondClickReplacesTheViewer) {
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    window_->Results().Append({u"第二", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
+    ClickRow(1);
+    const QPointer<MainWindow::MarcShow> first = window_->Viewer();
+    ASSERT_NE(first, nullptr);
+    ClickRow(2);
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(first, nullptr);  // the first one is gone
+    ASSERT_NE(window_->Viewer(), nullptr);
+    EXPECT_EQ(window_->Viewer()->Text(), QStringLiteral("HEA    nam0 2200025   450 \n"));
+    EXPECT_EQ(window_->findChildren<MainWindow::MarcShow*>().size(), 1);
+}
+
+TEST_F(ViewerTest, RecordThatCannotBeShownOpensAnEmptyViewer) {
+    window_->Results().Append({u"坏记录", u"", u"", u"", u"", u"00024nam0 2200025   450 ", u""});
+    ClickRow(1);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    EXPECT_EQ(window_->Viewer()->Text(), QString());
+}
+
+TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    ClickRow(1);
+    QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
+    ASSERT_NE(viewer, nullptr);
+    QTest::mouseClick(viewer->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(viewer, nullptr);
+
+    ClickRow(1);
+    viewer = window_->Viewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.data()));
+    window_->activateWindow();  // the cataloguer clicks the main window again
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(viewer, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The main window for a widget test: shown on Qt's offscreen platform with the desktop seams scripted
+// and its own session, which a test points at a service before it searches.
+#pragma once
+
+#include "mainwindow/FroMain.h"
+#include "service/Session.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace TestWindows {
+
+class MainWindowFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The control of the window named `name`; a test fails when there is none.
+    template <typename Widget>
+    Widget* Find(const char* name) const {
+        auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    // Set in a test's constructor: where the window opens, and whether SetUp waits until it is active.
+    std::optional<QPoint> position_;
+    bool activate_ = false;
+
+    TestDesktop::ScriptedDesktop desktop_;
+    Service::Session session_;
+    std::unique_ptr<MainWindow::FroMain> window_;
+};
+
+}  // namespace TestWindows
