@@ -2,10 +2,10 @@
 // the client, and how the service stands 10,000 sequential requests and four concurrent clients.
 #include "Decode.h"
 #include "Launcher.h"
-#include "service/Session.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
+#include "service/Session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The stand-in record service does what its README promises.
 #include "Decode.h"
 #include "Launcher.h"
-#include "service/Session.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
+#include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/TestRecords.h"
 

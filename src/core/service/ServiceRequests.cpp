@@ -71,9 +71,8 @@ std::u16string LoginUrl(std::u16string_view baseUrl, std::u16string_view user, s
     return url;
 }
 
-std::u16string SingleSearchUrl(const Session& session, std::u16string_view acquisition,
-                               SearchKind kind, std::u16string_view text, long long limit,
-                               std::u16string_view cacheBuster) {
+std::u16string SingleSearchUrl(const Session& session, std::u16string_view acquisition, SearchKind kind,
+                               std::u16string_view text, long long limit, std::u16string_view cacheBuster) {
     std::u16string url(session.ServiceBaseUrl());
     url.append(u"?uid=").append(session.ServiceUser());
     url.append(u"&pwd=").append(session.ServicePassword());

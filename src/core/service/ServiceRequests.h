@@ -28,9 +28,8 @@ std::u16string LoginUrl(std::u16string_view baseUrl, std::u16string_view user, s
 
 // The single search: the session's encoded credentials, the acquisition part, the kind, the search text
 // (already trimmed; encoded here) and the record limit as typed into the window, written in decimal.
-std::u16string SingleSearchUrl(const Session& session, std::u16string_view acquisition,
-                               SearchKind kind, std::u16string_view text, long long limit,
-                               std::u16string_view cacheBuster);
+std::u16string SingleSearchUrl(const Session& session, std::u16string_view acquisition, SearchKind kind,
+                               std::u16string_view text, long long limit, std::u16string_view cacheBuster);
 
 // The batch search: one pending list entry, unchanged but encoded, and always 399 records.
 std::u16string BatchSearchUrl(const Session& session, std::u16string_view acquisition,

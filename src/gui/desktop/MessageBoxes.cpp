@@ -50,7 +50,8 @@ class QtMessages final : public MessageBoxes {
   private:
     // A question of two buttons; Escape and the close box answer with the second.
     static MessageAnswer Pair(QMessageBox& box, const QString& firstCaption, MessageAnswer first,
-                              const QString& secondCaption, MessageAnswer second, MessageAnswer defaultButton) {
+                              const QString& secondCaption, MessageAnswer second,
+                              MessageAnswer defaultButton) {
         QPushButton* one = box.addButton(firstCaption, QMessageBox::YesRole);
         QPushButton* two = box.addButton(secondCaption, QMessageBox::NoRole);
         box.setDefaultButton(defaultButton == first ? one : two);

@@ -1,5 +1,5 @@
-// The two acquisition check boxes in the tab strip's row, Check1 "无标准时接收采访" and Check2 "仅接收采访数据":
-// they exclude each other, and every request reads their choice anew.
+// The two acquisition check boxes in the tab strip's row, Check1 "无标准时接收采访" and Check2
+// "仅接收采访数据": they exclude each other, and every request reads their choice anew.
 #pragma once
 
 #include <QObject>

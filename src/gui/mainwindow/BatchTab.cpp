@@ -2,6 +2,7 @@
 
 #include "controls/FlexGrid.h"
 #include "desktop/Controls.h"
+#include "desktop/Look.h"
 #include "desktop/Placement.h"
 #include "mainwindow/IsbnList.h"
 
@@ -27,7 +28,7 @@ BatchTab::BatchTab(QWidget* page) : QObject(page) {
         Place(grid, listPlaces[i]);
         grid->setModel(isbnLists_[i]);
         grid->SetTextColour(listColours[i]);
-        grid->SetSelectionColours(QColor(209, 233, 254), listColours[i]);
+        grid->SetSelectionColours(Desktop::kSelectionBackground, listColours[i]);
         grid->setProperty("index", static_cast<int>(i));
         ISBNGrid1[i] = grid;
     }

@@ -52,7 +52,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     acquisition_ = new AcquisitionBoxes(this);
     Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
     Place(Grid1, {120, 1560, 8055, 3615});
-    Grid1->SetSelectionColours(QColor(209, 233, 254), QColor(0, 0, 192));
+    Grid1->SetSelectionColours(Desktop::kSelectionBackground, QColor(0, 0, 192));
     connect(Grid1, &Controls::FlexGrid::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) { GridMouseDown(x, y); });
     connect(Grid1, &Controls::FlexGrid::Clicked, this, &FroMain::OpenViewer);
@@ -60,13 +60,15 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     // The footer under the grid: the status line and the maker's line, a link to the home page.
     Label3 = Named(new QLabel(searchPage), QStringLiteral("Label3"));
     Place(Label3, {120, 5220, 3255, 375});
-    Label1 = Named(new QLabel(QString::fromUtf16(Settings::kMakerLine), searchPage), QStringLiteral("Label1"));
+    Label1 =
+        Named(new QLabel(QString::fromUtf16(Settings::kMakerLine), searchPage), QStringLiteral("Label1"));
     Place(Label1, {5640, 5280, 2175, 255});
     SetTextColour(Label1, kFooterGrey);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
-    connect(SSTab1, &Controls::TabControl::PointerMoved, this, [this] { SetTextColour(Label1, kFooterGrey); });
+    connect(SSTab1, &Controls::TabControl::PointerMoved, this,
+            [this] { SetTextColour(Label1, kFooterGrey); });
 
     pane_ = new ResultPane(Grid1, Label3, this);
     search_ = new SearchTab(searchPage, session, *acquisition_, *pane_);
@@ -78,7 +80,8 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.
     QWidget* previous = findChild<QWidget*>(QStringLiteral("CmdBat_5"));
-    for (const QString& name : {QStringLiteral("Check1"), QStringLiteral("Check2"), QStringLiteral("Grid1")}) {
+    for (const QString& name :
+         {QStringLiteral("Check1"), QStringLiteral("Check2"), QStringLiteral("Grid1")}) {
         QWidget* next = findChild<QWidget*>(name);
         setTabOrder(previous, next);
         previous = next;

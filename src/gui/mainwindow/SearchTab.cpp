@@ -68,7 +68,8 @@ SearchTab::SearchTab(QWidget* page, const Service::Session& session, const Acqui
 
     Label2 = Named(new QLabel(QStringLiteral("最大返回记录:"), this), QStringLiteral("Label2"));
     Place(Label2, {4800, 760, 1455, 255});
-    Text2 = Named(new QLineEdit(QString::fromUtf16(Service::kDefaultRecordLimit), this), QStringLiteral("Text2"));
+    Text2 =
+        Named(new QLineEdit(QString::fromUtf16(Service::kDefaultRecordLimit), this), QStringLiteral("Text2"));
     Place(Text2, {6120, 720, 735, 270});
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setMaxLength(3);

@@ -2,11 +2,11 @@
 // that misbehave in ways an HTTP server library will not.
 #include "Decode.h"
 #include "Launcher.h"
-#include "service/Session.h"
 #include "service/LoginAnswer.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
+#include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/TestRecords.h"
 
@@ -45,7 +45,7 @@ class ServiceGetTest : public ::testing::Test {
     }
 
     static Service::Session Session(const std::u16string& user = u"demo",
-                                       const std::u16string& password = u"demo") {
+                                    const std::u16string& password = u"demo") {
         Service::Session session;
         session.SetServiceBaseUrl(Text(service_->Url()));
         session.SetCredentials(user, password);

@@ -1,6 +1,6 @@
 #include "service/Endpoints.h"
-#include "service/Session.h"
 #include "service/ServiceRequests.h"
+#include "service/Session.h"
 
 #include <gtest/gtest.h>
 

@@ -183,8 +183,7 @@ TEST_F(LoginTest, UnreachableEndpointShowsNothingThenTheBackupEndpointLogsIn) {
     QTest::mouseClick(button_, Qt::LeftButton);
     ASSERT_NE(MainWindow(), nullptr);
     EXPECT_EQ(Session().ServiceBaseUrl(), Text(service_->Url("/marcserch/app/")));
-    EXPECT_EQ(MainWindow()->windowTitle(),
-              QStringLiteral("Brevora [登陆用户:lib01,服务器:河南备用服务器]"));
+    EXPECT_EQ(MainWindow()->windowTitle(), QStringLiteral("Brevora [登陆用户:lib01,服务器:河南备用服务器]"));
 }
 
 TEST_F(LoginTest, ChineseUserNameIsEncodedInTheRequestAndPlainInTheTitle) {
@@ -194,8 +193,7 @@ TEST_F(LoginTest, ChineseUserNameIsEncodedInTheRequestAndPlainInTheTitle) {
     QTest::mouseClick(button_, Qt::LeftButton);
     ASSERT_NE(MainWindow(), nullptr);
     EXPECT_NE(service_->Log().find("uid=%E7%BC%96%E7%9B%AE%E5%91%98&pwd=***&key=login"), std::string::npos);
-    EXPECT_EQ(MainWindow()->windowTitle(),
-              QStringLiteral("Brevora [登陆用户:编目员,服务器:广东主服务器]"));
+    EXPECT_EQ(MainWindow()->windowTitle(), QStringLiteral("Brevora [登陆用户:编目员,服务器:广东主服务器]"));
     EXPECT_EQ(Session().ServiceUser(), u"%E7%BC%96%E7%9B%AE%E5%91%98");
     EXPECT_EQ(Session().ServicePassword(), u"demo");
 }

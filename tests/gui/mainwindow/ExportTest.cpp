@@ -2,8 +2,8 @@
 #include "Decode.h"
 #include "controls/FlexGrid.h"
 #include "mainwindow/FroMain.h"
-#include "support/WindowFixture.h"
 #include "support/TestRecords.h"
+#include "support/WindowFixture.h"
 
 #include <QPushButton>
 #include <QTest>

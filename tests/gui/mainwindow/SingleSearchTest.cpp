@@ -6,8 +6,8 @@
 #include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/ScriptedDesktop.h"
-#include "support/WindowFixture.h"
 #include "support/TestRecords.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 #include "controls/FlexGrid.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
-#include "support/WindowFixture.h"
 #include "support/TestRecords.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QPointer>
