@@ -1,5 +1,7 @@
 #include "support/WindowFixture.h"
 
+#include "mainwindow/MarcShow.h"
+
 #include <QTest>
 
 namespace TestWindows {

@@ -9,6 +9,7 @@
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
+#include "mainwindow/MarcShow.h"
 #include "program/Program.h"
 
 #include <QApplication>

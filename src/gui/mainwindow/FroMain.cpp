@@ -12,6 +12,7 @@
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/ExportFlow.h"
+#include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
 #include "marc/RecordError.h"
@@ -93,6 +94,10 @@ FroMain::~FroMain() = default;
 
 ResultGrid& FroMain::Results() {
     return pane_->Results();
+}
+
+MarcShow* FroMain::Viewer() const {
+    return viewer_;
 }
 
 void FroMain::InitialiseColumns() {

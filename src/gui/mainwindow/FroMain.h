@@ -2,7 +2,6 @@
 // boxes, the footer, the layout rule, the record viewer and the close path.
 #pragma once
 
-#include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultGrid.h"
 
 #include <QPointer>
@@ -23,6 +22,7 @@ namespace MainWindow {
 
 class AcquisitionBoxes;
 class BatchTab;
+class MarcShow;
 class ResultPane;
 class SearchTab;
 
@@ -50,7 +50,7 @@ class FroMain : public QWidget {
     void InitialiseColumns();
 
     // The record viewer, while one is open.
-    MarcShow* Viewer() const { return viewer_; }
+    MarcShow* Viewer() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,125 @@
+// The house rules that the compiler cannot see: which folder may include which, and that every
+// connection of the windows names its receiver (Qt before 6.7 ignores QT_NO_CONTEXTLESS_CONNECT).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = BREVORA_SOURCE_DIR;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> SourceFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+// The first folder of every project include ("marc/ResultRow.h" gives "marc").
+std::set<std::string> IncludedFolders(const std::string& text) {
+    static const std::regex include(R"re(#include\s+"([A-Za-z0-9_]+)/)re");
+    std::set<std::string> folders;
+    for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it)
+        folders.insert((*it)[1]);
+    return folders;
+}
+
+TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
+    const std::set<std::string> core = {"text", "service", "marc", "batch"};
+    const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
+        folders.insert(more.begin(), more.end());
+        return folders;
+    };
+    // A window folder sees the core, the seams and the controls, never another window folder.
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"core/text", {"text"}},
+        {"core/service", {"text", "service"}},
+        {"core/marc", {"text", "marc"}},
+        {"core/batch", {"text", "batch"}},
+        {"gui/desktop", with(core, {"desktop"})},
+        {"gui/controls", with(core, {"desktop", "controls"})},
+        {"gui/login", with(core, {"desktop", "controls", "login"})},
+        {"gui/mainwindow", with(core, {"desktop", "controls", "mainwindow"})},
+        {"gui/account", with(core, {"desktop", "controls", "account"})},
+        {"gui/program", with(core, {"desktop", "controls", "login", "mainwindow", "account", "program"})},
+    };
+    // Every folder has its row, so a new one cannot slip past the rule.
+    for (const char* side : {"core", "gui"}) {
+        for (const auto& folder : fs::directory_iterator(kSource / side)) {
+            if (folder.is_directory()) {
+                EXPECT_TRUE(allowed.contains(side + ("/" + folder.path().filename().string())))
+                    << folder.path();
+            }
+        }
+    }
+    for (const auto& [folder, folders] : allowed) {
+        if (!fs::exists(kSource / folder))
+            continue;
+        for (const fs::path& file : SourceFiles(kSource / folder)) {
+            for (const std::string& included : IncludedFolders(Read(file)))
+                EXPECT_TRUE(folders.contains(included)) << file << " includes " << included << "/";
+        }
+    }
+}
+
+// The number of arguments of each call of connect(...) in `text`, strings and comments left aside.
+std::vector<int> ConnectArgumentCounts(const std::string& text) {
+    std::vector<int> counts;
+    static const std::regex call(R"((^|[^A-Za-z0-9_])connect\s*\()");
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        std::size_t at = static_cast<std::size_t>(it->position() + it->length());
+        int depth = 0;
+        int commas = 0;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '"' || c == '\'') {
+                for (++at; at < text.size() && text[at] != c; ++at) {
+                    if (text[at] == '\\')
+                        ++at;
+                }
+            } else if (c == '(' || c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ')' || c == ']' || c == '}') {
+                if (depth-- == 0)
+                    break;
+            } else if (c == ',' && depth == 0) {
+                ++commas;
+            }
+        }
+        counts.push_back(commas + 1);
+    }
+    return counts;
+}
+
+TEST(Layers, ConnectionCountingSeesTheContextlessForm) {
+    EXPECT_EQ(ConnectArgumentCounts("connect(a, &A::s, this, [this](int x, int y) { f(x, \",\"); });"),
+              std::vector<int>{4});
+    EXPECT_EQ(ConnectArgumentCounts("QObject::connect(a, &A::s, [&] { g(1, 2); });"), std::vector<int>{3});
+    EXPECT_TRUE(ConnectArgumentCounts("disconnect(a, b, c);").empty());
+}
+
+TEST(Layers, EveryConnectionOfTheWindowsNamesItsReceiver) {
+    for (const fs::path& file : SourceFiles(kSource / "gui")) {
+        for (const int arguments : ConnectArgumentCounts(Read(file)))
+            EXPECT_NE(arguments, 3) << file << ": a connection without a receiver";
+    }
+}
+
+}  // namespace
