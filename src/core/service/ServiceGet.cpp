@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,54 @@ void EnsureCurl() {
     static const CurlGlobal global;
 }
 
+// What the header of the answer (the last response of the exchange) says about the body's length.
+struct DeclaredLength {
+    std::optional<unsigned long long> bytes;  // the Content-Length
+    bool unreadable = false;                  // a Content-Length that is no number, or too large for one
+    bool chunked = false;                     // the body comes in chunks; any Content-Length is void
+
+    // Takes one header line; a status line starts a new response ("100 Continue" comes before the real
+    // one).
+    void Read(std::string_view line) {
+        const auto startsWith = [line](std::string_view name) {
+            if (line.size() < name.size())
+                return false;
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+                    return false;
+            }
+            return true;
+        };
+        if (startsWith("http/")) {
+            *this = {};
+        } else if (startsWith("content-length:")) {
+            std::string_view value = line.substr(15);
+            const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+            while (!value.empty() && blank(value.front()))
+                value.remove_prefix(1);
+            while (!value.empty() && blank(value.back()))
+                value.remove_suffix(1);
+            unsigned long long number = 0;
+            bool read = !value.empty();
+            for (const char c : value) {
+                if (c < '0' || c > '9' ||
+                    number > (std::numeric_limits<unsigned long long>::max() - 9) / 10) {
+                    read = false;
+                    break;
+                }
+                number = number * 10 + static_cast<unsigned long long>(c - '0');
+            }
+            if (read)
+                bytes = number;
+            else
+                unreadable = true;
+        } else if (startsWith("transfer-encoding:") &&
+                   std::string(line).find("chunked") != std::string::npos) {
+            chunked = true;
+        }
+    }
+};
+
 // What one exchange has seen so far.
 struct Exchange {
     CURL* easy = nullptr;
@@ -35,14 +85,25 @@ struct Exchange {
     std::string body;
     bool tooLarge = false;
     bool bodyNotRead = false;  // a status other than 200: the body is not read
+    DeclaredLength declared;
     std::optional<Clock::time_point> requestSent;
-    std::optional<Clock::time_point> lastBytes;  // when bytes of the answer last arrived
+    std::optional<Clock::time_point> firstBytes;  // when the answer's first bytes arrived
+    std::optional<Clock::time_point> lastBytes;   // when bytes of the answer last arrived
+    std::size_t answerBytes = 0;                  // header and body bytes so far
+
+    void Arrived(std::size_t bytes) {
+        const Clock::time_point now = Clock::now();
+        if (!firstBytes)
+            firstBytes = now;
+        lastBytes = now;
+        answerBytes += bytes;
+    }
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& exchange = *static_cast<Exchange*>(user);
     const std::size_t bytes = size * count;
-    exchange.lastBytes = Clock::now();
+    exchange.Arrived(bytes);
     long status = 0;
     curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) {
@@ -57,9 +118,12 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-std::size_t OnHeader(char*, std::size_t size, std::size_t count, void* user) {
-    static_cast<Exchange*>(user)->lastBytes = Clock::now();
-    return size * count;
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t bytes = size * count;
+    exchange.Arrived(bytes);
+    exchange.declared.Read(std::string_view(data, bytes));
+    return bytes;
 }
 
 // libcurl reports the request's header through the debug hook once it has been written to the socket;
@@ -90,20 +154,33 @@ Clock::time_point After(Clock::time_point start, curl_off_t microseconds) {
 //   connect  from the resolution until the connection stands;
 //   send     from the connection until the request has been written;
 //   receive  from the request (and then from each arrival of answer bytes) until the next bytes arrive,
-//            so a slow but steady answer is never cut off, while one that stalls ends after the limit.
+//            so a slow but steady answer is not cut off, while one that stalls ends after the limit.
+// Two limits bound the whole: an answer that trickles in below the floor rate ends as a stalled one
+// does, and no exchange outlasts the ceiling.
 struct Deadline {
     Clock::time_point at;
     const char* phase;
 };
 
-Deadline CurrentDeadline(const Exchange& exchange, Clock::time_point start, const ServiceTimeouts& timeouts) {
+Deadline PhaseDeadline(const Exchange& exchange, Clock::time_point start, const ServiceTimeouts& timeouts) {
     curl_off_t resolved = 0;
     curl_off_t connected = 0;
     curl_easy_getinfo(exchange.easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
     curl_easy_getinfo(exchange.easy, CURLINFO_CONNECT_TIME_T, &connected);
     if (exchange.requestSent) {
         const Clock::time_point from = std::max(*exchange.requestSent, exchange.lastBytes.value_or(start));
-        return {from + milliseconds(timeouts.receiveMs), "waiting for the answer"};
+        Deadline deadline{from + milliseconds(timeouts.receiveMs), "waiting for the answer"};
+        if (exchange.firstBytes && timeouts.minBytesPerSecond > 0) {
+            // The moment the floor rate, counted from one receive limit after the first bytes, overtakes
+            // the bytes that have arrived.
+            const auto allowance = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                static_cast<double>(exchange.answerBytes) / timeouts.minBytesPerSecond));
+            const Clock::time_point floor =
+                *exchange.firstBytes + milliseconds(timeouts.receiveMs) + allowance;
+            if (floor < deadline.at)
+                deadline = {floor, "receiving an answer that arrives too slowly"};
+        }
+        return deadline;
     }
     if (connected > 0) {
         return {After(start, connected) + milliseconds(timeouts.sendMs), "sending the request"};
@@ -112,6 +189,12 @@ Deadline CurrentDeadline(const Exchange& exchange, Clock::time_point start, cons
         return {After(start, resolved) + milliseconds(timeouts.connectMs), "connecting"};
     }
     return {start + milliseconds(timeouts.resolveMs), "resolving the host name"};
+}
+
+Deadline CurrentDeadline(const Exchange& exchange, Clock::time_point start, const ServiceTimeouts& timeouts) {
+    const Deadline phase = PhaseDeadline(exchange, start, timeouts);
+    const Clock::time_point ceiling = start + milliseconds(timeouts.ceilingMs);
+    return ceiling < phase.at ? Deadline{ceiling, "finishing the exchange in its longest time"} : phase;
 }
 
 std::string HostOf(std::string_view url) {
@@ -164,6 +247,9 @@ ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeout
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, &exchange);
     curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);  // only so that OnDebug hears of the request; it prints nothing
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    // A resolution that outlives its time-out is left to finish on its own: without this, ending the
+    // exchange would wait for the system resolver, however long it takes.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
     const Clock::time_point start = Clock::now();
     curl_multi_add_handle(multi.get(), e);
@@ -207,6 +293,13 @@ ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeout
         throw ServiceError(WithoutQuery(detail));
     }
     if (answer.status == 200) {
+        const DeclaredLength& declared = exchange.declared;
+        if (!declared.chunked && declared.unreadable) {
+            throw ServiceError("the answer of " + host + " declares a length that is no number");
+        }
+        if (!declared.chunked && declared.bytes && *declared.bytes != exchange.body.size()) {
+            throw ServiceError("the answer of " + host + " is shorter than it declares");
+        }
         answer.body = Decode::BytesToText(exchange.body);
     }
     return answer;

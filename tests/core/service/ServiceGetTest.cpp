@@ -176,6 +176,21 @@ TEST_F(ServiceGetTest, NameThatDoesNotResolveIsAnError) {
                  ServiceError);
 }
 
+TEST_F(ServiceGetTest, SilentNameServerEndsAtTheResolveLimit) {
+    // The lookup of this name hangs for twenty seconds (see SilentResolver.cpp).
+    const ServiceTimeouts timeouts{400, 5000, 5000, 5000};
+    const auto took = Timed([&] {
+        try {
+            Service::ServiceGet(u"http://records.silent.test:8080/app/?key=login", timeouts);
+            ADD_FAILURE() << "a name without an answer resolved";
+        } catch (const ServiceError& e) {
+            EXPECT_NE(std::string(e.what()).find("resolving"), std::string::npos) << e.what();
+        }
+    });
+    EXPECT_GE(took, std::chrono::milliseconds(400));
+    EXPECT_LT(took, std::chrono::milliseconds(400) + kMargin);
+}
+
 TEST_F(ServiceGetTest, ErrorTextsNeverHoldThePassword) {
     const Service::Session session = Session(u"demo", u"s3cret-pw");
     for (const std::u16string value : {u"cut", u"stall"}) {
@@ -198,9 +213,19 @@ TEST_F(ServiceGetTest, ErrorTextsNeverHoldThePassword) {
 // A loopback socket that accepts connections and then behaves as told.
 class RawServer {
   public:
-    enum class Behaviour { Garbage, Silent };
+    enum class Behaviour {
+        Garbage,
+        Silent,
+        TrickleBody,         // the header at once, then the body a byte at a time
+        TrickleHeaderLines,  // a status line, then one more header line at a time
+        TrickleContinue,     // "100 Continue" over and over
+        OverlongLength,      // a Content-Length too large for any number, a short body, then closed
+    };
 
-    RawServer(Behaviour behaviour, int backlog = 8) {
+    // `interval` paces the trickles.
+    explicit RawServer(Behaviour behaviour, int backlog = 8,
+                       std::chrono::milliseconds interval = std::chrono::milliseconds(50))
+        : interval_(interval) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -236,16 +261,48 @@ class RawServer {
                 return;
             char request[4096];
             (void)::recv(client, request, sizeof request, 0);
-            if (behaviour == Behaviour::Garbage) {
-                const char reply[] = "\x01\x02 this is not HTTP \xFF\r\n\r\n";
-                (void)::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
-                ::close(client);
-            } else {
-                clients_.push_back(client);  // read the request, never answer
+            switch (behaviour) {
+                case Behaviour::Garbage:
+                    Send(client, "\x01\x02 this is not HTTP \xFF\r\n\r\n");
+                    ::close(client);
+                    break;
+                case Behaviour::Silent:
+                    clients_.push_back(client);  // read the request, never answer
+                    break;
+                case Behaviour::OverlongLength:
+                    Send(client, "HTTP/1.1 200 OK\r\nContent-Length: 100000000000000000000\r\n\r\nok");
+                    ::close(client);
+                    break;
+                default:
+                    Trickle(client, behaviour);
+                    ::close(client);
+                    break;
             }
         }
     }
 
+    static bool Send(int client, std::string_view bytes) {
+        return ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    // Sends a piece every interval until the client goes away.
+    void Trickle(int client, Behaviour behaviour) {
+        if (behaviour == Behaviour::TrickleBody)
+            Send(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        if (behaviour == Behaviour::TrickleHeaderLines)
+            Send(client, "HTTP/1.1 200 OK\r\n");
+        for (int n = 0; !stop_; ++n) {
+            const std::string piece = behaviour == Behaviour::TrickleBody ? std::string("[")
+                                      : behaviour == Behaviour::TrickleHeaderLines
+                                          ? "X-Pad-" + std::to_string(n) + ": 0123456789\r\n"
+                                          : std::string("HTTP/1.1 100 Continue\r\n\r\n");
+            if (!Send(client, piece))
+                return;
+            std::this_thread::sleep_for(interval_);
+        }
+    }
+
+    std::chrono::milliseconds interval_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -287,6 +344,56 @@ TEST_F(ServiceGetTest, ConnectionThatIsNeverAcceptedEndsAtTheConnectLimit) {
     EXPECT_LT(took, std::chrono::milliseconds(400) + kMargin);
     for (const int fd : fillers)
         ::close(fd);
+}
+
+struct TrickleCase {
+    const char* name;
+    RawServer::Behaviour behaviour;
+};
+
+TEST_F(ServiceGetTest, TricklingAnswersEndAtTheFloorRate) {
+    // 300 ms of allowance, then 1,000 bytes a second: each trickle sends far less.
+    const ServiceTimeouts timeouts{5000, 5000, 5000, 300, 1000, 60000};
+    const TrickleCase cases[] = {
+        {"ByteAfterByteOfTheBody", RawServer::Behaviour::TrickleBody},
+        {"HeaderLineAfterHeaderLine", RawServer::Behaviour::TrickleHeaderLines},
+        {"EndlessContinues", RawServer::Behaviour::TrickleContinue},
+    };
+    for (const TrickleCase& c : cases) {
+        RawServer server(c.behaviour);
+        const auto took = Timed([&] {
+            try {
+                Service::ServiceGet(server.Url(), timeouts);
+                ADD_FAILURE() << c.name << ": the trickle was taken as an answer";
+            } catch (const ServiceError& e) {
+                EXPECT_NE(std::string(e.what()).find("too slowly"), std::string::npos) << c.name << e.what();
+            }
+        });
+        EXPECT_GE(took, std::chrono::milliseconds(300)) << c.name;
+        EXPECT_LT(took, std::chrono::milliseconds(300) + 2 * kMargin) << c.name;
+    }
+}
+
+TEST_F(ServiceGetTest, TrickleAboveTheFloorEndsAtTheCeiling) {
+    const ServiceTimeouts timeouts{5000, 5000, 5000, 300, 10, 900};
+    RawServer server(RawServer::Behaviour::TrickleHeaderLines);
+    const auto took = Timed([&] {
+        try {
+            Service::ServiceGet(server.Url(), timeouts);
+            ADD_FAILURE() << "the trickle was taken as an answer";
+        } catch (const ServiceError& e) {
+            EXPECT_NE(std::string(e.what()).find("longest time"), std::string::npos) << e.what();
+        }
+    });
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::milliseconds(900) + kMargin);
+}
+
+TEST_F(ServiceGetTest, LengthBeyondAnyNumberIsAFailedExchangeNotALogin) {
+    // The body "ok" would accept the login, but it is far shorter than the header declares.
+    RawServer server(RawServer::Behaviour::OverlongLength);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/app/";
+    EXPECT_THROW(Service::ServerLogin(Text(base), u"demo", u"demo", kShort), ServiceError);
 }
 
 }  // namespace
