@@ -173,10 +173,10 @@ struct Slice {
 Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
     Slice slice;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
         std::string out;
         std::string failure;
         try {
+            const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
             RenderRecord(options.mode, record, out);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();

@@ -7,14 +7,46 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace Decode {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw ExportError(what + " " + path + ": " + std::strerror(error));
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error, bool written = false) {
+    throw ExportError(what + " " + path + ": " + std::strerror(error), error, written);
+}
+
+// A write past the file-size limit raises SIGXFSZ, which ends the process with half an export in the
+// file; ignored, the write fails with EFBIG and the export is rolled back.
+void IgnoreFileSizeSignal() {
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+// Opens `path` for appending without ever blocking (a named pipe without a reader would), creating it
+// when it does not exist; `created` says for certain whether this call made it.
+int OpenForAppending(const std::string& path, bool& created) {
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    for (;;) {
+        int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+        fd = ::open(path.c_str(), kFlags);
+        if (fd >= 0 || errno != ENOENT) {
+            created = false;
+            return fd;
+        }
+        // Removed in between: try again.
+    }
 }
 
 }  // namespace
@@ -29,32 +61,34 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records) {
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
+    IgnoreFileSizeSignal();
     const std::string bytes = ExportBytes(records);
 
-    struct stat before {};
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    bool created = false;
+    const int fd = OpenForAppending(path, created);
     if (fd < 0)
-        Fail("cannot open", path, errno);
+        Fail("cannot open", path, errno == ENXIO ? EINVAL : errno);  // ENXIO: a pipe without a reader
     struct stat opened {};
-    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    const off_t keep = existed && regular ? opened.st_size : 0;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const int error = S_ISDIR(opened.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        Fail("not a regular file:", path, error);
+    }
+    const off_t keep = opened.st_size;
 
     // Puts the file back as it was before this export, as far as that can be done.
     const auto undo = [&] {
-        if (!regular)
-            return;
-        if (existed) {
-            (void)::ftruncate(fd, keep);
-        } else {
+        if (created) {
             (void)::unlink(path.c_str());
+        } else {
+            (void)::ftruncate(fd, keep);
         }
     };
 
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
@@ -64,14 +98,15 @@ void AppendExport(const std::string& path, const std::vector<std::u16string_view
         }
         written += static_cast<std::size_t>(n);
     }
-    if (regular && ::fsync(fd) != 0) {
+    if (::fsync(fd) != 0) {
         const int error = errno;
         undo();
         ::close(fd);
         Fail("cannot write", path, error);
     }
+    // Every byte is written and on the disk: a failing close cannot take them back.
     if (::close(fd) != 0)
-        Fail("cannot write", path, errno);
+        Fail("written, but cannot close", path, errno, /*written=*/true);
 }
 
 std::optional<std::u16string> ExportFolder(std::u16string_view path) {

@@ -10,18 +10,31 @@
 
 namespace Decode {
 
-// The export could not open or write its file. The message says what failed and where.
+// The export could not open or write its file. The message says what failed and where; `Written()`
+// tells whether the records are nevertheless in the file (complete and flushed to the disk, only the
+// closing failed) or whether the file holds what it held before.
 class ExportError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    ExportError(const std::string& message, int error, bool written = false)
+        : std::runtime_error(message), error_(error), written_(written) {}
+
+    // The system's error number (errno) behind the failure.
+    int Error() const { return error_; }
+    bool Written() const { return written_; }
+
+  private:
+    int error_;
+    bool written_;
 };
 
 // The bytes the export appends: each record converted to GBK ("?" for what GBK cannot hold), then CR LF.
 std::string ExportBytes(const std::vector<std::u16string_view>& records);
 
-// Appends the records to the file at `path` (UTF-8), creating it when it does not exist. When the file
+// Appends the records to the file at `path` (UTF-8), creating it when it does not exist. Anything but a
+// regular file (a folder, a device, a named pipe that would block the program) is refused. When the file
 // cannot be opened or written completely, nothing of this export stays in it: the file is cut back to
-// what it held before (a file this export created is removed) and ExportError is thrown.
+// what it held before (a file this export created is removed) and ExportError is thrown. A write beyond
+// the process's file-size limit fails like a full disk instead of ending the program.
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
 
 // The folder of an export path: the text before its last separator ("/", or "\" as a path typed the

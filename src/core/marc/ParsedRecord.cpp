@@ -4,6 +4,7 @@
 #include "text/TextCodecs.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -53,7 +54,11 @@ std::size_t ParsedRecord::EntryNumber(std::size_t index, std::size_t offset, std
 
 const std::string& ParsedRecord::Gbk() const {
     if (!gbk_) {
-        gbk_ = TextToGbk(record_);
+        try {
+            gbk_ = TextToGbk(record_);
+        } catch (const std::length_error&) {
+            throw RecordError("the record is too long to count its bytes");
+        }
     }
     return *gbk_;
 }

@@ -43,10 +43,14 @@ class ParsedRecord {
         return record_.substr(kLeaderLength + from, length - from < 3 ? length - from : 3);
     }
 
-    // Whether the tag of entry `index`, which must lie wholly inside the directory, is `tag`.
+    // Whether entry `index` has the three-character tag `tag`; false for an entry whose tag is not
+    // wholly inside the directory. Throws RecordError as DirectoryLength does.
     bool EntryHasTag(std::size_t index, std::u16string_view tag) const {
+        const std::size_t length = DirectoryLength();
+        if (tag.size() != 3 || index >= length / kEntryLength + 1 || index * kEntryLength + 3 > length)
+            return false;
         const char16_t* entry = record_.data() + kLeaderLength + index * kEntryLength;
-        return tag.size() == 3 && entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2];
+        return entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2];
     }
 
     struct Field {

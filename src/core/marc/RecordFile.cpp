@@ -1,5 +1,6 @@
 #include "marc/RecordFile.h"
 
+#include "marc/RecordError.h"
 #include "text/TextCodecs.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
 }
 
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding) {
+    if (recordBytes.size() > kMaxRecordBytes)
+        throw RecordError("the record is larger than 2 GB");
     return encoding == FileEncoding::Gbk ? GbkToText(recordBytes) : BytesToText(recordBytes);
 }
 

@@ -3,6 +3,7 @@
 // line without terminators. Empty pieces, and terminators standing alone, are skipped.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,11 @@ enum class FileEncoding { Gbk, Utf8 };
 
 std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
 
+// The longest record the text conversions take: their lengths are 32-bit numbers.
+inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
+
 // A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read.
+// Throws RecordError for a record longer than kMaxRecordBytes.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
 
 }  // namespace Decode

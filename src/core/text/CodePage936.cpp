@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -66,7 +67,14 @@ UConverter* Converter() {
     return conv.get();
 }
 
+// ICU counts lengths in 32-bit numbers.
+void CheckLength(std::size_t length) {
+    if (length > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("too long for the code page 936 converter: " + std::to_string(length));
+}
+
 std::u16string ConverterToText(std::string_view bytes) {
+    CheckLength(bytes.size());
     // Code page 936 gives at most one UTF-16 unit per byte.
     std::u16string out(bytes.size(), u'\0');
     UErrorCode err = U_ZERO_ERROR;
@@ -78,6 +86,7 @@ std::u16string ConverterToText(std::string_view bytes) {
 }
 
 std::string ConverterToGbk(std::u16string_view text) {
+    CheckLength(text.size() * 2);
     // At most two bytes per UTF-16 unit ("?" for a whole surrogate pair).
     std::string out(text.size() * 2, '\0');
     UErrorCode err = U_ZERO_ERROR;

@@ -124,9 +124,11 @@ void Frm_Login::LogIn() {
     try {
         const std::u16string base = endpoint.baseUrl;
         answer = Desktop::RunBlocking([&] { return Service::ServerLogin(base, user, password); });
-    } catch (const Service::ServiceError&) {
+    } catch (const std::exception&) {
+        // No connection, a time-out, an answer that could not be read or held, or no thread to wait
+        // on: the exchange failed. No message; the dialog stays as it is.
         loggingIn_ = false;
-        return;  // no connection or a time-out: no message, the dialog stays as it is
+        return;
     }
     loggingIn_ = false;
     if (answer != Service::LoginAnswer::Accepted) {
@@ -139,7 +141,6 @@ void Frm_Login::LogIn() {
 
     session_.SetCredentials(user, password);
     emit LoggedIn(Text1->text(), Desktop::ToQString(endpoint.serverName));
-    hide();
 }
 
 bool Frm_Login::eventFilter(QObject* watched, QEvent* event) {

@@ -33,7 +33,7 @@ class Frm_Login : public QDialog {
 
   signals:
     // The service accepted the account and the session holds it: `user` as typed, the endpoint's server
-    // name. The dialog hides itself once the listeners have run.
+    // name. Whoever opens the main window then hides the dialog.
     void LoggedIn(const QString& user, const QString& serverName);
 
   protected:

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -38,16 +39,25 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！")))
         return;
 
-    std::vector<std::u16string_view> records;
-    for (int row = 1; row < results.Rows(); ++row)
-        records.push_back(results.Cell(row, Decode::kRecordColumn));
+    const auto failed = [window, &path](const QString& what, const QString& reason) {
+        Desktop::Notify(
+            window, QStringLiteral("错误提示"),
+            QStringLiteral("%1\n%2\n\n原因：%3").arg(what, QDir::toNativeSeparators(path), reason),
+            Desktop::MessageIcon::Critical);
+    };
     try {
+        std::vector<std::u16string_view> records;
+        records.reserve(static_cast<std::size_t>(results.DataRowCount()));
+        for (int row = 1; row < results.Rows(); ++row)
+            records.push_back(results.Cell(row, Decode::kRecordColumn));
         Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
     } catch (const Decode::ExportError& e) {
-        Desktop::Notify(window, QStringLiteral("错误提示"),
-                        QStringLiteral("导出失败，数据未写入文件：\n%1\n\n原因：%2")
-                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what())),
-                        Desktop::MessageIcon::Critical);
+        failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
+                           : QStringLiteral("导出失败，数据未写入文件："),
+               QString::fromLocal8Bit(e.what()));
+        return;
+    } catch (const std::exception&) {
+        failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }
     if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))

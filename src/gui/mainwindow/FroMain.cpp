@@ -15,7 +15,6 @@
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
-#include "marc/RecordError.h"
 #include "marc/RecordText.h"
 
 #include <QApplication>
@@ -178,8 +177,9 @@ void FroMain::OpenViewer() {
     std::u16string text;
     try {
         text = Decode::MarcToDisplayText(record);
-    } catch (const Decode::RecordError&) {
-        // A record the display cannot render opens an empty viewer.
+    } catch (const std::exception&) {
+        // A record the display cannot render (or no memory to render it in) opens an empty viewer.
+        text.clear();
     }
     if (viewer_)
         viewer_->close();  // at most one viewer

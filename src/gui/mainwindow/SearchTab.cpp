@@ -23,6 +23,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <exception>
+#include <string>
+#include <vector>
+
 namespace MainWindow {
 
 using Desktop::Named;
@@ -106,8 +110,10 @@ void SearchTab::Search() {
         body = Desktop::RunBlocking([&url] {
                    return Service::ServiceGet(url, Service::kSingleSearchTimeouts);
                }).body;
-    } catch (const Service::ServiceError&) {
-        // A failed exchange reads as an empty answer: nothing matched.
+    } catch (const std::exception&) {
+        // A failed exchange (no connection, a time-out, an answer that could not be read or held, no
+        // thread to wait on) reads as an empty answer: nothing matched.
+        body.clear();
     }
     ShowSearchAnswer(body);
 }
@@ -121,19 +127,37 @@ void SearchTab::ShowSearchAnswer(std::u16string_view body) {
     }
     // Row by row, the window processing its events after each record, so that it repaints and reacts
     // during a long answer (the pane's busy flag keeps a second search, a clear or a close out meanwhile).
+    // A step that fails (memory, mostly) is skipped and the next one runs; rows already written stay.
     ResultGrid& results = pane_.Results();
+    std::vector<std::u16string> records;
+    try {
+        records = Service::ExtractRecordStrings(body);
+    } catch (const std::exception&) {
+        records.clear();
+    }
     int hits = 0;
-    for (const std::u16string& record : Service::ExtractRecordStrings(body)) {
-        Decode::ResultRow row = Decode::BuildResultRow(record);
+    for (const std::u16string& record : records) {
+        Decode::ResultRow row;
+        try {
+            row = Decode::BuildResultRow(record);
+        } catch (const std::exception&) {
+            continue;  // a record that cannot be read gives no row
+        }
         const bool titled = !row[Decode::kTitleColumn].empty();
         pane_.SuspendDrawing();
-        if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
-            results.AddBlankRow();
+        try {
+            if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
+                results.AddBlankRow();
+        } catch (const std::exception&) {
+        }
         QCoreApplication::processEvents();
         if (titled) {
-            ++hits;
-            pane_.ShowHits(hits);
-            results.WriteRow(results.Rows() - 1, std::move(row));
+            try {
+                ++hits;
+                pane_.ShowHits(hits);
+                results.WriteRow(results.Rows() - 1, std::move(row));
+            } catch (const std::exception&) {
+            }
         }
         pane_.ResumeDrawing();
     }

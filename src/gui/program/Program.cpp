@@ -1,7 +1,10 @@
 #include "program/Program.h"
 
+#include "desktop/MessageBoxes.h"
 #include "login/Frm_Login.h"
 #include "mainwindow/FroMain.h"
+
+#include <exception>
 
 namespace App {
 
@@ -17,11 +20,21 @@ void Program::Start() {
 }
 
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {
-    main_ = std::make_unique<MainWindow::FroMain>(session_);
-    main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
-    main_->show();
-    main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + user +
-                          QStringLiteral(",服务器:") + serverName + QStringLiteral("]"));
+    try {
+        main_ = std::make_unique<MainWindow::FroMain>(session_);
+        main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
+        main_->show();
+        main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + user +
+                              QStringLiteral(",服务器:") + serverName + QStringLiteral("]"));
+    } catch (const std::exception&) {
+        // Out of memory, most likely: the login dialog stays, so that the user can try again.
+        main_.reset();
+        Desktop::Notify(login_.get(), QStringLiteral("错误提示"),
+                        QStringLiteral("主窗口无法打开（系统资源不足），请关闭其他程序后重新登陆。"),
+                        Desktop::MessageIcon::Critical);
+        return;
+    }
+    login_->hide();
 }
 
 }  // namespace App

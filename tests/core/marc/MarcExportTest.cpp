@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -58,12 +59,30 @@ TEST_F(MarcExportTest, FullDeviceFails) {
     EXPECT_THROW(Decode::AppendExport("/dev/full", {u"record"}), Decode::ExportError);
 }
 
+TEST_F(MarcExportTest, AnythingButARegularFileIsRefusedAtOnce) {
+    // A named pipe without a reader would block the export for ever; a folder cannot take records.
+    const std::string pipe = (dir_ / "pipe.ISO").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string folder = (dir_ / "folder.ISO").string();
+    fs::create_directory(folder);
+    for (const std::string& path : {pipe, folder}) {
+        try {
+            Decode::AppendExport(path, {u"record"});
+            ADD_FAILURE() << path << " was written";
+        } catch (const Decode::ExportError& e) {
+            EXPECT_FALSE(e.Written()) << path;
+        }
+        EXPECT_TRUE(fs::exists(path)) << path;  // left as it was
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 TEST_F(MarcExportTest, WriteThatStopsHalfWayLeavesTheFileAsItWas) {
     // A file-size limit a few bytes above what the file holds makes the write stop part way.
     const std::string path = (dir_ / "out.ISO").string();
     std::ofstream(path, std::ios::binary) << "earlier export\r\n";
     const std::string before = ReadFileBytes(path);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // The export itself keeps SIGXFSZ from ending the program: the test leaves it as it is.
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit limit = old;

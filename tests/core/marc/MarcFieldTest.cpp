@@ -148,3 +148,21 @@ TEST(GetMarcField, ParsedRecordGivesTheSameAnswersAsAFreshReading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParsedRecord, EntryOutsideTheDirectoryHasNoTag) {
+    // One whole entry (tag 200) and the first two characters of another.
+    const std::u16string record =
+        u"00000nam0 2200000   450 200000400000"
+        u"20\x1E"
+        u"abcd\x1E\x1D";
+    const Decode::ParsedRecord parsed(record);
+    EXPECT_TRUE(parsed.EntryHasTag(0, u"200"));
+    EXPECT_FALSE(parsed.EntryHasTag(1, u"20\x1E"));  // cut short by the directory's end
+    EXPECT_FALSE(parsed.EntryHasTag(2, u"200"));
+    EXPECT_FALSE(parsed.EntryHasTag(static_cast<std::size_t>(-1), u"200"));
+    EXPECT_FALSE(parsed.EntryHasTag(0, u"20"));
+}
+
+}  // namespace

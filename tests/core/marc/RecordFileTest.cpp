@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,21 @@ TEST(SplitRecordFile, RecordsEndAtTerminatorOrLineEnd) {
 TEST(RecordFileText, DecodesGbkOrUtf8) {
     EXPECT_EQ(Decode::RecordFileText("\xD6\xD0\x80", Decode::FileEncoding::Gbk), u"中€");
     EXPECT_EQ(Decode::RecordFileText("\xE4\xB8\xAD", Decode::FileEncoding::Utf8), u"中");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecordFileText, RecordOverTwoGigabytesIsARecordError) {
+    // Address space only: the length is refused before a byte is read.
+    const std::size_t size = Decode::kMaxRecordBytes + 1;
+    void* room = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(room, MAP_FAILED);
+    const std::string_view huge(static_cast<const char*>(room), size);
+    EXPECT_THROW(Decode::RecordFileText(huge, Decode::FileEncoding::Gbk), Decode::RecordError);
+    EXPECT_THROW(Decode::RecordFileText(huge, Decode::FileEncoding::Utf8), Decode::RecordError);
+    ::munmap(room, size);
 }
 
 }  // namespace
