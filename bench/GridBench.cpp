@@ -4,6 +4,7 @@
 #include "controls/FlexGrid.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
+#include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultGrid.h"
 #include "mainwindow/SearchTab.h"
 #include "service/SearchAnswer.h"
@@ -184,6 +185,30 @@ void BM_Grid200000_ScrollAndPaint(benchmark::State& state) {
     state.SetLabel("one scroll to a far row and its paint");
 }
 BENCHMARK(BM_Grid200000_ScrollAndPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A click on the hostile record (2,727 entries sharing one 9,999-byte field): its display text, about
+// 27 million characters, and the viewer shown with it. The window waits this long.
+void BM_ViewerOpensEntriesSharingOneLargeField(benchmark::State& state) {
+    std::ifstream in(std::filesystem::path(BREVORA_FIXTURES_DIR) / "overlapping.iso", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::u16string record =
+        Decode::RecordFileText(Decode::SplitRecordFile(bytes).front(), Decode::FileEncoding::Gbk);
+    QWidget owner;
+    std::size_t characters = 0;
+    for (auto _ : state) {
+        const std::u16string text = Decode::MarcToDisplayText(record);
+        characters = text.size();
+        auto* viewer = new MainWindow::MarcShow(&owner, QString::fromStdU16String(text), 0, 0);
+        viewer->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        viewer->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["text_characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_ViewerOpensEntriesSharingOneLargeField)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

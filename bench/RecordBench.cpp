@@ -70,6 +70,46 @@ void BM_BuildResultRow_399Cnmarc(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildResultRow_399Cnmarc)->Unit(benchmark::kMillisecond);
 
+// One row per record, for an ordinary record and for the hostile one whose 2,727 entries share one
+// 9,999-byte field: the bytes of record per second should be of the same order for both.
+void RowsPerKilobyte(benchmark::State& state, const std::u16string& record) {
+    const auto bytes = static_cast<int64_t>(Decode::TextToGbk(record).size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["record_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_BuildResultRow_OrdinaryRecord(benchmark::State& state) {
+    RowsPerKilobyte(state, CnmarcAnswer().records.front());
+}
+BENCHMARK(BM_BuildResultRow_OrdinaryRecord)->Unit(benchmark::kMicrosecond);
+
+const std::u16string& EntriesSharingOneLargeField() {
+    static const std::u16string record =
+        ReadRecords(std::filesystem::path(BREVORA_FIXTURES_DIR) / "overlapping.iso").front();
+    return record;
+}
+
+void BM_BuildResultRow_EntriesSharingOneLargeField(benchmark::State& state) {
+    RowsPerKilobyte(state, EntriesSharingOneLargeField());
+}
+BENCHMARK(BM_BuildResultRow_EntriesSharingOneLargeField)->Unit(benchmark::kMicrosecond);
+
+// Its display text is as long as the entries make it (13.6 million characters): the cost should follow
+// the text written, not the fields decoded.
+void BM_MarcToDisplayText_EntriesSharingOneLargeField(benchmark::State& state) {
+    std::size_t characters = 0;
+    for (auto _ : state) {
+        const std::u16string text = Decode::MarcToDisplayText(EntriesSharingOneLargeField());
+        characters = text.size();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(characters * sizeof(char16_t)));
+    state.counters["text_characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_MarcToDisplayText_EntriesSharingOneLargeField)->Unit(benchmark::kMillisecond);
+
 void BM_MarcToDisplayText_399Cnmarc(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     for (auto _ : state) {

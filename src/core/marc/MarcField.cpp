@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace Decode {
 
@@ -42,11 +43,16 @@ std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view sele
         if (!record.EntryHasTag(i, tag)) {
             continue;
         }
-        const std::u16string& text = record.FieldAt(i).text;
         if (IsWholeFieldTag(tag)) {
-            return text;
+            return record.FieldAt(i).text;
         }
-        if (const auto value = FindSubfield(text, selector[3])) {
+        const char16_t code = selector[3];
+        if (code < 0x80 && code != kFieldTerminator && code != kSubfieldDelimiter) {
+            if (auto value = record.SubfieldAt(i, code))
+                return std::move(*value);
+            continue;
+        }
+        if (const auto value = FindSubfield(record.FieldAt(i).text, code)) {
             return std::u16string(*value);
         }
     }

@@ -63,9 +63,54 @@ const std::string& ParsedRecord::Gbk() const {
     return *gbk_;
 }
 
+const std::vector<ParsedRecord::Opening>& ParsedRecord::Openings(char16_t code) const {
+    if (!openings_) {
+        // Delimiters and field terminators are characters of their own in code page 936 (neither is a
+        // lead or a trail byte), so they split the bytes exactly where they split the decoded text.
+        const std::string& gbk = Gbk();
+        openings_.emplace(0x80);
+        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1)) {
+            std::size_t k = d + 1;
+            while (k < gbk.size() && gbk[k] == '\x1E')
+                ++k;
+            const auto byte = k < gbk.size() ? static_cast<unsigned char>(gbk[k]) : 0x80U;
+            if (byte < 0x80 && byte != 0x1F)
+                (*openings_)[byte].push_back({d, k});
+        }
+    }
+    return (*openings_)[code];
+}
+
+std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16_t code) const {
+    const std::size_t length = EntryNumber(index, 3, 4, "field length");
+    const std::size_t start = EntryNumber(index, 7, 5, "starting position");
+    const std::string& gbk = Gbk();
+    const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
+    const std::size_t end = from + std::min(length, gbk.size() - from);
+    if (code >= 0x80 || code == kFieldTerminator || code == kSubfieldDelimiter)
+        return std::nullopt;
+    const std::vector<Opening>& openings = Openings(code);
+    const auto first = std::lower_bound(openings.begin(), openings.end(), from,
+                                        [](const Opening& o, std::size_t at) { return o.delimiter < at; });
+    // Later openings have later codes too: the first one decides.
+    if (first == openings.end() || first->code >= end)
+        return std::nullopt;
+    const std::size_t valueFrom = first->code + 1;
+    const std::size_t next = gbk.find('\x1F', valueFrom);
+    const std::string_view value(gbk.data() + valueFrom, std::min(next, end) - valueFrom);
+    // Decoded piece by piece between field terminators, which the field text leaves out.
+    std::u16string text;
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t stop = std::min(value.find('\x1E', at), value.size());
+        text += GbkToText(value.substr(at, stop - at));
+        at = stop + 1;
+    }
+    return text;
+}
+
 const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (index >= fields_.size()) {
-        fields_.resize(index + 1);
+        fields_.resize(index + 1, nullptr);
     }
     if (!fields_[index]) {
         const std::size_t length = EntryNumber(index, 3, 4, "field length");
@@ -75,9 +120,13 @@ const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
         // as a character position and used as a byte position: leader and directory are ASCII.
         const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
         const std::string_view bytes = std::string_view(gbk).substr(from, length);
-        Field field{!bytes.empty(), GbkToText(bytes)};
-        std::erase(field.text, kFieldTerminator);
-        fields_[index] = std::move(field);
+        auto [place, added] = fieldsByRange_.try_emplace({from, bytes.size()});
+        if (added) {
+            place->second.hasBytes = !bytes.empty();
+            place->second.text = GbkToText(bytes);
+            std::erase(place->second.text, kFieldTerminator);
+        }
+        fields_[index] = &place->second;
     }
     return *fields_[index];
 }

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Decode {
@@ -63,6 +65,13 @@ class ParsedRecord {
     // directory's end.
     const Field& FieldAt(std::size_t index) const;
 
+    // The value of the first subfield coded `code` in the field of entry `index`, as
+    // FieldAt(index).text would give it (the text after the code up to the next delimiter), or none.
+    // `code` is an ASCII character other than the two terminators. It decodes only the value, so that
+    // asking every entry costs about the record's size, however many entries share one large field.
+    // Throws as FieldAt does.
+    std::optional<std::u16string> SubfieldAt(std::size_t index, char16_t code) const;
+
   private:
     [[noreturn]] void ThrowUnreadableDirectory() const;
     std::size_t EntryNumber(std::size_t index, std::size_t offset, std::size_t width, const char* what) const;
@@ -71,8 +80,19 @@ class ParsedRecord {
     std::u16string_view record_;
     std::optional<std::size_t> terminator_;       // index of the first field terminator, if any
     std::optional<std::size_t> directoryLength_;  // none when the directory cannot be read
+    // Where a subfield opens: its delimiter and its code (after any field terminators in between).
+    struct Opening {
+        std::size_t delimiter;
+        std::size_t code;
+    };
+    // The subfield openings of the GBK form, by code, in byte order.
+    const std::vector<Opening>& Openings(char16_t code) const;
+
     mutable std::optional<std::string> gbk_;
-    mutable std::vector<std::optional<Field>> fields_;
+    // The fields by entry; entries whose byte ranges are the same share one decoded field.
+    mutable std::vector<const Field*> fields_;
+    mutable std::map<std::pair<std::size_t, std::size_t>, Field> fieldsByRange_;
+    mutable std::optional<std::vector<std::vector<Opening>>> openings_;
 };
 
 }  // namespace Decode

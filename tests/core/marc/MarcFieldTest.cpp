@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <string>
+
 namespace {
 
 using TestRecords::BuildRecord;
@@ -163,6 +169,70 @@ TEST(ParsedRecord, EntryOutsideTheDirectoryHasNoTag) {
     EXPECT_FALSE(parsed.EntryHasTag(2, u"200"));
     EXPECT_FALSE(parsed.EntryHasTag(static_cast<std::size_t>(-1), u"200"));
     EXPECT_FALSE(parsed.EntryHasTag(0, u"20"));
+}
+
+}  // namespace
+
+namespace {
+
+// The subfield as the field's whole text gives it: what SubfieldAt must equal.
+std::optional<std::u16string> SubfieldOfText(const std::u16string& field, char16_t code) {
+    std::size_t at = field.find(Decode::kSubfieldDelimiter);
+    while (at != std::u16string::npos) {
+        const std::size_t next = field.find(Decode::kSubfieldDelimiter, at + 1);
+        const std::u16string piece =
+            field.substr(at + 1, next == std::u16string::npos ? std::u16string::npos : next - at - 1);
+        if (!piece.empty() && piece.front() == code)
+            return piece.substr(1);
+        at = next;
+    }
+    return std::nullopt;
+}
+
+TEST(ParsedRecord, SubfieldAtAgreesWithTheFieldTextForAnyRanges) {
+    // Data areas of delimiters, terminators, codes, Chinese, the euro sign and characters GBK cannot
+    // hold, read through entries whose ranges start and end anywhere, in the middle of a character too.
+    const char16_t alphabet[] = {u'a', u'b', u'z', u'\x1E', u'\x1F', u'测', u'€', u'\u00E9', u' ', u'1'};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525U + 1013904223U;
+        return (seed >> 8) % bound;
+    };
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::u16string data;
+        const std::uint32_t size = 1 + next(40);
+        for (std::uint32_t i = 0; i < size; ++i)
+            data += alphabet[next(std::size(alphabet))];
+        const std::size_t bytes = Decode::TextToGbk(data).size();
+        std::u16string directory;
+        const std::uint32_t entries = 1 + next(6);
+        for (std::uint32_t e = 0; e < entries; ++e) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "200%04u%05u", next(static_cast<std::uint32_t>(bytes) + 3),
+                          next(static_cast<std::uint32_t>(bytes) + 2));
+            directory += std::u16string(entry, entry + 12);
+        }
+        const std::u16string record = u"00000nam0 2200000   450 " + directory + u"\x1E" + data;
+        const Decode::ParsedRecord parsed(record);
+        for (std::uint32_t e = 0; e < entries; ++e) {
+            for (const char16_t code : {u'a', u'b', u'z', u'1'}) {
+                EXPECT_EQ(parsed.SubfieldAt(e, code), SubfieldOfText(parsed.FieldAt(e).text, code))
+                    << "round " << round << " entry " << e << " code " << static_cast<char>(code);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 4000);
+}
+
+TEST(GetMarcField, ManyEntriesSharingOneLargeFieldStillGiveTheTitle) {
+    const std::string bytes = TestRecords::ReadFileBytes(TestRecords::FixturePath("overlapping.iso"));
+    const auto pieces = Decode::SplitRecordFile(bytes);
+    ASSERT_EQ(pieces.size(), 1u);
+    const std::u16string record = Decode::GbkToText(pieces[0]);
+    EXPECT_EQ(Decode::BuildResultRow(record)[Decode::kTitleColumn], u"重叠字段");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200z").size(), 4997u);
 }
 
 }  // namespace
