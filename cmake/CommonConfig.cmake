@@ -14,3 +14,9 @@ if(BREVORA_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(brevora_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz preset: libFuzzer's coverage in everything the targets link (clang only).
+option(BREVORA_FUZZ "Build the libFuzzer targets under fuzz/" OFF)
+if(BREVORA_FUZZ)
+  target_compile_options(brevora_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

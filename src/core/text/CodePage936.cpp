@@ -39,6 +39,18 @@ void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
 }
 
+// ICU's own substitute callback writes nothing for the default-ignorable characters (U+200B, U+200E,
+// U+FEFF, U+00AD and the rest of that property), which would shift every byte offset after one: every
+// character that code page 936 cannot hold, a surrogate pair as one, becomes exactly one "?".
+void FromUnicodeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                             UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason > UCNV_IRREGULAR) {
+        return;  // reset, close and clone write nothing
+    }
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
+}
+
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -56,6 +68,7 @@ ConverterPtr OpenConverter() {
     ThrowIfFailed(err, "ICU has no converter for code page 936");
     ucnv_setSubstChars(conv.get(), "?", 1, &err);
     ucnv_setToUCallBack(conv.get(), ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(conv.get(), FromUnicodeQuestionMark, nullptr, nullptr, nullptr, &err);
     ThrowIfFailed(err, "cannot set up the code page 936 converter");
     return conv;
 }
@@ -102,6 +115,8 @@ constexpr unsigned kLastLead = 0xFE;
 constexpr unsigned kFirstTrail = 0x40;
 constexpr unsigned kLastTrail = 0xFE;
 constexpr unsigned kTrailCount = kLastTrail - kFirstTrail + 1;
+// A BMP character code page 936 cannot hold: it is written as "?" (no lead byte is 0xFF).
+constexpr std::uint16_t kCannotHold = 0xFFFF;
 
 // What the converter makes of every single byte and every double-byte sequence, and the bytes of every
 // BMP character. A zero entry means "ask the converter".
@@ -154,6 +169,8 @@ class Tables {
                     static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[i + 1]));
             } else if (n == 1 && first != '?') {
                 bytes_[unit] = first;  // a single byte: the euro sign 0x80
+            } else if (n == 1) {
+                bytes_[unit] = kCannotHold;
             }
             i += n;
         }
@@ -261,6 +278,10 @@ std::string TextToGbk(std::u16string_view text) {
             const std::string rest = ConverterToGbk(text.substr(i));
             out.resize(written);
             return out + rest;
+        }
+        if (bytes == kCannotHold) {
+            out[written++] = '?';
+            continue;
         }
         if (bytes > 0xFF) {
             out[written++] = static_cast<char>(bytes >> 8);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
+
 #include <string>
 
 namespace {
@@ -105,6 +109,66 @@ TEST(CodePage936, CharacterItCannotHoldBecomesQuestionMark) {
     EXPECT_EQ(Decode::TextToGbk(u"A\u0E15B"), "A?B");
     EXPECT_EQ(Decode::TextToGbk(u"\U0001F600中"), "?\xD6\xD0");
     EXPECT_EQ(Decode::TextToGbk(std::u16string(u"x") + u'\xDC00' + u"y"), "x?y");
+}
+
+// Whether code page 936 holds the code point, asked of ICU's converter: a callback that only notes that
+// it was called (ICU's own callbacks treat the default-ignorable characters apart).
+bool unheld = false;
+void NoteUnheld(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32, UConverterCallbackReason reason,
+                UErrorCode* err) {
+    if (reason <= UCNV_IRREGULAR) {
+        unheld = true;
+        *err = U_ZERO_ERROR;
+    }
+}
+
+bool CodePage936Holds(char32_t cp) {
+    static UConverter* strict = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* c = ucnv_open("windows-936", &err);
+        ucnv_setFromUCallBack(c, NoteUnheld, nullptr, nullptr, nullptr, &err);
+        return c;
+    }();
+    UChar units[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(units, length, cp);
+    char out[8];
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(strict);
+    unheld = false;
+    ucnv_fromUChars(strict, out, sizeof out, units, length, &err);
+    return U_SUCCESS(err) && !unheld;
+}
+
+TEST(CodePage936, EveryCharacterItCannotHoldIsExactlyOneQuestionMark) {
+    // All of Unicode but the surrogates, the invisible default-ignorable characters included: ICU's own
+    // substitution writes nothing for those, which shifted every byte offset after one.
+    std::u16string cannot;
+    std::size_t count = 0;
+    std::size_t ignorable = 0;
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        if (CodePage936Holds(cp)) {
+            continue;
+        }
+        UChar units[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, cp);
+        cannot.append(units, units + length);
+        ++count;
+        if (u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            ++ignorable;
+    }
+    EXPECT_GT(ignorable, 300u);  // the property is there in the test, not one character of it
+    const std::string bytes = Decode::TextToGbk(cannot);
+    EXPECT_EQ(bytes.size(), count);
+    EXPECT_EQ(bytes.find_first_not_of('?'), std::string::npos);
+    // Each one alone between two letters, both through the tables and through the converter.
+    for (const char16_t c : {u'\u200B', u'\u200E', u'\uFEFF', u'\u00AD', u'\u2060', u'\u034F'}) {
+        EXPECT_EQ(Decode::TextToGbk(std::u16string(u"a") + c + u"b"), "a?b") << static_cast<int>(c);
+        EXPECT_EQ(Decode::TextToGbk(std::u16string(u"\U0001F600a") + c + u"b"), "?a?b") << static_cast<int>(c);
+    }
 }
 
 TEST(CodePage936, BytesItDoesNotDefineBecomeReplacementAndRestIsKept) {

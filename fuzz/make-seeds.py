@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora from the project's fixtures: python3 fuzz/make-seeds.py OUTDIR.
+
+Each target gets a folder OUTDIR/<target> of small files: the fixture records for the record readers and
+the codecs, service answers built from them for the answer target, and a few typed lines for the ISBN
+and record-limit targets.
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "tests", "fixtures")
+
+
+def records(names=("catalogue.iso", "damaged.iso", "overlapping.iso")):
+    out = []
+    for name in names:
+        with open(os.path.join(FIXTURES, name), "rb") as f:
+            out += [piece + b"\x1d" for piece in f.read().split(b"\x1d") if piece]
+    return out
+
+
+def answer(pieces):
+    # As the service writes it: UTF-8 JSON objects whose "marcnr" holds the record without its last
+    # terminators, control characters escaped.
+    objects = []
+    for i, piece in enumerate(pieces):
+        text = piece.rstrip(b"\x1d").rstrip(b"\x1e").decode("gbk", errors="replace")
+        objects.append({"id": str(i + 1), "marcnr": text + "\x1e"})
+    return json.dumps(objects, ensure_ascii=False).encode("utf-8")
+
+
+def main(out):
+    recs = records()
+    seeds = {
+        "RecordReaderFuzz": recs,
+        # The overlapping record's display text is 13.6 million characters: it would slow every run.
+        "RecordTextFuzz": records(("catalogue.iso", "damaged.iso")),
+        "CodecsFuzz": recs + ["数据结构 €".encode("utf-16-le"), b"\x81\x1f\xfe\x40\x80"],
+        "AnswerFuzz": [answer(recs[:1]), answer(recs[:3]), answer(recs[-6:]), b"", b"[]", b"err0", b"err1",
+                       b"err2", b"ok", b"your IP"],
+        "IsbnFuzz": [b"7-5360-1234-X", b"978-7-5360-1234-9", b"ISBN 7-111-07919-4", b"0-306-40615-2",
+                     b" 9787111777779 ", b"\xe6\x95\xb0\xe5\xad\xa6", b"12345"],
+        "RecordLimitFuzz": [b"10", b"007", b"2.5", b"1e2", b"-1", b"1e999", b" 3 ", b".5", b"abc"],
+    }
+    for target, files in seeds.items():
+        folder = os.path.join(out, target)
+        os.makedirs(folder, exist_ok=True)
+        for i, data in enumerate(files):
+            with open(os.path.join(folder, "seed-%03d" % i), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
