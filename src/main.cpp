@@ -1,5 +1,6 @@
 // Brevora: attach the skin, show the login dialog, open the main window on login, and run until the last
 // window closes.
+#include "desktop/Translation.h"
 #include "login/Skin.h"
 #include "program/Program.h"
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevora"));
+    Desktop::InstallChineseTranslation();
     Login::AttachSkin(Login::SkinPath());
     App::Program program;
     program.Start();

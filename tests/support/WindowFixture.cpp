@@ -2,9 +2,47 @@
 
 #include "mainwindow/MarcShow.h"
 
+#include "login/Skin.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace TestWindows {
+
+bool DrawsColour(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) <
+                60)
+                return true;
+        }
+    }
+    return false;
+}
+
+void MovePointerOver(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+RealSkin::RealSkin() {
+    Login::AttachSkin(QStringLiteral(BREVORA_SKIN_PATH));
+}
+
+RealSkin::~RealSkin() {
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(QFont());
+}
 
 void MainWindowFixture::SetUp() {
     window_ = std::make_unique<MainWindow::FroMain>(session_);

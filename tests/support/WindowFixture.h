@@ -14,7 +14,26 @@
 #include <memory>
 #include <optional>
 
+class QColor;
+class QWidget;
+
 namespace TestWindows {
+
+// Whether the widget, drawn as it is now, has text or lines in about this colour (antialiasing blends the
+// edges of glyphs, so the test looks for pixels near the colour).
+bool DrawsColour(QWidget* widget, const QColor& colour);
+
+// The pointer moving over the middle of the widget, as the window system reports it to the widget.
+void MovePointerOver(QWidget* widget);
+
+// Puts the real skin (skin/skinh.she) on the program for its lifetime, and the default look back after.
+class RealSkin {
+  public:
+    RealSkin();
+    ~RealSkin();
+    RealSkin(const RealSkin&) = delete;
+    RealSkin& operator=(const RealSkin&) = delete;
+};
 
 class MainWindowFixture : public ::testing::Test {
   protected:

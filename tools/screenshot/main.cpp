@@ -6,6 +6,7 @@
 
 #include "Launcher.h"
 #include "controls/FlexGrid.h"
+#include "desktop/Translation.h"
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(folder.path());
+    Desktop::InstallChineseTranslation();
     Login::AttachSkin(Login::SkinPath());
 
     const RecordService::Launcher service;

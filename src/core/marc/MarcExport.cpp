@@ -51,6 +51,32 @@ int OpenForAppending(const std::string& path, bool& created) {
 
 }  // namespace
 
+std::u16string_view ExportFailureReason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return u"文件夹不存在";
+        case ENOSPC:
+        case EDQUOT:
+            return u"磁盘空间不足";
+        case EACCES:
+        case EPERM:
+            return u"没有写入权限";
+        case EROFS:
+            return u"磁盘或文件夹是只读的";
+        case EISDIR:
+            return u"所选的是文件夹，不是文件";
+        case ENAMETOOLONG:
+            return u"文件名太长";
+        case EFBIG:
+            return u"文件太大";
+        case EINVAL:
+            return u"所选的不是普通文件";
+        default:
+            return u"";
+    }
+}
+
 std::string ExportBytes(const std::vector<std::u16string_view>& records) {
     std::string bytes;
     for (const std::u16string_view record : records) {
@@ -110,7 +136,10 @@ void AppendExport(const std::string& path, const std::vector<std::u16string_view
 }
 
 std::optional<std::u16string> ExportFolder(std::u16string_view path) {
-    const std::size_t at = path.find_last_of(u"/\\");
+    // "\\" is an ordinary file-name character here: it separates folders only in a path typed the Windows
+    // way, without any "/".
+    const bool windowsWay = path.find(u'/') == std::u16string_view::npos;
+    const std::size_t at = path.find_last_of(windowsWay ? u'\\' : u'/');
     if (at == std::u16string_view::npos || at == 0)
         return std::nullopt;
     return std::u16string(path.substr(0, at));

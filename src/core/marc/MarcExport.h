@@ -27,6 +27,11 @@ class ExportError : public std::runtime_error {
     bool written_;
 };
 
+// The common reasons an export fails (ExportError::Error()), in the cataloguer's words: no such folder,
+// disk full, no permission, read-only, a folder, name too long, file too large, not a regular file. The
+// empty text for any other reason: the system's own text serves then.
+std::u16string_view ExportFailureReason(int error);
+
 // The bytes the export appends: each record converted to GBK ("?" for what GBK cannot hold), then CR LF.
 std::string ExportBytes(const std::vector<std::u16string_view>& records);
 
@@ -37,8 +42,8 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records);
 // the process's file-size limit fails like a full disk instead of ending the program.
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
 
-// The folder of an export path: the text before its last separator ("/", or "\" as a path typed the
-// Windows way has it), when that separator stands after the first character; none otherwise.
+// The folder of an export path: the text before its last "/" (before its last "\" in a path typed the
+// Windows way, which holds no "/"), when that separator stands after the first character; none otherwise.
 std::optional<std::u16string> ExportFolder(std::u16string_view path);
 
 }  // namespace Decode

@@ -15,6 +15,11 @@ SearchAnswerKind ClassifySearchAnswer(std::u16string_view body);
 // The message a single search shows for the kind (title "温馨提示"), or the empty text for records.
 std::u16string_view SingleSearchMessage(SearchAnswerKind kind);
 
+// The message of a single search whose exchange failed (no connection, no answer in time, an answer cut
+// off or not understood, a status other than 200): it must not read as "the service has no such record".
+inline constexpr std::u16string_view kSearchExchangeFailedMessage =
+    u"对不起,无法连接检索服务器或服务器没有应答,请稍后重试!";
+
 // The message a batch run shows before it stops, or the empty text when the run goes on.
 std::u16string_view BatchSearchMessage(SearchAnswerKind kind);
 

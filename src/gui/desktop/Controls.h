@@ -15,12 +15,14 @@ Widget* Named(Widget* widget, const QString& name) {
     return widget;
 }
 
-// The colour of a control's own text (labels, check boxes, buttons).
+// The colour of a control's own text (labels, check boxes, buttons). Set as the control's own style rule
+// as well as its palette: under the program's style sheet a palette alone may not be drawn.
 inline void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::WindowText, colour);
     colours.setColor(QPalette::ButtonText, colour);
     widget->setPalette(colours);
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 // A plain background of one colour (the windows' white).

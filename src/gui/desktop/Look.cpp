@@ -16,6 +16,14 @@ QFont SongTi(double points) {
     return font;
 }
 
+QFont OrdinaryFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif")});
+    font.setPointSizeF(9);
+    return font;
+}
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (const int size : {16, 32, 48}) {

@@ -158,12 +158,23 @@ bool Frm_Login::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == Label3) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             SetTextColour(Label3, kLinkRed);
+            // Taken here: passed on, the move would reach the dialog, which turns the link blue again.
+            return event->type() == QEvent::MouseMove;
+        }
     } else if (watched == Frame1 && event->type() == QEvent::MouseMove) {
         SetTextColour(Label3, kLinkBlue);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void Frm_Login::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();  // only the close button and the close box close the dialog
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Frm_Login::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #include "login/Skin.h"
 
+#include "desktop/Look.h"
+
 #include <QApplication>
 #include <QFile>
 
@@ -14,6 +16,7 @@ const QString kProgramRules = QStringLiteral("\nQLineEdit { lineedit-password-ch
 }  // namespace
 
 void AttachSkin(const QString& path) {
+    QApplication::setFont(Desktop::OrdinaryFont());
     QString sheet;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             records.push_back(results.Cell(row, Decode::kRecordColumn));
         Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
     } catch (const Decode::ExportError& e) {
-        failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
-                           : QStringLiteral("导出失败，数据未写入文件："),
-               QString::fromLocal8Bit(e.what()));
+        const std::u16string_view reason = Decode::ExportFailureReason(e.Error());
+        failed(
+            e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
+                        : QStringLiteral("导出失败，数据未写入文件："),
+            reason.empty() ? QString::fromLocal8Bit(std::strerror(e.Error())) : Desktop::ToQString(reason));
         return;
     } catch (const std::exception&) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));

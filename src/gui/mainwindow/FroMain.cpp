@@ -1,6 +1,7 @@
 #include "mainwindow/FroMain.h"
 
 #include "BrevoraSettings.h"
+#include "controls/ClickWatcher.h"
 #include "controls/FlexGrid.h"
 #include "controls/TabControl.h"
 #include "desktop/Controls.h"
@@ -67,6 +68,8 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
+    connect(new Controls::ClickWatcher(Label1), &Controls::ClickWatcher::Clicked, this,
+            [] { Desktop::Current().shell->Open(QString::fromUtf16(Settings::kHomePageUrl)); });
     connect(SSTab1, &Controls::TabControl::PointerMoved, this,
             [this] { SetTextColour(Label1, kFooterGrey); });
 
@@ -220,8 +223,8 @@ bool FroMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label1) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             SetTextColour(Label1, kFooterBlue);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            Desktop::Current().shell->Open(QString::fromUtf16(Settings::kHomePageUrl));
+            // Taken here: passed on, the move would reach the tab page, which turns the line grey again.
+            return event->type() == QEvent::MouseMove;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #include "mainwindow/MarcShow.h"
 
+#include "controls/ClickWatcher.h"
 #include "desktop/Controls.h"
 #include "desktop/Look.h"
 #include "desktop/Placement.h"
@@ -76,7 +77,7 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setToolTip(QStringLiteral("关闭"));
-    Label1->installEventFilter(this);
+    connect(new Controls::ClickWatcher(Label1), &Controls::ClickWatcher::Clicked, this, &QWidget::close);
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -86,10 +87,10 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFont(Desktop::SongTi(10.5));
+    // Blue text on the system's window colour, which for a text view is its base colour (white).
     QPalette colours = Text1->palette();
     colours.setColor(QPalette::Text, QColor(0, 0, 255));
-    colours.setColor(QPalette::Base,
-                     QApplication::palette().color(QPalette::Window));  // the system window colour
+    colours.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
     Text1->setPalette(colours);
     // The display text's lines end in CR LF; the viewer shows them as lines.
     Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -104,14 +105,6 @@ void MarcShow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
         close();  // losing activation unloads the viewer
     }
-}
-
-bool MarcShow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace MainWindow

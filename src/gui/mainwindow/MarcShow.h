@@ -26,7 +26,6 @@ class MarcShow : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLabel* Image1;

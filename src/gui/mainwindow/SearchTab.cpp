@@ -106,16 +106,31 @@ void SearchTab::Search() {
                                  Text2->text().toLongLong(), Service::MakeCacheBuster());
 
     std::u16string body;
+    bool failed = false;
     try {
-        body = Desktop::RunBlocking([&url] {
-                   return Service::ServiceGet(url, Service::kSingleSearchTimeouts);
-               }).body;
+        const Service::ServiceAnswer answer =
+            Desktop::RunBlocking([&url] { return Service::ServiceGet(url, Service::kSingleSearchTimeouts); });
+        failed = answer.status != 200;
+        body = answer.body;
     } catch (const std::exception&) {
-        // A failed exchange (no connection, a time-out, an answer that could not be read or held, no
-        // thread to wait on) reads as an empty answer: nothing matched.
-        body.clear();
+        // No connection, a time-out, an answer that could not be read or held, no thread to wait on.
+        failed = true;
+    }
+    if (failed) {
+        // Said as what it is: a cataloguer reads "nothing found" as "the service has no such record".
+        Desktop::Notify(this, QStringLiteral("温馨提示"),
+                        Desktop::ToQString(Service::kSearchExchangeFailedMessage),
+                        Desktop::MessageIcon::Information);
+        FinishSearch();
+        return;
     }
     ShowSearchAnswer(body);
+}
+
+void SearchTab::FinishSearch() {
+    pane_.ScrollToLast();
+    pane_.FlushDrawing();
+    Text1->setFocus();
 }
 
 void SearchTab::ShowSearchAnswer(std::u16string_view body) {
@@ -161,9 +176,7 @@ void SearchTab::ShowSearchAnswer(std::u16string_view body) {
         }
         pane_.ResumeDrawing();
     }
-    pane_.ScrollToLast();
-    pane_.FlushDrawing();
-    Text1->setFocus();
+    FinishSearch();
 }
 
 bool SearchTab::eventFilter(QObject* watched, QEvent* event) {

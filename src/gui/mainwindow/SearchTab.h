@@ -43,6 +43,8 @@ class SearchTab : public QFrame {
 
   private:
     void Search();
+    // After the answer: the last row in view, the focus back in the query box.
+    void FinishSearch();
     void RecordLimitChanged();
 
     const Service::Session& session_;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,38 @@ TEST_F(MarcExportTest, EachRecordIsItsGbkBytesThenCrLf) {
     EXPECT_EQ(Decode::TextToGbk(a).size(), a.size() + 8);
     // What GBK cannot hold becomes "?".
     EXPECT_EQ(Decode::ExportBytes({u"\u0E15x"}), "?x\r\n");
+}
+
+TEST_F(MarcExportTest, SmallRecordGivesTheseBytesExactly) {
+    // Written out by hand, not by the converter under test: 中 is D6 D0 in GBK, the euro sign 80, an
+    // invisible character GBK cannot hold one "?".
+    const std::u16string record =
+        u"00031nam0 2200025   450 \x1E"
+        u"中€\u200Eab\x1F"
+        u"c\x1E\x1D";
+    const std::string expected =
+        "\x30\x30\x30\x33\x31\x6E\x61\x6D\x30\x20\x32\x32\x30\x30\x30\x32\x35\x20\x20\x20\x34\x35\x30\x20"
+        "\x1E\xD6\xD0\x80\x3F\x61\x62\x1F\x63\x1E\x1D\x0D\x0A";
+    EXPECT_EQ(Decode::ExportBytes({record}), expected);
+    const std::string path = (dir_ / "small.ISO").string();
+    Decode::AppendExport(path, {record});
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+TEST(ExportFailureReason, CommonReasonsInChineseAndNoneForTheRest) {
+    const std::pair<int, std::u16string_view> cases[] = {
+        {ENOENT, u"文件夹不存在"},
+        {ENOSPC, u"磁盘空间不足"},
+        {EACCES, u"没有写入权限"},
+        {EROFS, u"磁盘或文件夹是只读的"},
+        {EISDIR, u"所选的是文件夹，不是文件"},
+        {ENAMETOOLONG, u"文件名太长"},
+        {EFBIG, u"文件太大"},
+        {EINVAL, u"所选的不是普通文件"},
+        {EIO, u""},
+    };
+    for (const auto& [error, reason] : cases)
+        EXPECT_EQ(Decode::ExportFailureReason(error), reason) << error;
 }
 
 TEST_F(MarcExportTest, ExportsAppendToWhatTheFileHolds) {
@@ -106,7 +139,8 @@ TEST(ExportFolder, TextBeforeTheLastSeparatorAfterTheFirstCharacter) {
         {u"C:\\data\\out.ISO", u"C:\\data"},
         {u"C:\\out.ISO", u"C:"},
         {u"/home/lib/exports/out.ISO", u"/home/lib/exports"},
-        {u"/tmp/a\\b.txt", u"/tmp/a"},
+        {u"/tmp/a\\b.txt", u"/tmp"},  // a backslash in a file name here
+        {u"/tmp/a\\b/c.txt", u"/tmp/a\\b"},
         {u"out.ISO", std::nullopt},
         {u"/out.ISO", std::nullopt},
         {u"\\out.ISO", std::nullopt},

@@ -146,10 +146,16 @@ TEST(GetMarcField, OffsetsCountGbkBytesNotCharacters) {
     EXPECT_EQ(Decode::GetMarcField(record, u"210d"), u"2024");
 }
 
-TEST(GetMarcField, ParsedRecordGivesTheSameAnswersAsAFreshReading) {
+TEST(GetMarcField, ParsedRecordAskedAgainKeepsGivingTheFieldTexts) {
+    // One reading asked in turn, the same selector twice: what it keeps must not change the answers.
     const Decode::ParsedRecord parsed(kWorkedExample);
-    for (const char16_t* selector : {u"200a", u"200f", u"010d", u"001a", u"200a", u"999z"}) {
-        EXPECT_EQ(Decode::GetMarcField(parsed, selector), Decode::GetMarcField(kWorkedExample, selector));
+    const LookupCase cases[] = {
+        {u"200a", u"数据结构"},          {u"200f", u"王明 编著"}, {u"010d", u"CNY45.00"},
+        {u"001a", u"012000123"},         {u"200a", u"数据结构"},  {u"999z", u""},
+        {u"010a", u"978-7-111-12345-6"},
+    };
+    for (const LookupCase& c : cases) {
+        EXPECT_EQ(Decode::GetMarcField(parsed, c.selector), c.value) << Utf8(c.selector);
     }
 }
 

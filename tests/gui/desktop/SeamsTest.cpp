@@ -1,10 +1,15 @@
 // The Qt side of the desktop seams: the questions' buttons and defaults as a user meets them, and the
 // clipboard.
 #include "desktop/Clipboard.h"
+#include "desktop/FileDialog.h"
 #include "desktop/MessageBoxes.h"
+#include "desktop/Translation.h"
+#include "support/TestRecords.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +106,50 @@ TEST(QtClipboard, ReplacesWhatTheClipboardHeld) {
                                                                    "a数据结构\r\n"));
     Desktop::QtClipboard().SetText(QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+// Shows the real file dialog and, once it is up, lets `act` handle it.
+QString ShowFileDialog(const Desktop::FileDialogRequest& request,
+                       const std::function<void(QFileDialog&)>& act) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            act(*dialog);
+        }
+    });
+    poll.start();
+    return Desktop::QtFileDialog().Show(nullptr, request);
+}
+
+TEST(QtFileDialog, SpeaksChineseGivesTheChosenPathAndACancelGivesBackTheProposedName) {
+    ASSERT_TRUE(Desktop::InstallChineseTranslation());
+    const TestRecords::ScratchDir dir;
+    const Desktop::FileDialogRequest request{QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"),
+                                             QStringLiteral("保存Marc文件"), QStringLiteral("proposed.ISO"),
+                                             Desktop::FileDialogMode::Save};
+    QStringList buttons;
+    QStringList labels;
+    const QString cancelled = ShowFileDialog(request, [&](QFileDialog& dialog) {
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        dialog.reject();
+    });
+    EXPECT_EQ(cancelled, QStringLiteral("proposed.ISO"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(buttons.contains(QStringLiteral("Cancel")));
+    EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("文件名")))
+        << labels.join(QLatin1Char('|')).toStdString();
+
+    const QString path = QString::fromStdString((dir / "out.ISO").string());
+    const QString chosen = ShowFileDialog(request, [&](QFileDialog& dialog) {
+        dialog.selectFile(path);
+        QMetaObject::invokeMethod(&dialog, "accept");  // as the save button does
+    });
+    EXPECT_EQ(chosen, path);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/ScriptedDesktop.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -211,6 +213,39 @@ TEST_F(LoginTest, PasswordIsShownAsStarsAndAppearsInNoMessageOrLogLine) {
     }
     EXPECT_EQ(service_->Log().find("Secr3t"), std::string::npos);
     qApp->setStyleSheet(QString());
+}
+
+TEST_F(LoginTest, RealSkinKeepsTheDesignsFontsAndTheLinkLooksAndActsLikeOne) {
+    const TestWindows::RealSkin skin;
+    Open();
+    for (QLineEdit* box : {user_, password_}) {
+        box->ensurePolished();
+        EXPECT_DOUBLE_EQ(box->font().pointSizeF(), 10.5) << box->objectName().toStdString();
+    }
+    auto* link = login_->findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(link, nullptr);
+    link->ensurePolished();
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 9);
+
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+    EXPECT_TRUE(TestWindows::DrawsColour(link, blue));
+    EXPECT_FALSE(TestWindows::DrawsColour(link, red));
+    TestWindows::MovePointerOver(link);  // under the pointer: red
+    EXPECT_TRUE(TestWindows::DrawsColour(link, red));
+    EXPECT_FALSE(TestWindows::DrawsColour(link, blue));
+    TestWindows::MovePointerOver(login_->findChild<QWidget*>(QStringLiteral("Frame1")));  // away: blue
+    EXPECT_TRUE(TestWindows::DrawsColour(link, blue));
+}
+
+TEST_F(LoginTest, EscapeLeavesTheDialogOpen) {
+    Open();
+    user_->setFocus();
+    QTest::keyClick(user_, Qt::Key_Escape);
+    QTest::keyClick(login_, Qt::Key_Escape);
+    EXPECT_TRUE(login_->isVisible());
+    EXPECT_EQ(login_->result(), 0);
 }
 
 }  // namespace

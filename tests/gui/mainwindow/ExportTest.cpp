@@ -150,11 +150,16 @@ TEST_F(ExportTest, EveryNoAndACancelEndQuietly) {
 
 TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
     AddHits();
-    const std::pair<QString, const char*> cases[] = {
-        {PathOf("no-such-folder/out.ISO"), "MissingFolder"},
-        {QStringLiteral("/dev/full"), "FullDevice"},
+    struct FailureCase {
+        QString path;
+        const char* name;
+        QString reason;  // in Chinese
     };
-    for (const auto& [path, name] : cases) {
+    const FailureCase cases[] = {
+        {PathOf("no-such-folder/out.ISO"), "MissingFolder", QStringLiteral("原因：文件夹不存在")},
+        {QStringLiteral("/dev/full"), "DeviceInsteadOfAFile", QStringLiteral("原因：所选的不是普通文件")},
+    };
+    for (const auto& [path, name, reason] : cases) {
         if (path == QStringLiteral("/dev/full") && !QFileInfo::exists(path))
             continue;
         desktop_.messages.Forget();
@@ -165,6 +170,9 @@ TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
         EXPECT_EQ(failure.caption, QStringLiteral("错误提示")) << name;
         EXPECT_EQ(failure.icon, Desktop::MessageIcon::Critical) << name;
         EXPECT_TRUE(failure.text.contains(path)) << name << ": " << failure.text.toStdString();
+        EXPECT_TRUE(failure.text.startsWith(QStringLiteral("导出失败，数据未写入文件：")))
+            << name << ": " << failure.text.toStdString();
+        EXPECT_TRUE(failure.text.endsWith(reason)) << name << ": " << failure.text.toStdString();
         for (const auto& message : shown) {
             EXPECT_NE(message.text, QStringLiteral("数据已全部导出，是否查看文件！")) << name;
         }

@@ -5,6 +5,8 @@
 #include "mainwindow/FroMain.h"
 #include "support/WindowFixture.h"
 
+#include "BrevoraSettings.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,11 +132,33 @@ TEST_F(MainWindowTest, AcquisitionBoxesExcludeEachOther) {
     EXPECT_FALSE(only->isChecked());
 }
 
-TEST_F(MainWindowTest, FooterLinkOpensTheHomePage) {
+TEST_F(MainWindowTest, FooterLinkOpensTheHomePageOnALeftClickOnly) {
     auto* link = Find<QLabel>("Label1");
+    QTest::mouseClick(link, Qt::RightButton);
+    QTest::mouseClick(link, Qt::MiddleButton);
+    QTest::mousePress(link, Qt::LeftButton);
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, -5));  // let go outside the line
+    EXPECT_TRUE(desktop_.shell.Opened().empty());
     QTest::mouseClick(link, Qt::LeftButton);
     ASSERT_EQ(desktop_.shell.Opened().size(), 1u);
-    EXPECT_TRUE(desktop_.shell.Opened()[0].startsWith(QStringLiteral("http")));
+    EXPECT_EQ(desktop_.shell.Opened()[0], QString::fromUtf16(Settings::kHomePageUrl));
+}
+
+TEST_F(MainWindowTest, RealSkinKeepsTheSearchBoxFontAndTheFooterTurnsBlueAndGrey) {
+    const TestWindows::RealSkin skin;
+    auto* query = Find<QLineEdit>("Text1");
+    query->ensurePolished();
+    EXPECT_DOUBLE_EQ(query->font().pointSizeF(), 10.5);
+    auto* footer = Find<QLabel>("Label1");
+    const QColor grey(128, 128, 128);
+    const QColor blue(0, 0, 255);
+    EXPECT_TRUE(TestWindows::DrawsColour(footer, grey));
+    TestWindows::MovePointerOver(footer);
+    EXPECT_TRUE(TestWindows::DrawsColour(footer, blue));
+    EXPECT_FALSE(TestWindows::DrawsColour(footer, grey));
+    TestWindows::MovePointerOver(Find<QWidget>("SSTab1"));
+    EXPECT_TRUE(TestWindows::DrawsColour(footer, grey));
+    EXPECT_FALSE(TestWindows::DrawsColour(footer, blue));
 }
 
 TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
@@ -155,17 +180,31 @@ TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
     EXPECT_EQ(Find<QLabel>("Label3")->text(), QString());
 }
 
-TEST_F(MainWindowTest, CloseAsksAndYesCloses) {
+TEST_F(MainWindowTest, CloseAsksAndYesClosesEveryWindowAndEndsTheProgram) {
     desktop_.messages.SetNextAnswer(MessageAnswer::No);
     QTest::mouseClick(Find<QPushButton>("Command3"), Qt::LeftButton);
     EXPECT_TRUE(window_->isVisible());
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
-    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("确定退出Brevora吗？（Y/N）"));
-    EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("操作提示"));
+    const auto& question = desktop_.messages.Shown()[0];
+    EXPECT_EQ(question.text, QStringLiteral("确定退出Brevora吗？（Y/N）"));
+    EXPECT_EQ(question.caption, QStringLiteral("操作提示"));
+    EXPECT_EQ(question.icon, Desktop::MessageIcon::Information);
+    EXPECT_EQ(question.buttons, Desktop::MessageButtons::YesNo);
+    EXPECT_EQ(question.defaultButton, MessageAnswer::Yes);
 
+    // Another window of the program (the hidden login dialog stands for it here) closes too, and the
+    // program's event loop ends; a loop that does not end gives up after five seconds with 1.
+    QWidget other;
+    other.show();
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
-    window_->close();
+    QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &giveUp, [] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(other.isVisible());
 }
 
 TEST_F(MainWindowTest, CloseWhileABatchRunsIsRefused) {

@@ -27,6 +27,9 @@ using Desktop::MessageIcon;
 
 using TestLoopback::Text;
 
+// What a search whose exchange failed says.
+const QString kFailed = QStringLiteral("对不起,无法连接检索服务器或服务器没有应答,请稍后重试!");
+
 class SingleSearchTest : public TestWindows::MainWindowFixture {
   protected:
     void LogInTo(const RecordService::Launcher& service) {
@@ -116,8 +119,9 @@ TEST_F(SingleSearchTest, StatusWordsAndEmptyAnswersShowTheirMessages) {
         {"DatabaseError", QStringLiteral("err0"), QStringLiteral("对不起,数据库连接错误!")},
         {"UserOrBalance", QStringLiteral("err1"), QStringLiteral("对不起,用户名错误或余额不足!")},
         {"PasswordOrBalance", QStringLiteral("err2"), QStringLiteral("对不起,密码错误或余额不足!")},
-        {"ServerError500", QStringLiteral("status500"), QStringLiteral("对不起,未命中任何数据!")},
-        {"CutOffAnswer", QStringLiteral("cut"), QStringLiteral("对不起,未命中任何数据!")},
+        // A failed exchange says so: it is not an answer that nothing was found.
+        {"ServerError500", QStringLiteral("status500"), kFailed},
+        {"CutOffAnswer", QStringLiteral("cut"), kFailed},
     };
     for (const MessageCase& c : cases) {
         desktop_.messages.Forget();
@@ -136,11 +140,18 @@ TEST_F(SingleSearchTest, StatusWordsAndEmptyAnswersShowTheirMessages) {
     EXPECT_EQ(window_->Results().Rows(), 2);
 }
 
-TEST_F(SingleSearchTest, UnreachableServiceReadsAsNothingFound) {
+TEST_F(SingleSearchTest, UnreachableServiceSaysTheSearchFailedNotThatNothingWasFound) {
+    window_->Results().Append({u"题名", u"", u"", u"", u"", u"rec", u""});
+    status_->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     session_.SetServiceBaseUrl(u"http://127.0.0.1:1/app/");
     SearchFor(QStringLiteral("7-5360-1234-X"));
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
-    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("对不起,未命中任何数据!"));
+    EXPECT_EQ(desktop_.messages.Shown()[0].text, kFailed);
+    EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("温馨提示"));
+    EXPECT_EQ(desktop_.messages.Shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(window_->Results().Rows(), 2);  // the grid and the status line keep what they held
+    EXPECT_EQ(status_->text(), QStringLiteral("本次命中:1条  列表内共1条"));
+    EXPECT_TRUE(query_->hasFocus());
 }
 
 TEST_F(SingleSearchTest, ValueIsTrimmedAndEncodedOnceAndTheLimitSentAsItIs) {
@@ -247,7 +258,7 @@ TEST(SingleSearchStallTest, StalledServiceKeepsTheWindowAliveAndEndsAtTheTimeOut
     EXPECT_LT(took, std::chrono::milliseconds(13000));
     EXPECT_GT(ticks, 20);
     ASSERT_EQ(desktop.messages.Shown().size(), 1u);
-    EXPECT_EQ(desktop.messages.Shown()[0].text, QStringLiteral("对不起,未命中任何数据!"));
+    EXPECT_EQ(desktop.messages.Shown()[0].text, kFailed);
     window.hide();
 }
 

@@ -7,6 +7,7 @@
 #include "support/WindowFixture.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -106,7 +107,16 @@ TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
     ClickRow(1);
     QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
     ASSERT_NE(viewer, nullptr);
-    QTest::mouseClick(viewer->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+    auto* closeArea = viewer->findChild<QLabel*>(QStringLiteral("Label1"));
+    // Only a left click on the close area closes it: not another button, not a release elsewhere.
+    QTest::mouseClick(closeArea, Qt::RightButton);
+    QTest::mouseClick(closeArea, Qt::MiddleButton);
+    QTest::mousePress(closeArea, Qt::LeftButton);
+    QTest::mouseRelease(closeArea, Qt::LeftButton, {}, QPoint(-20, 40));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    QTest::mouseClick(closeArea, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(viewer, nullptr);
 
@@ -118,6 +128,22 @@ TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(viewer, nullptr);
+}
+
+TEST_F(ViewerTest, TextStandsOnTheTextViewsWhiteInTheDesignsFont) {
+    const TestWindows::RealSkin skin;
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    ClickRow(1);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    auto* text = window_->Viewer()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(text, nullptr);
+    text->ensurePolished();
+    EXPECT_DOUBLE_EQ(text->font().pointSizeF(), 10.5);
+    const QImage drawn = text->viewport()->grab().toImage();
+    // Below the last line the view shows its background: the base colour of text views.
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 3),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_TRUE(TestWindows::DrawsColour(text->viewport(), QColor(0, 0, 255)));
 }
 
 }  // namespace
