@@ -10,20 +10,43 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TestWindows {
+
+namespace {
+
+bool Near(const QColor& pixel, const QColor& colour) {
+    return std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+               std::abs(pixel.blue() - colour.blue()) <
+           60;
+}
+
+}  // namespace
 
 bool DrawsColour(QWidget* widget, const QColor& colour) {
     const QImage image = widget->grab().toImage();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-                    std::abs(pixel.blue() - colour.blue()) <
-                60)
+            if (Near(image.pixelColor(x, y), colour))
                 return true;
         }
+    }
+    return false;
+}
+
+bool DrawsLine(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = Near(image.pixelColor(x, y), colour) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest * 2 >= image.width())
+            return true;
     }
     return false;
 }

@@ -23,6 +23,10 @@ namespace TestWindows {
 // edges of glyphs, so the test looks for pixels near the colour).
 bool DrawsColour(QWidget* widget, const QColor& colour);
 
+// Whether the widget, drawn as it is now, has a horizontal line in about this colour across at least half
+// its width: an underline.
+bool DrawsLine(QWidget* widget, const QColor& colour);
+
 // The pointer moving over the middle of the widget, as the window system reports it to the widget.
 void MovePointerOver(QWidget* widget);
 

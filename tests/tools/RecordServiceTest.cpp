@@ -193,3 +193,35 @@ TEST_F(RecordServiceFilesTest, QuotesAndBackslashesInRecordsAreEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordServiceInvisibleCharacters, EachOneIsAQuestionMarkAndLaterFieldsStayInPlace) {
+    // U+200E in the title, U+200B in the other title information, U+FEFF before the place: code page 936
+    // holds none of them. If one of them wrote no byte, every later field would be read cut in the
+    // wrong places.
+    const RecordService::Launcher service(
+        {"--encoding", "utf-8", TestRecords::FixturePath("invisible.iso").string()});
+    Service::Session session;
+    session.SetServiceBaseUrl(TestLoopback::Text(service.Url()));
+    session.SetCredentials(u"demo", u"demo");
+    const std::u16string body =
+        Service::ServiceGet(Service::SingleSearchUrl(session, u"", SearchKind::Title, u"Actuel", 10, u"1"),
+                            Service::kSingleSearchTimeouts)
+            .body;
+    const auto records = Service::ExtractRecordStrings(body);
+    ASSERT_EQ(records.size(), 1u);
+    const Decode::ResultRow row = Decode::BuildResultRow(records[0]);
+    EXPECT_EQ(row[Decode::kTitleColumn], u"Actuel? Marx/revue? trimestrielle");
+    EXPECT_EQ(row[Decode::kStandardNumberColumn], u"978-7-5600-1111-3");
+    EXPECT_EQ(row[Decode::kAuthorColumn], u"雅克·比岱主编");
+    EXPECT_EQ(row[Decode::kDateColumn], u"2024");
+    EXPECT_EQ(row[Decode::kPriceColumn], u"CNY38.00");
+    const std::u16string text = Decode::MarcToDisplayText(records[0]);
+    EXPECT_NE(text.find(u"210    \u25A0a?Paris\u25A0cPUF\u25A0d2024\r\n"), std::u16string::npos)
+        << TestRecords::Utf8(text);
+    EXPECT_NE(text.find(u"606 0  \u25A0a马克思主义\u25A0x期刊"), std::u16string::npos);
+    EXPECT_EQ(Decode::GetMarcField(records[0], u"215d"), u"24cm");  // the field after them all
+}
+
+}  // namespace

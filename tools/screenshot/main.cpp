@@ -12,14 +12,18 @@
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
 #include "program/Program.h"
+#include "service/Session.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <iostream>
 
@@ -41,6 +45,21 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
     }
     std::cout << path.toStdString() << '\n';
     return true;
+}
+
+// Once a modal window of type `Modal` is up, lets `act` handle it (the caller then starts what opens it).
+template <typename Modal, typename Act>
+void WhenModal(Act act) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*modal);
+        }
+    });
+    poll->start();
 }
 
 template <typename Widget>
@@ -111,10 +130,56 @@ int main(int argc, char** argv) {
         std::cout << viewerPath.toStdString() << '\n';
         window->Viewer()->close();
 
+        // The export's save dialog, in Chinese: yes to the question, a picture of the dialog, cancel.
+        bool dialogSaved = false;
+        WhenModal<QMessageBox>([&](QMessageBox& question) {
+            WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+                dialogSaved = Save(&dialog, folder, QStringLiteral("save-dialog.png"));
+                dialog.reject();
+            });
+            for (QAbstractButton* button : question.buttons()) {
+                if (question.buttonRole(button) == QMessageBox::YesRole)
+                    button->click();
+            }
+        });
+        QTest::mouseClick(Find<QPushButton>(window, "Command4"), Qt::LeftButton);
+        if (!dialogSaved)
+            return 1;
+
         window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
         if (!Save(window, folder, QStringLiteral("main-window-large.png")))
             return 1;
         window->hide();
+
+        // A record with invisible characters (U+200E, U+200B, U+FEFF) that code page 936 cannot hold, from
+        // a service serving the fixture file: each shows as one "?", and the fields stay whole.
+        const RecordService::Launcher invisible(
+            {"--encoding", "utf-8", BREVORA_FIXTURES_DIR "/invisible.iso"});
+        Service::Session session;
+        const std::string base = invisible.Url("/app/");
+        session.SetServiceBaseUrl(std::u16string(base.begin(), base.end()));
+        session.SetCredentials(u"demo", u"demo");
+        MainWindow::FroMain other(session);
+        other.move(120, 380);
+        other.show();
+        Find<QRadioButton>(&other, "Option2")->setChecked(true);
+        Find<QLineEdit>(&other, "Text1")->setText(QStringLiteral("Actuel"));
+        QTest::mouseClick(Find<QPushButton>(&other, "Command1"), Qt::LeftButton);
+        Settle();
+        auto* otherGrid = Find<Controls::FlexGrid>(&other, "Grid1");
+        QTest::mouseClick(otherGrid->viewport(), Qt::LeftButton, {},
+                          otherGrid->visualRect(other.Results().index(0, 0)).center());
+        Settle();
+        if (!other.Viewer()) {
+            std::cerr << "brevora-screenshot: the viewer of the invisible characters did not open\n";
+            return 1;
+        }
+        const QString invisiblePath = folder.filePath(QStringLiteral("viewer-invisible-characters.png"));
+        if (!other.screen()->grabWindow(0).save(invisiblePath))
+            return 1;
+        std::cout << invisiblePath.toStdString() << '\n';
+        other.Viewer()->close();
+        other.hide();
     } catch (const std::exception& e) {
         std::cerr << "brevora-screenshot: " << e.what() << '\n';
         return 1;

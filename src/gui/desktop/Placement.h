@@ -18,4 +18,9 @@ struct TwipsBox {
 void Place(QWidget* widget, const TwipsBox& box);
 TwipsBox PlaceOf(const QWidget* widget);
 
+// Sizes a window so that its outer size, frame included, is the layout's width and height in twips (fixed
+// when `fixed`). The window system tells the frame only once the window is shown, so the size is set
+// again then; without a frame (an offscreen test) the inner size is the outer one.
+void SetOuterSize(QWidget* window, int widthTwips, int heightTwips, bool fixed);
+
 }  // namespace Desktop

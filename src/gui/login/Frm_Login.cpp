@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace Login {
 
@@ -54,7 +57,7 @@ Frm_Login::Frm_Login(Service::Session& session, const std::array<Service::Servic
     setWindowTitle(QStringLiteral("Brevora 用户登陆"));
     setWindowIcon(Desktop::ProgramIcon());
     Desktop::SetBackground(this, Qt::white);
-    setFixedSize(Desktop::Px(3975), Desktop::Px(2460));
+    Desktop::SetOuterSize(this, 3975, 2460, /*fixed=*/true);
     setMouseTracking(true);
 
     Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
@@ -91,10 +94,12 @@ Frm_Login::Frm_Login(Service::Session& session, const std::array<Service::Servic
     connect(Command2, &QPushButton::clicked, this, &QDialog::close);
 
     Label3 = Named(new QLabel(QStringLiteral("点这里获得帐号"), this), QStringLiteral("Label3"));
-    Place(Label3, {60, 2100, 1275, 195});
     QFont link = Desktop::SongTi(9);
     link.setUnderline(true);
     Label3->setFont(link);
+    // 195 twips hold 宋体 9 pt with its underline; the CJK fonts standing in for it here are taller, and
+    // the label grows just enough for the underline not to be cut off.
+    Place(Label3, {60, 2100, 1275, std::max(195, Desktop::Twips(QFontMetrics(link).height()))});
     SetTextColour(Label3, kLinkBlue);
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setMouseTracking(true);

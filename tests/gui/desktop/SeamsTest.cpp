@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -146,8 +147,11 @@ TEST(QtFileDialog, SpeaksChineseGivesTheChosenPathAndACancelGivesBackTheProposed
 
     const QString path = QString::fromStdString((dir / "out.ISO").string());
     const QString chosen = ShowFileDialog(request, [&](QFileDialog& dialog) {
-        dialog.selectFile(path);
-        QMetaObject::invokeMethod(&dialog, "accept");  // as the save button does
+        // Typed into the name box, as a user does, and saved.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(&dialog, "accept");
     });
     EXPECT_EQ(chosen, path);
 }

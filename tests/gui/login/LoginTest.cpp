@@ -90,6 +90,7 @@ RecordService::Launcher* LoginTest::service_ = nullptr;
 TEST_F(LoginTest, DialogStartsOnTheMainEndpointWithItsTitle) {
     Open();
     EXPECT_EQ(login_->windowTitle(), QStringLiteral("Brevora 用户登陆"));
+    EXPECT_EQ(login_->frameGeometry().size(), QSize(265, 164));  // 3975 x 2460 twips, frame included
     EXPECT_EQ(server_->currentIndex(), 0);
     EXPECT_EQ(server_->count(), 2);
     EXPECT_EQ(server_->itemText(0), QStringLiteral("（1）广东主服务器"));
@@ -227,6 +228,7 @@ TEST_F(LoginTest, RealSkinKeepsTheDesignsFontsAndTheLinkLooksAndActsLikeOne) {
     link->ensurePolished();
     EXPECT_TRUE(link->font().underline());
     EXPECT_DOUBLE_EQ(link->font().pointSizeF(), 9);
+    EXPECT_TRUE(TestWindows::DrawsLine(link, QColor(0, 0, 255)));  // the underline is drawn, not cut off
 
     const QColor blue(0, 0, 255);
     const QColor red(255, 0, 0);
