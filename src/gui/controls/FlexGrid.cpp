@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace Controls {
 
@@ -82,6 +85,7 @@ FlexGrid::FlexGrid(int fixedRows, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);  // the range below counts pixels
     setTextElideMode(Qt::ElideRight);
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -107,6 +111,21 @@ void FlexGrid::SetRow(int row) {
     if (model() && row >= fixedRows_ && row < Rows()) {
         setCurrentIndex(model()->index(row - fixedRows_, 0));
     }
+}
+
+void FlexGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    // Scrolled to its end, a table lines its last row up with the bottom edge, which cuts the top row
+    // whenever the height is no whole number of rows. The range reaches a little further instead, so
+    // that the end shows whole rows from the top down, the last one included, over a blank strip.
+    const int rows = model() ? model()->rowCount() : 0;
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    if (rows == 0 || rowHeight <= 0)
+        return;
+    const int whole = std::max(1, viewport()->height() / rowHeight);
+    const int end = std::max(0, rows - whole) * rowHeight;
+    if (end > verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(end);
 }
 
 void FlexGrid::SetTopRow(int row) {

@@ -48,6 +48,7 @@ class FlexGrid : public QTableView {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void updateGeometries() override;
 
   private:
     int fixedRows_;

@@ -1,6 +1,7 @@
 // The grid control: its current row and the positions its mouse-downs report.
 #include "controls/FlexGrid.h"
 
+#include <QApplication>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -34,6 +35,25 @@ TEST(FlexGrid, RightClickLeavesTheCurrentRowWhereTheLeftClickPutIt) {
     ASSERT_EQ(downs.size(), 2u);
     // Positions are in twips inside the grid, its header included.
     EXPECT_DOUBLE_EQ(downs[0], (centre(2).y() + grid.viewport()->y()) * 15.0);
+}
+
+TEST(FlexGrid, ScrolledToTheLastRowShowsItAndTheTopRowWhole) {
+    QStandardItemModel model;
+    for (int i = 0; i < 60; ++i)
+        model.appendRow(new QStandardItem(QString::number(i)));
+    Controls::FlexGrid grid(1);
+    grid.setModel(&model);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (const int height : {233, 250, 271}) {  // heights that hold no whole number of rows
+        grid.resize(300, height);
+        QApplication::processEvents();
+        grid.SetTopRow(grid.Rows() - 1);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.rowViewportPosition(grid.rowAt(0)), 0) << height;  // the top row is not cut
+        const QRect last = grid.visualRect(model.index(59, 0));
+        EXPECT_TRUE(grid.viewport()->rect().contains(last)) << height;  // the last row is whole
+    }
 }
 
 }  // namespace
