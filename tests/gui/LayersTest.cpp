@@ -52,7 +52,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/text", {"text"}},
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "marc"}},
-        {"core/batch", {"text", "batch"}},
+        {"core/batch", {"text", "service", "batch"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},
