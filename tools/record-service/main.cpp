@@ -1,6 +1,6 @@
 // record-service: a stand-in for the online record service, on 127.0.0.1 only.
 //
-//   record-service [--port N] [--stall-ms N] [--encoding gbk|utf-8] [FILE...]
+//   record-service [--port N] [--stall-ms N] [--encoding gbk|utf-8] [--answer VALUE=WORD]... [FILE...]
 //
 // Serves "/app/" and "/marcserch/app/" alike. Without FILE it answers from the project's own made-up
 // catalogue; with files, from their ISO 2709 records. Port 0 (the default) picks a free port. The first
@@ -46,6 +46,7 @@ struct Options {
     int stallMs = 30000;
     bool utf8 = false;
     std::vector<std::string> files;
+    std::map<std::u16string, std::u16string> answers;  // a search value answered as a switch word
 };
 
 // Accounts that log in (user name, password). "restricted" logs in from nowhere: its IP is refused.
@@ -74,6 +75,12 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             if (encoding != "gbk" && encoding != "utf-8")
                 return std::nullopt;
             options.utf8 = encoding == "utf-8";
+        } else if (arg == "--answer" && hasValue) {
+            const std::string pair = argv[++i];
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string::npos || !RecordService::SwitchNamed(Text(pair.substr(equals + 1))))
+                return std::nullopt;
+            options.answers[Text(pair.substr(0, equals))] = Text(pair.substr(equals + 1));
         } else if (arg.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -85,13 +92,16 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
 
 class Service {
   public:
-    Service(Catalogue catalogue, int stallMs) : catalogue_(std::move(catalogue)), stallMs_(stallMs) {}
+    Service(Catalogue catalogue, int stallMs, std::map<std::u16string, std::u16string> answers)
+        : catalogue_(std::move(catalogue)), stallMs_(stallMs), answers_(std::move(answers)) {}
 
     void Handle(const httplib::Request& request, httplib::Response& response) const {
         const std::u16string user = Text(request.get_param_value("uid"));
         const std::u16string value = Text(request.get_param_value("value"));
         const bool login = request.get_param_value("key") == "login";
-        std::optional<Switch> shape = RecordService::SwitchNamed(value);
+        const auto answer = answers_.find(value);
+        std::optional<Switch> shape =
+            RecordService::SwitchNamed(answer != answers_.end() ? answer->second : value);
         if (!shape)
             shape = RecordService::SwitchNamed(user);
         if (shape) {
@@ -227,6 +237,7 @@ class Service {
 
     Catalogue catalogue_;
     int stallMs_;
+    std::map<std::u16string, std::u16string> answers_;
 };
 
 std::string MaskPassword(const std::string& target) {
@@ -257,7 +268,7 @@ int main(int argc, char** argv) {
     }
 
     std::cerr << "record-service: " << catalogue.Size() << " records\n";
-    const Service service(std::move(catalogue), options->stallMs);
+    const Service service(std::move(catalogue), options->stallMs, options->answers);
     httplib::Server server;
     std::mutex logLock;
     // The request's line is logged before its answer goes out, so that whoever has the answer finds the

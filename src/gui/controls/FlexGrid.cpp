@@ -113,6 +113,12 @@ void FlexGrid::SetRow(int row) {
     }
 }
 
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DoubleClicked();
+}
+
 void FlexGrid::updateGeometries() {
     QTableView::updateGeometries();
     // Scrolled to its end, a table lines its last row up with the bottom edge, which cuts the top row

@@ -44,10 +44,13 @@ class FlexGrid : public QTableView {
   signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double xTwips, double yTwips);
     void Clicked();
+    // A double click anywhere on the grid, a row or not.
+    void DoubleClicked();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void updateGeometries() override;
 
   private:

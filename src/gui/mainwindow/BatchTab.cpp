@@ -1,35 +1,66 @@
 #include "mainwindow/BatchTab.h"
 
+#include "batch/IsbnListFile.h"
 #include "controls/FlexGrid.h"
+#include "controls/ProgressBar.h"
+#include "desktop/BlockingCall.h"
 #include "desktop/Controls.h"
 #include "desktop/Look.h"
 #include "desktop/Placement.h"
+#include "desktop/Seams.h"
+#include "desktop/Text.h"
+#include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/IsbnList.h"
+#include "mainwindow/ResultPane.h"
+#include "marc/MarcExport.h"
+#include "marc/ResultRow.h"
+#include "service/ServiceGet.h"
+#include "service/ServiceRequests.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstring>
+#include <exception>
 #include <utility>
 
 namespace MainWindow {
 
+namespace {
+
+using Desktop::MessageAnswer;
+using Desktop::MessageIcon;
 using Desktop::Named;
 using Desktop::Place;
 using Desktop::TwipsBox;
 
-BatchTab::BatchTab(QWidget* page) : QObject(page) {
+const QString kStart = QStringLiteral("开始批套");
+const QString kStop = QStringLiteral("停止套录");
+const QString kPause = QStringLiteral("暂停套录");
+const QString kResume = QStringLiteral("继续套录");
+
+}  // namespace
+
+BatchTab::BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+                   ResultPane& pane)
+    : QObject(page), session_(session), acquisition_(acquisition), pane_(pane) {
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
                                                 TwipsBox{6060, 360, 2115, 855}};
     for (std::size_t i = 0; i < 2; ++i) {
-        isbnLists_[i] = new IsbnList(this);
+        lists_[i] = new IsbnList(this);
         auto* grid = Named(new Controls::FlexGrid(0, page), QStringLiteral("ISBNGrid1_%1").arg(i));
         Place(grid, listPlaces[i]);
-        grid->setModel(isbnLists_[i]);
+        grid->setModel(lists_[i]);
         grid->SetTextColour(listColours[i]);
         grid->SetSelectionColours(Desktop::kSelectionBackground, listColours[i]);
         grid->setProperty("index", static_cast<int>(i));
+        connect(grid, &Controls::FlexGrid::DoubleClicked, this,
+                [this, i] { CopyIsbnList(static_cast<int>(i)); });
         ISBNGrid1[i] = grid;
     }
     const std::array<std::pair<const char16_t*, TwipsBox>, 6> buttons = {{
@@ -46,15 +77,15 @@ BatchTab::BatchTab(QWidget* page) : QObject(page) {
         b->setAutoDefault(false);
         b->setProperty("index", static_cast<int>(i));
         Place(b, buttons[i].second);
+        connect(b, &QPushButton::clicked, this, [this, i] { CmdBatClick(static_cast<int>(i)); });
         CmdBat[i] = b;
     }
-    connect(CmdBat[2], &QPushButton::clicked, this, &BatchTab::ExportClicked);
     CmdBat[3]->setEnabled(false);
     CmdBat[4]->setEnabled(false);
 
-    // The progress bar's place; the bar itself stays hidden until a batch runs.
-    Bar1 = Named(new QWidget(page), QStringLiteral("Bar1"));
+    Bar1 = Named(new Controls::ProgressBar(page), QStringLiteral("Bar1"));
     Place(Bar1, {2280, 1260, 3735, 255});
+    Bar1->setFont(Desktop::SongTi(9));
     Bar1->hide();
 
     const std::array<std::pair<const char16_t*, TwipsBox>, 2> counts = {{
@@ -75,11 +106,329 @@ BatchTab::BatchTab(QWidget* page) : QObject(page) {
 
     Timer1 = Named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &BatchTab::BatchTick);
+}
+
+QWidget* BatchTab::Window() const {
+    return CmdBat[0]->window();
 }
 
 void BatchTab::InitialiseColumns() {
     for (Controls::FlexGrid* list : ISBNGrid1)
         list->SetColumnWidthTwips(0, Desktop::PlaceOf(list).width - 400);
+}
+
+void BatchTab::CmdBatClick(int index) {
+    switch (index) {
+        case 0:
+            LoadIsbnList();
+            break;
+        case 1:
+            ClearBatchData();
+            break;
+        case 2:
+            emit ExportClicked();
+            break;
+        case 3:
+            if (CmdBat[3]->text() == kStart)
+                StartBatch();
+            else
+                StopBatch();
+            break;
+        case 4:
+            if (CmdBat[4]->text() == kPause)
+                PauseBatch();
+            else
+                ResumeBatch();
+            break;
+        case 5:
+            ExportNotFoundList();
+            break;
+        default:
+            break;
+    }
+}
+
+bool BatchTab::RefusedDuringRun(const QString& action) {
+    if (!run_.SetUp() && !ticking_)
+        return false;
+    Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                    QStringLiteral("对不起,您正在套录数据,请先停止后再%1!").arg(action),
+                    MessageIcon::Critical);
+    return true;
+}
+
+void BatchTab::LoadIsbnList() {
+    if (RefusedDuringRun(QStringLiteral("加载ISBN")))
+        return;
+    const QString path = Desktop::Current().files->Show(
+        Window(), {QStringLiteral("(*.txt)|*.txt|All Files|*.*"), QStringLiteral("打开ISBN文件"), QString(),
+                   Desktop::FileDialogMode::Open});
+    if (path.isEmpty()) {
+        CmdBat[3]->setEnabled(false);
+        return;
+    }
+    lists_[0]->RemoveAll();
+    Label4[0]->setText(QStringLiteral("正在加载ISBN..."));
+    Label4[0]->show();
+    Label4[0]->repaint();
+    const bool dedupe =
+        Desktop::Ask(Window(), QStringLiteral("操作询问"),
+                     QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"),
+                     MessageIcon::Information, MessageAnswer::Yes) == MessageAnswer::Yes;
+    Batch::IsbnListRead read;
+    try {
+        // Read off the window's thread: a list of a million lines takes a moment, and the window repaints.
+        const std::string file = QFile::encodeName(path).toStdString();
+        read = Desktop::RunBlocking([&file, dedupe] { return Batch::ReadIsbnListFile(file, dedupe); });
+        lists_[0]->ReplaceAll(read.lines);
+    } catch (const std::exception&) {
+        lists_[0]->RemoveAll();  // no memory for the list: as a file that could not be read
+    }
+    const int n = lists_[0]->Count();
+    if (n == 0) {
+        Desktop::Notify(Window(), QStringLiteral("错误提示"), QStringLiteral("没有任何ISBN数据"),
+                        MessageIcon::Information);
+        CmdBat[3]->setEnabled(false);
+        return;
+    }
+    ISBNGrid1[0]->setToolTip(QStringLiteral("载入的有效ISBN数约%1条！").arg(n));
+    Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
+    CmdBat[0]->setText(QStringLiteral("重载ISBN"));
+    CmdBat[3]->setEnabled(true);
+}
+
+void BatchTab::ClearBatchData() {
+    if (RefusedDuringRun(QStringLiteral("清空数据")) || pane_.Busy())
+        return;
+    if (Desktop::Ask(Window(), QStringLiteral("操作提示"),
+                     QStringLiteral("您确定清空所有的数据(含待套ISBN,未命中ISBN,命中的MARC数据)吗？（Y/N）"),
+                     MessageIcon::Information, MessageAnswer::Yes) != MessageAnswer::Yes) {
+        return;
+    }
+    lists_[0]->RemoveAll();
+    lists_[1]->RemoveAll();
+    run_.ClearTotal();
+    CmdBat[3]->setEnabled(false);
+    pane_.Results().Clear();
+    pane_.SetStatus(QString());
+    Label4[0]->setText(QString());
+    Label4[1]->setText(QString());
+}
+
+void BatchTab::StartBatch() {
+    if (!run_.Start(lists_[0]->Count()))
+        return;
+    Bar1->SetMax(run_.Total());
+    Bar1->SetValue(0);
+    Bar1->show();
+    Bar1->SetText(QString());
+    Timer1->start();
+    CmdBat[4]->setEnabled(true);
+    CmdBat[3]->setText(kStop);
+}
+
+void BatchTab::StopBatch() {
+    if (Desktop::Ask(Window(), QStringLiteral("操作提示"), QStringLiteral("是否确定停止套录过程！"),
+                     MessageIcon::Information, MessageAnswer::No) != MessageAnswer::Yes) {
+        return;
+    }
+    run_.Stop();
+    SetIdleButtons();
+    Bar1->hide();
+    Timer1->stop();
+}
+
+void BatchTab::PauseBatch() {
+    run_.Pause();
+    CmdBat[4]->setText(kResume);
+}
+
+void BatchTab::ResumeBatch() {
+    run_.Resume();
+    CmdBat[4]->setText(kPause);
+}
+
+void BatchTab::SetIdleButtons() {
+    CmdBat[3]->setText(kStart);
+    CmdBat[3]->setEnabled(true);
+    CmdBat[4]->setText(kPause);
+    CmdBat[4]->setEnabled(false);
+}
+
+void BatchTab::FinishBatch() {
+    Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(Batch::kBatchFinishedMessage),
+                    MessageIcon::Information);
+    run_.Finish();
+    SetIdleButtons();
+    Timer1->stop();
+    Bar1->hide();
+}
+
+void BatchTab::AbortBatch(std::u16string_view message) {
+    Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(message),
+                    MessageIcon::Information);
+    const std::int32_t total = run_.Total();
+    for (std::int32_t i = run_.Abort(); i < total && i < lists_[0]->Count(); ++i)
+        lists_[1]->AddItem(lists_[0]->Entry(i));
+    SetIdleButtons();
+    Timer1->stop();
+    ShowProgress();
+}
+
+void BatchTab::ShowProgress() {
+    Bar1->SetValue(run_.Position());
+    Label5->setText(Desktop::ToQString(Batch::ProgressLine(run_.Position(), run_.Total())));
+    Bar1->SetText(Desktop::ToQString(Batch::ProgressBarText(run_.Position(), run_.Total())));
+    Label4[1]->setText(Desktop::ToQString(Batch::NotFoundCountText(lists_[1]->Count())));
+    Label4[1]->show();
+}
+
+void BatchTab::BatchTick() {
+    // Timer expiries while a tick, its messages or a single search are under way are dropped.
+    if (ticking_ || pane_.Busy())
+        return;
+    const Batch::TickStep step = run_.NextTick(lists_[0]->Count());
+    if (step == Batch::TickStep::Nothing)
+        return;
+    ticking_ = true;
+    const struct TickEnds {
+        bool& ticking;
+        ~TickEnds() { ticking = false; }
+    } ends{ticking_};
+    if (step == Batch::TickStep::Finish) {
+        FinishBatch();
+        return;
+    }
+
+    const std::u16string entry = lists_[0]->Entry(run_.Position());
+    std::u16string body;
+    bool failed = false;
+    {
+        const ResultPane::BusyScope busy(pane_);
+        try {
+            const std::u16string url =
+                Service::BatchSearchUrl(session_, acquisition_.Filter(), entry, Service::MakeCacheBuster());
+            const Service::ServiceAnswer answer = Desktop::RunBlocking(
+                [&url] { return Service::ServiceGet(url, Service::kBatchSearchTimeouts); });
+            failed = answer.status != 200;
+            body = answer.body;
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+    switch (Batch::OutcomeOf(failed, body)) {
+        case Batch::EntryOutcome::NotFound:
+            lists_[1]->AddItem(entry);
+            break;
+        case Batch::EntryOutcome::ExchangeFailed:
+            lists_[1]->AddItem(entry, kNoAnswerNote);
+            break;
+        case Batch::EntryOutcome::Abort:
+            AbortBatch(Service::BatchSearchMessage(Service::ClassifySearchAnswer(body)));
+            return;
+        case Batch::EntryOutcome::Records:
+            WriteRows(body);
+            break;
+    }
+    run_.Advance();
+    ShowProgress();
+}
+
+void BatchTab::WriteRows(std::u16string_view body) {
+    const ResultPane::BusyScope busy(pane_);
+    ResultGrid& results = pane_.Results();
+    std::vector<std::u16string> records;
+    try {
+        records = Service::ExtractRecordStrings(body);
+    } catch (const std::exception&) {
+        records.clear();
+    }
+    int hits = 0;
+    for (const std::u16string& record : records) {
+        Decode::ResultRow row;
+        try {
+            row = Decode::BuildResultRow(record);
+            row[Decode::kSpareColumn].clear();  // column 6 stays empty
+        } catch (const std::exception&) {
+            continue;
+        }
+        const bool titled = !row[Decode::kTitleColumn].empty();
+        pane_.SuspendDrawing();
+        try {
+            if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
+                results.AddBlankRow();
+        } catch (const std::exception&) {
+        }
+        QCoreApplication::processEvents();
+        if (titled) {
+            try {
+                ++hits;
+                pane_.ShowHits(hits);
+                results.WriteRow(results.Rows() - 1, std::move(row));
+            } catch (const std::exception&) {
+            }
+        }
+        QCoreApplication::processEvents();
+        pane_.ScrollToLast();
+        pane_.ResumeDrawing();
+    }
+    pane_.FlushDrawing();
+}
+
+void BatchTab::ExportNotFoundList() {
+    if (lists_[1]->Count() == 0)
+        return;
+    const QString path = Desktop::Current().files->Show(
+        Window(), {QStringLiteral("文本形式|*.txt"), QStringLiteral("保存未命中的ISBN清单文件"),
+                   QStringLiteral("NotFound"), Desktop::FileDialogMode::Save});
+    if (path.isEmpty() || path == QStringLiteral("NotFound")) {
+        Desktop::Notify(Window(), QStringLiteral("温馨提示"),
+                        QStringLiteral("请选择未命中的ISBN清单导出路径？"), MessageIcon::Information);
+        return;
+    }
+    try {
+        // The same file form as the MARC export: each entry in GBK, then CR LF, appended, never half.
+        const std::vector<std::u16string>& entries = lists_[1]->Entries();
+        const std::vector<std::u16string_view> lines(entries.begin(), entries.end());
+        Decode::AppendExport(QFile::encodeName(path).toStdString(), lines);
+    } catch (const Decode::ExportError& e) {
+        const std::u16string_view reason = Decode::ExportFailureReason(e.Error());
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("%1\n%2\n\n原因：%3")
+                            .arg(e.Written() ? QStringLiteral("未命中清单已全部写入文件，但关闭文件时出错：")
+                                             : QStringLiteral("导出失败，未命中清单未写入文件："),
+                                 QDir::toNativeSeparators(path),
+                                 reason.empty() ? QString::fromLocal8Bit(std::strerror(e.Error()))
+                                                : Desktop::ToQString(reason)),
+                        MessageIcon::Critical);
+        return;
+    } catch (const std::exception&) {
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("导出失败，未命中清单未写入文件：\n%1\n\n原因：内存不足")
+                            .arg(QDir::toNativeSeparators(path)),
+                        MessageIcon::Critical);
+        return;
+    }
+    Desktop::Notify(Window(), QStringLiteral("温馨提示"), QStringLiteral("恭喜ISBN已全部导出!"),
+                    MessageIcon::Information);
+}
+
+void BatchTab::CopyIsbnList(int index) {
+    IsbnList& list = *lists_[static_cast<std::size_t>(index)];
+    if (list.Count() == 0)
+        return;
+    const QString question = index == 0
+                                 ? QStringLiteral("您双击改列表,是否需要复制列表内所有套录ISBN号？（Y/N）")
+                                 : QStringLiteral("您双击改列表,是否需要复制列表内所有未命中ISBN号？（Y/N）");
+    if (Desktop::Ask(Window(), QStringLiteral("操作提示"), question, MessageIcon::Information,
+                     MessageAnswer::Yes) != MessageAnswer::Yes) {
+        return;
+    }
+    QString text;
+    for (const std::u16string& entry : list.Entries())
+        text += Desktop::ToQString(entry) + QStringLiteral("\r\n");
+    Desktop::Current().clipboard->SetText(text);
 }
 
 }  // namespace MainWindow

@@ -1,10 +1,15 @@
-// The batch tab's controls: the pending and not-found ISBN lists, the six buttons, the progress bar's
-// place, the count labels, the batch status line and the batch timer.
+// The batch tab: the pending and not-found ISBN lists, the six buttons with their one click handler, the
+// progress bar, the count labels, the batch status line and the batch timer. The run's rules are
+// Batch::BatchRun's; the tab loads the list, sends one request a tick and shows what the run says.
 #pragma once
+
+#include "batch/BatchRun.h"
 
 #include <QObject>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 class QLabel;
 class QPushButton;
@@ -13,18 +18,29 @@ class QWidget;
 
 namespace Controls {
 class FlexGrid;
+class ProgressBar;
+}  // namespace Controls
+
+namespace Service {
+class Session;
 }
 
 namespace MainWindow {
 
+class AcquisitionBoxes;
 class IsbnList;
+class ResultPane;
 
 class BatchTab : public QObject {
     Q_OBJECT
 
   public:
-    // The controls on `page`.
-    explicit BatchTab(QWidget* page);
+    // The controls on `page`; the requests read `session` and `acquisition`, the rows go into `pane`.
+    BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+             ResultPane& pane);
+
+    // True while a run is going and not paused: the window refuses to close then.
+    bool Running() const { return run_.Running(); }
 
     // Each ISBN list's single column: the list's width less 400 twips.
     void InitialiseColumns();
@@ -32,17 +48,49 @@ class BatchTab : public QObject {
     // Label5, the batch status line; the window's layout rule keeps it level with the search status line.
     QLabel* StatusLine() const { return Label5; }
 
+    // One tick of the run (the timer's handler).
+    void BatchTick();
+
+    // What a not-found entry whose exchange failed says as its tool tip.
+    static constexpr std::u16string_view kNoAnswerNote =
+        u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
+
   signals:
     // CmdBat(2) "导出MARC": the same export as the search tab's.
     void ExportClicked();
 
   private:
-    std::array<IsbnList*, 2> isbnLists_{};
+    QWidget* Window() const;
+    void CmdBatClick(int index);
+    void LoadIsbnList();
+    void ClearBatchData();
+    void StartBatch();
+    void StopBatch();
+    void PauseBatch();
+    void ResumeBatch();
+    void FinishBatch();
+    void AbortBatch(std::u16string_view message);
+    void ExportNotFoundList();
+    void CopyIsbnList(int index);
+    // Writes the rows of one answer's records; false when none had a title.
+    void WriteRows(std::u16string_view body);
+    // The progress texts for the run's position (tick step 5, items 2 to 6).
+    void ShowProgress();
+    void SetIdleButtons();
+    // Refuses a load or a clear while a run is set up; true when refused.
+    bool RefusedDuringRun(const QString& action);
+
+    const Service::Session& session_;
+    const AcquisitionBoxes& acquisition_;
+    ResultPane& pane_;
+    Batch::BatchRun run_;
+    bool ticking_ = false;  // a tick (with its request, rows and messages) is under way
+    std::array<IsbnList*, 2> lists_{};
 
     // Controls, named as the window's design names them.
     std::array<Controls::FlexGrid*, 2> ISBNGrid1{};
     std::array<QPushButton*, 6> CmdBat{};
-    QWidget* Bar1;
+    Controls::ProgressBar* Bar1;
     std::array<QLabel*, 2> Label4{};
     QLabel* Label5;
     QTimer* Timer1;

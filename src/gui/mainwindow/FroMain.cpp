@@ -78,7 +78,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
     connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
-    batch_ = new BatchTab(batchPage);
+    batch_ = new BatchTab(batchPage, session, *acquisition_, *pane_);
     connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.
@@ -96,6 +96,10 @@ FroMain::~FroMain() = default;
 
 ResultGrid& FroMain::Results() {
     return pane_->Results();
+}
+
+bool FroMain::BatchRunning() const {
+    return batch_->Running();
 }
 
 MarcShow* FroMain::Viewer() const {
@@ -197,7 +201,7 @@ void FroMain::closeEvent(QCloseEvent* event) {
         event->ignore();  // the rows being written come first
         return;
     }
-    if (batchRunning_) {
+    if (batch_->Running()) {
         Desktop::Notify(this, QStringLiteral("错误提示"),
                         QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"),
                         Desktop::MessageIcon::Critical);

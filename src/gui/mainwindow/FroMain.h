@@ -43,8 +43,7 @@ class FroMain : public QWidget {
     // The grid's current row at the last mouse-down: the row the context-menu commands act on.
     int SavedRow() const { return savedRow_; }
     // True while a batch run is going and not paused.
-    bool BatchRunning() const { return batchRunning_; }
-    void SetBatchRunning(bool running) { batchRunning_ = running; }
+    bool BatchRunning() const;
 
     // Sets the column widths from the grid's current width (and the ISBN lists' single columns).
     void InitialiseColumns();
@@ -66,7 +65,6 @@ class FroMain : public QWidget {
     float showLeft_ = 0;
     double showTop_ = 0;
     int savedRow_ = 1;
-    bool batchRunning_ = false;
 
     ResultPane* pane_;
     AcquisitionBoxes* acquisition_;

@@ -20,13 +20,18 @@ class IsbnList : public QAbstractTableModel {
 
     int Count() const { return static_cast<int>(entries_.size()); }
     const std::u16string& Entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
-    // Appends one entry: the text up to its first tab (the list has a single column).
-    void AddItem(std::u16string_view text);
+    const std::vector<std::u16string>& Entries() const { return entries_; }
+    // Appends one entry: the text up to its first tab (the list has a single column). A note becomes the
+    // entry's tool tip.
+    void AddItem(std::u16string_view text, std::u16string_view note = {});
+    // All entries at once, each cut at its first tab (a list of a million lines would be slow one by one).
+    void ReplaceAll(const std::vector<std::u16string>& texts);
     // No entries at all.
     void RemoveAll();
 
   private:
     std::vector<std::u16string> entries_;
+    std::vector<std::u16string> notes_;  // parallel to entries_; mostly empty
 };
 
 }  // namespace MainWindow

@@ -3,6 +3,7 @@
 #include "controls/FlexGrid.h"
 #include "desktop/Placement.h"
 #include "mainwindow/FroMain.h"
+#include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 
 #include "BrevoraSettings.h"
@@ -211,7 +212,17 @@ TEST_F(MainWindowTest, CloseAsksAndYesClosesEveryWindowAndEndsTheProgram) {
 }
 
 TEST_F(MainWindowTest, CloseWhileABatchRunsIsRefused) {
-    window_->SetBatchRunning(true);
+    // A run of many entries started on the batch tab (the session names no service: a tick that fires
+    // meanwhile only lists its entry as not found).
+    const TestRecords::ScratchDir dir;
+    std::string list;
+    for (int i = 0; i < 1000; ++i)
+        list += "97871110" + std::to_string(10000 + i) + "\r\n";
+    desktop_.files.SetNextFileName(QString::fromStdString(dir.Write("isbn.txt", list).string()));
+    QTest::mouseClick(Find<QPushButton>("CmdBat_0"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("CmdBat_3"), Qt::LeftButton);
+    ASSERT_TRUE(window_->BatchRunning());
+    desktop_.messages.Forget();
     window_->close();
     EXPECT_TRUE(window_->isVisible());
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
@@ -219,7 +230,8 @@ TEST_F(MainWindowTest, CloseWhileABatchRunsIsRefused) {
     EXPECT_EQ(refusal.caption, QStringLiteral("错误提示"));
     EXPECT_EQ(refusal.text, QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"));
     EXPECT_EQ(refusal.icon, Desktop::MessageIcon::Critical);
-    window_->SetBatchRunning(false);  // a paused batch: closing asks
+    QTest::mouseClick(Find<QPushButton>("CmdBat_4"), Qt::LeftButton);  // a paused batch: closing asks
+    ASSERT_FALSE(window_->BatchRunning());
     desktop_.messages.SetNextAnswer(MessageAnswer::No);
     window_->close();
     EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("确定退出Brevora吗？（Y/N）"));

@@ -1,0 +1,203 @@
+// The batch tab driven through its real controls against the stand-in record service: loading a list,
+// a run that finishes, a run stopped by an error word, a service that does not answer, the not-found
+// export and the list copy.
+#include "Launcher.h"
+#include "mainwindow/BatchTab.h"
+#include "mainwindow/FroMain.h"
+#include "mainwindow/ResultPane.h"
+#include "support/Loopback.h"
+#include "support/TestRecords.h"
+#include "support/WindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Desktop::MessageAnswer;
+using TestLoopback::Text;
+
+// An ISBN the stand-in service answers with "err1".
+constexpr char kErrorIsbn[] = "9787111000035";
+
+class BatchTest : public TestWindows::MainWindowFixture {
+  protected:
+    static void SetUpTestSuite() {
+        service_ = std::make_unique<RecordService::Launcher>(
+            std::vector<std::string>{"--answer", std::string(kErrorIsbn) + "=err1"});
+    }
+    static void TearDownTestSuite() { service_.reset(); }
+
+    void SetUp() override {
+        session_.SetServiceBaseUrl(Text(service_->Url()));
+        session_.SetCredentials(u"demo", u"demo");
+        MainWindowFixture::SetUp();
+    }
+
+    QPushButton* Button(int index) const {
+        return Find<QPushButton>(("CmdBat_" + std::to_string(index)).c_str());
+    }
+
+    // Loads the lines through the open dialog; `dedupe` answers the question.
+    void Load(const std::string& lines, bool dedupe = true) {
+        desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", lines).string()));
+        desktop_.messages.SetNextAnswer(dedupe ? MessageAnswer::Yes : MessageAnswer::No);
+        QTest::mouseClick(Button(0), Qt::LeftButton);
+    }
+
+    // Starts the run and lets the timer tick until it has ended.
+    void RunToTheEnd() {
+        QTest::mouseClick(Button(3), Qt::LeftButton);
+        ASSERT_TRUE(window_->BatchRunning());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    }
+
+    std::vector<QString> Entries(int list) const {
+        auto* grid = Find<QAbstractItemView>(("ISBNGrid1_" + std::to_string(list)).c_str());
+        std::vector<QString> entries;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            entries.push_back(grid->model()->index(row, 0).data().toString());
+        return entries;
+    }
+
+    QString Shown(const char* name) const { return Find<QLabel>(name)->text(); }
+
+    static std::unique_ptr<RecordService::Launcher> service_;
+    TestRecords::ScratchDir dir_;
+};
+
+std::unique_ptr<RecordService::Launcher> BatchTest::service_;
+
+TEST_F(BatchTest, LoadTrimsDropsShortLinesAndEnablesStart) {
+    EXPECT_FALSE(Button(3)->isEnabled());
+    Load("  978-7-111-07919-4  \r\n1234\r\n7-111-07919-X\r\n\r\n978-7-302-15838-7\n", true);
+    EXPECT_EQ(Entries(0), (std::vector<QString>{QStringLiteral("978-7-111-07919-4"),
+                                                QStringLiteral("978-7-302-15838-7")}));
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    const auto& question = desktop_.messages.Shown().front();
+    EXPECT_EQ(question.caption, QStringLiteral("操作询问"));
+    EXPECT_EQ(question.text, QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"));
+    EXPECT_EQ(Shown("Label4_0"), QStringLiteral("ISBN:2条！"));
+    EXPECT_EQ(Find<QWidget>("ISBNGrid1_0")->toolTip(), QStringLiteral("载入的有效ISBN数约2条！"));
+    EXPECT_EQ(Button(0)->text(), QStringLiteral("重载ISBN"));
+    EXPECT_TRUE(Button(3)->isEnabled());
+    ASSERT_EQ(desktop_.files.Shown().size(), 1u);
+    EXPECT_EQ(desktop_.files.Shown()[0].title, QStringLiteral("打开ISBN文件"));
+    EXPECT_EQ(desktop_.files.Shown()[0].filter, QStringLiteral("(*.txt)|*.txt|All Files|*.*"));
+
+    // A file of short lines only: the message, and start disabled again.
+    desktop_.messages.Forget();
+    Load("1\r\n22\r\n", true);
+    EXPECT_TRUE(Entries(0).empty());
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("没有任何ISBN数据"));
+    EXPECT_EQ(Shown("Label4_0"), QStringLiteral("正在加载ISBN..."));
+    EXPECT_FALSE(Button(3)->isEnabled());
+}
+
+TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {
+    Load("978-7-111-07919-4\r\n9780000000002\r\n978-7-302-15838-7\r\n");
+    desktop_.messages.Forget();
+    RunToTheEnd();
+    EXPECT_EQ(window_->Results().DataRowCount(), 2);
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("恭喜,套录完毕!"));
+    EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("温馨提示"));
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[3/3]"));
+    EXPECT_EQ(Shown("Label4_1"), QStringLiteral("NOTFOUND:1条"));
+    EXPECT_TRUE(Find<QWidget>("Bar1")->isHidden());
+    EXPECT_EQ(Button(3)->text(), QStringLiteral("开始批套"));
+    EXPECT_TRUE(Button(3)->isEnabled());
+    EXPECT_FALSE(Button(4)->isEnabled());
+    EXPECT_NE(service_->Log().find("key=isbn&value=978-7-302-15838-7&size=399"), std::string::npos);
+}
+
+TEST_F(BatchTest, ErrorWordOnTheThirdOfFiveStopsTheRunAndListsTheRest) {
+    Load("978-7-111-07919-4\r\n9780000000002\r\n" + std::string(kErrorIsbn) +
+         "\r\n978-7-302-15838-7\r\n978-7-5613-9595-0\r\n");
+    desktop_.messages.Forget();
+    RunToTheEnd();
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("对不起,用户名错误或余额不足,停止套录!"));
+    EXPECT_EQ(window_->Results().DataRowCount(), 1);  // the first entry's row stays
+    EXPECT_EQ(Entries(1), (std::vector<QString>{
+                              QStringLiteral("9780000000002"), QString::fromLatin1(kErrorIsbn),
+                              QStringLiteral("978-7-302-15838-7"), QStringLiteral("978-7-5613-9595-0")}));
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[5/5]"));
+    EXPECT_EQ(Shown("Label4_1"), QStringLiteral("NOTFOUND:4条"));
+    EXPECT_FALSE(Find<QWidget>("Bar1")->isHidden());  // an error stop leaves the bar shown
+    EXPECT_EQ(Button(3)->text(), QStringLiteral("开始批套"));
+    EXPECT_FALSE(Button(4)->isEnabled());
+}
+
+TEST_F(BatchTest, ServiceThatDoesNotAnswerListsEveryEntryMarkedSo) {
+    session_.SetServiceBaseUrl(
+        Text("http://127.0.0.1:" + std::to_string(TestLoopback::ClosedPort()) + "/app/"));
+    Load("978-7-111-07919-4\r\n978-7-302-15838-7\r\n");
+    RunToTheEnd();
+    EXPECT_EQ(Entries(1).size(), 2u);
+    auto* grid = window_->findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_1"));
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf16(MainWindow::BatchTab::kNoAnswerNote.data(),
+                                 static_cast<qsizetype>(MainWindow::BatchTab::kNoAnswerNote.size())));
+}
+
+TEST_F(BatchTest, NotFoundListExportsAppendingAndBothListsCopy) {
+    Load("9780000000002\r\n中文书名不存在\r\n");
+    RunToTheEnd();
+    const std::string path = (dir_ / "NotFound.txt").string();
+    desktop_.messages.Forget();
+    for (int i = 0; i < 2; ++i) {
+        desktop_.files.SetNextFileName(QString::fromStdString(path));
+        QTest::mouseClick(Button(5), Qt::LeftButton);
+    }
+    EXPECT_EQ(TestRecords::ReadFileBytes(path),
+              "9780000000002\r\n\xD6\xD0\xCE\xC4\xCA\xE9\xC3\xFB\xB2\xBB\xB4\xE6\xD4\xDA\r\n"
+              "9780000000002\r\n\xD6\xD0\xCE\xC4\xCA\xE9\xC3\xFB\xB2\xBB\xB4\xE6\xD4\xDA\r\n");
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("恭喜ISBN已全部导出!"));
+    const auto& dialog = desktop_.files.Shown().back();
+    EXPECT_EQ(dialog.fileName, QStringLiteral("NotFound"));
+    EXPECT_EQ(dialog.title, QStringLiteral("保存未命中的ISBN清单文件"));
+
+    // A cancelled dialog gives back the proposal: the message, no file.
+    QTest::mouseClick(Button(5), Qt::LeftButton);
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("请选择未命中的ISBN清单导出路径？"));
+
+    // Double clicks copy either list, after the question.
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    QTest::mouseDClick(
+        Find<QWidget>("ISBNGrid1_1")->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")),
+        Qt::LeftButton);
+    EXPECT_TRUE(desktop_.clipboard.Texts().empty());
+    QTest::mouseDClick(
+        Find<QWidget>("ISBNGrid1_0")->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")),
+        Qt::LeftButton);
+    ASSERT_EQ(desktop_.clipboard.Texts().size(), 1u);
+    EXPECT_EQ(desktop_.clipboard.Texts()[0], QStringLiteral("9780000000002\r\n中文书名不存在\r\n"));
+    EXPECT_EQ(desktop_.messages.Shown().back().text,
+              QStringLiteral("您双击改列表,是否需要复制列表内所有套录ISBN号？（Y/N）"));
+}
+
+TEST_F(BatchTest, LoadAndClearAreRefusedWhileARunIsSetUp) {
+    Load("978-7-111-07919-4\r\n978-7-302-15838-7\r\n");
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    QTest::mouseClick(Button(4), Qt::LeftButton);  // paused: still set up
+    desktop_.messages.Forget();
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QTest::mouseClick(Button(1), Qt::LeftButton);
+    ASSERT_EQ(desktop_.messages.Shown().size(), 2u);
+    EXPECT_EQ(desktop_.messages.Shown()[0].text,
+              QStringLiteral("对不起,您正在套录数据,请先停止后再加载ISBN!"));
+    EXPECT_EQ(desktop_.messages.Shown()[1].text,
+              QStringLiteral("对不起,您正在套录数据,请先停止后再清空数据!"));
+    EXPECT_EQ(Entries(0).size(), 2u);
+}
+
+}  // namespace
