@@ -17,11 +17,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -145,6 +147,34 @@ int main(int argc, char** argv) {
         QTest::mouseClick(Find<QPushButton>(window, "Command4"), Qt::LeftButton);
         if (!dialogSaved)
             return 1;
+
+        // The batch tab mid-run: the demo's list loaded through the real open dialog (duplicates removed),
+        // started, and paused once a few entries are done, so the bar and the lists stand still.
+        WhenModal<QFileDialog>([](QFileDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral(BREVORA_DEMO_LIST));
+            QMetaObject::invokeMethod(&dialog, "accept");
+            WhenModal<QMessageBox>([](QMessageBox& question) {
+                for (QAbstractButton* button : question.buttons()) {
+                    if (question.buttonRole(button) == QMessageBox::YesRole)
+                        button->click();
+                }
+            });
+        });
+        Find<QTabBar>(window, "TabBar")->setCurrentIndex(1);
+        QTest::mouseClick(Find<QPushButton>(window, "CmdBat_0"), Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(window, "CmdBat_3"), Qt::LeftButton);
+        const bool midway = QTest::qWaitFor(
+            [&] {
+                return Find<QLabel>(window, "Label5")
+                    ->text()
+                    .startsWith(QStringLiteral("批处理信息:进度[6/"));
+            },
+            20000);
+        QTest::mouseClick(Find<QPushButton>(window, "CmdBat_4"), Qt::LeftButton);
+        if (!midway || !Save(window, folder, QStringLiteral("batch-tab.png")))
+            return 1;
+        Find<QTabBar>(window, "TabBar")->setCurrentIndex(0);
 
         window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
         if (!Save(window, folder, QStringLiteral("main-window-large.png")))
