@@ -85,7 +85,7 @@ BatchTab::BatchTab(QWidget* page, const Service::Session& session, const Acquisi
 
     Bar1 = Named(new Controls::ProgressBar(page), QStringLiteral("Bar1"));
     Place(Bar1, {2280, 1260, 3735, 255});
-    Bar1->setFont(Desktop::SongTi(9));
+    Bar1->Read(Controls::ProgressBar::Bar1Settings(), QStringLiteral("Bar1"), page->font());
     Bar1->hide();
 
     const std::array<std::pair<const char16_t*, TwipsBox>, 2> counts = {{
