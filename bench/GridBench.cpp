@@ -1,7 +1,9 @@
 // From an answer's text to rows painted in the main window's grid, and the grid with 200,000 rows.
 // Runs on Qt's offscreen platform unless a display is named.
 #include "Decode.h"
+#include "Launcher.h"
 #include "controls/FlexGrid.h"
+#include "desktop/Seams.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -209,6 +212,61 @@ void BM_ViewerOpensEntriesSharingOneLargeField(benchmark::State& state) {
     state.counters["text_characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_ViewerOpensEntriesSharingOneLargeField)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A batch of 1,000 ISBNs against the stand-in service on loopback, from the click on 开始批套 to the end
+// of the run: one tick every 100 ms, so 100 s is the floor; the rest is what the ticks add.
+class BenchFiles final : public Desktop::FileDialog {
+  public:
+    QString path;
+    QString Show(QWidget*, const Desktop::FileDialogRequest&) override { return path; }
+};
+class BenchMessages final : public Desktop::MessageBoxes {
+  public:
+    Desktop::MessageAnswer Show(QWidget*, const Desktop::MessageRequest& request) override {
+        return request.buttons == Desktop::MessageButtons::Ok ? Desktop::MessageAnswer::Ok
+                                                              : request.defaultButton;
+    }
+};
+
+void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
+    const RecordService::Launcher service;
+    const std::string base = service.Url("/app/");
+    Service::Session session;
+    session.SetServiceBaseUrl(std::u16string(base.begin(), base.end()));
+    session.SetCredentials(u"demo", u"demo");
+    const auto list = std::filesystem::temp_directory_path() / "brevora-bench-batch-1000.txt";
+    {
+        const auto records = CatalogueRecords();
+        std::ofstream out(list, std::ios::binary);
+        for (int i = 0; i < 1000; ++i) {
+            // Every third entry a miss; the others the catalogue's ISBNs in turn.
+            if (i % 3 == 2)
+                out << "97800000" << (10000 + i) << "\r\n";
+            else
+                out << Decode::TextToUtf8(
+                           Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()])[1])
+                    << "\r\n";
+        }
+    }
+    BenchFiles files;
+    files.path = QString::fromStdString(list.string());
+    BenchMessages messages;
+    const Desktop::Seams previous = Desktop::Replace({&messages, &files, nullptr, nullptr});
+    MainWindow::FroMain window(session);
+    window.show();
+    auto* load = window.findChild<QPushButton*>(QStringLiteral("CmdBat_0"));
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("CmdBat_3"));
+    for (auto _ : state) {
+        load->click();
+        start->click();
+        while (window.BatchRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    state.counters["rows"] = window.Results().DataRowCount();
+    state.counters["floor_s"] = 100;
+    Desktop::Replace(previous);
+}
+BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -27,11 +27,21 @@ using TestLoopback::Text;
 // An ISBN the stand-in service answers with "err1".
 constexpr char kErrorIsbn[] = "9787111000035";
 
+// ISBNs the stand-in service answers with other switch words.
+const std::vector<std::pair<std::string, std::string>> kAnswers = {
+    {"9787111000011", "err0"},    {"9787111000028", "err2"}, {"9787111000042", "status500"},
+    {"9787111000059", "garbage"}, {"9787111000066", "cut"},
+};
+
 class BatchTest : public TestWindows::MainWindowFixture {
   protected:
     static void SetUpTestSuite() {
-        service_ = std::make_unique<RecordService::Launcher>(
-            std::vector<std::string>{"--answer", std::string(kErrorIsbn) + "=err1"});
+        std::vector<std::string> arguments = {"--answer", std::string(kErrorIsbn) + "=err1"};
+        for (const auto& [isbn, word] : kAnswers) {
+            arguments.push_back("--answer");
+            arguments.push_back(isbn + "=" + word);
+        }
+        service_ = std::make_unique<RecordService::Launcher>(arguments);
     }
     static void TearDownTestSuite() { service_.reset(); }
 
@@ -198,6 +208,47 @@ TEST_F(BatchTest, LoadAndClearAreRefusedWhileARunIsSetUp) {
     EXPECT_EQ(desktop_.messages.Shown()[1].text,
               QStringLiteral("对不起,您正在套录数据,请先停止后再清空数据!"));
     EXPECT_EQ(Entries(0).size(), 2u);
+}
+
+struct FaultCase {
+    const char* name;
+    std::string isbn;     // the middle entry of three, between two hits
+    QString message;      // the run's last message
+    int rows;             // hit rows in the grid
+    int notFound;         // entries listed as not found
+    bool markedNoAnswer;  // the middle entry's tool tip says the service did not answer
+};
+
+TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
+    const QString finished = QStringLiteral("恭喜,套录完毕!");
+    const FaultCase cases[] = {
+        {"NothingFound", "9780000000002", finished, 2, 1, false},
+        {"Garbage", "9787111000059", finished, 2, 1, false},
+        {"Status500", "9787111000042", finished, 2, 1, true},
+        {"CutOff", "9787111000066", finished, 2, 1, true},
+        {"DatabaseError", "9787111000011", QStringLiteral("对不起,数据库连接错误,停止套录!"), 1, 2, false},
+        {"PasswordOrBalance", "9787111000028", QStringLiteral("对不起,密码错误或余额不足,停止套录!"), 1, 2,
+         false},
+    };
+    for (const FaultCase& c : cases) {
+        window_->Results().Clear();
+        Load("978-7-111-07919-4\r\n" + c.isbn + "\r\n978-7-302-15838-7\r\n");
+        // The not-found list of earlier cases stays (a run never empties it): count from here.
+        const std::size_t before = Entries(1).size();
+        desktop_.messages.Forget();
+        RunToTheEnd();
+        ASSERT_FALSE(desktop_.messages.Shown().empty()) << c.name;
+        EXPECT_EQ(desktop_.messages.Shown().back().text, c.message) << c.name;
+        EXPECT_EQ(window_->Results().DataRowCount(), c.rows) << c.name;
+        const std::vector<QString> listed = Entries(1);
+        ASSERT_EQ(listed.size() - before, static_cast<std::size_t>(c.notFound)) << c.name;
+        EXPECT_EQ(listed[before], QString::fromStdString(c.isbn)) << c.name;
+        auto* grid = Find<QAbstractItemView>("ISBNGrid1_1");
+        EXPECT_EQ(
+            grid->model()->index(static_cast<int>(before), 0).data(Qt::ToolTipRole).toString().isEmpty(),
+            !c.markedNoAnswer)
+            << c.name;
+    }
 }
 
 }  // namespace
