@@ -12,6 +12,7 @@
 #include "service/SearchAnswer.h"
 #include "service/Session.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
@@ -223,8 +224,11 @@ class BenchFiles final : public Desktop::FileDialog {
 class BenchMessages final : public Desktop::MessageBoxes {
   public:
     Desktop::MessageAnswer Show(QWidget*, const Desktop::MessageRequest& request) override {
-        return request.buttons == Desktop::MessageButtons::Ok ? Desktop::MessageAnswer::Ok
-                                                              : request.defaultButton;
+        if (request.buttons == Desktop::MessageButtons::Ok)
+            return Desktop::MessageAnswer::Ok;
+        // No de-duplication: every one of the 1,000 entries is searched.
+        return request.caption == QStringLiteral("操作询问") ? Desktop::MessageAnswer::No
+                                                             : request.defaultButton;
     }
 };
 
@@ -236,16 +240,20 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     session.SetCredentials(u"demo", u"demo");
     const auto list = std::filesystem::temp_directory_path() / "brevora-bench-batch-1000.txt";
     {
-        const auto records = CatalogueRecords();
+        std::vector<std::string> isbns;
+        for (const auto& record : CatalogueRecords()) {
+            const std::string isbn =
+                Decode::TextToUtf8(Decode::BuildResultRow(record)[Decode::kStandardNumberColumn]);
+            if (isbn.size() > 4)
+                isbns.push_back(isbn);
+        }
         std::ofstream out(list, std::ios::binary);
-        for (int i = 0; i < 1000; ++i) {
+        for (std::size_t i = 0; i < 1000; ++i) {
             // Every third entry a miss; the others the catalogue's ISBNs in turn.
             if (i % 3 == 2)
                 out << "97800000" << (10000 + i) << "\r\n";
             else
-                out << Decode::TextToUtf8(
-                           Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()])[1])
-                    << "\r\n";
+                out << isbns[i % isbns.size()] << "\r\n";
         }
     }
     BenchFiles files;
@@ -263,10 +271,12 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     state.counters["rows"] = window.Results().DataRowCount();
+    state.counters["entries"] = static_cast<double>(
+        window.findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_0"))->model()->rowCount());
     state.counters["floor_s"] = 100;
     Desktop::Replace(previous);
 }
-BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
