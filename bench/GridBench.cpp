@@ -15,8 +15,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -267,8 +269,15 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     for (auto _ : state) {
         load->click();
         start->click();
-        while (window.BatchRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Wait in an event loop of our own (processEvents with a time limit would spin).
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!window.BatchRunning())
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
     }
     state.counters["rows"] = window.Results().DataRowCount();
     state.counters["entries"] = static_cast<double>(
@@ -276,7 +285,10 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     state.counters["floor_s"] = 100;
     Desktop::Replace(previous);
 }
-BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 
