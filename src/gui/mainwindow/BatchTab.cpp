@@ -10,6 +10,7 @@
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
+#include "mainwindow/ExportFlow.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/MarcExport.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -337,42 +337,12 @@ void BatchTab::BatchTick() {
 
 void BatchTab::WriteRows(std::u16string_view body) {
     const ResultPane::BusyScope busy(pane_);
-    ResultGrid& results = pane_.Results();
-    std::vector<std::u16string> records;
-    try {
-        records = Service::ExtractRecordStrings(body);
-    } catch (const std::exception&) {
-        records.clear();
-    }
-    int hits = 0;
-    for (const std::u16string& record : records) {
-        Decode::ResultRow row;
-        try {
-            row = Decode::BuildResultRow(record);
-            row[Decode::kSpareColumn].clear();  // column 6 stays empty
-        } catch (const std::exception&) {
-            continue;
-        }
-        const bool titled = !row[Decode::kTitleColumn].empty();
-        pane_.SuspendDrawing();
-        try {
-            if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
-                results.AddBlankRow();
-        } catch (const std::exception&) {
-        }
-        QCoreApplication::processEvents();
-        if (titled) {
-            try {
-                ++hits;
-                pane_.ShowHits(hits);
-                results.WriteRow(results.Rows() - 1, std::move(row));
-            } catch (const std::exception&) {
-            }
-        }
+    // Column 6 stays empty; after each record the window processes its events again and the newest row
+    // comes into view.
+    pane_.WriteAnswerRows(body, /*keepSpareColumn=*/false, [this] {
         QCoreApplication::processEvents();
         pane_.ScrollToLast();
-        pane_.ResumeDrawing();
-    }
+    });
     pane_.FlushDrawing();
 }
 
@@ -393,14 +363,11 @@ void BatchTab::ExportNotFoundList() {
         const std::vector<std::u16string_view> lines(entries.begin(), entries.end());
         Decode::AppendExport(QFile::encodeName(path).toStdString(), lines);
     } catch (const Decode::ExportError& e) {
-        const std::u16string_view reason = Decode::ExportFailureReason(e.Error());
         Desktop::Notify(Window(), QStringLiteral("错误提示"),
                         QStringLiteral("%1\n%2\n\n原因：%3")
                             .arg(e.Written() ? QStringLiteral("未命中清单已全部写入文件，但关闭文件时出错：")
                                              : QStringLiteral("导出失败，未命中清单未写入文件："),
-                                 QDir::toNativeSeparators(path),
-                                 reason.empty() ? QString::fromLocal8Bit(std::strerror(e.Error()))
-                                                : Desktop::ToQString(reason)),
+                                 QDir::toNativeSeparators(path), ExportFailureReason(e)),
                         MessageIcon::Critical);
         return;
     } catch (const std::exception&) {

@@ -72,7 +72,7 @@ class BatchTab : public QObject {
     void AbortBatch(std::u16string_view message);
     void ExportNotFoundList();
     void CopyIsbnList(int index);
-    // Writes the rows of one answer's records; false when none had a title.
+    // Writes the rows of one answer's records.
     void WriteRows(std::u16string_view body);
     // The progress texts for the run's position (tick step 5, items 2 to 6).
     void ShowProgress();

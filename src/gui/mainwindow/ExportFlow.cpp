@@ -53,11 +53,9 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             records.push_back(results.Cell(row, Decode::kRecordColumn));
         Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
     } catch (const Decode::ExportError& e) {
-        const std::u16string_view reason = Decode::ExportFailureReason(e.Error());
-        failed(
-            e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
-                        : QStringLiteral("导出失败，数据未写入文件："),
-            reason.empty() ? QString::fromLocal8Bit(std::strerror(e.Error())) : Desktop::ToQString(reason));
+        failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
+                           : QStringLiteral("导出失败，数据未写入文件："),
+               ExportFailureReason(e));
         return;
     } catch (const std::exception&) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
@@ -67,6 +65,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         return;
     if (const auto folder = Decode::ExportFolder(path.toStdU16String()))
         Desktop::openTheDir(window, Desktop::ToQString(*folder));
+}
+
+QString ExportFailureReason(const Decode::ExportError& error) {
+    const std::u16string_view reason = Decode::ExportFailureReason(error.Error());
+    return reason.empty() ? QString::fromLocal8Bit(std::strerror(error.Error())) : Desktop::ToQString(reason);
 }
 
 }  // namespace MainWindow

@@ -2,7 +2,13 @@
 // questions, the save dialog, the file appended to, and the offer to open the file's folder.
 #pragma once
 
+#include <QString>
+
 class QWidget;
+
+namespace Decode {
+class ExportError;
+}
 
 namespace MainWindow {
 
@@ -10,5 +16,9 @@ class ResultPane;
 
 // Exports every row's record on behalf of `window`; does nothing while rows are being written.
 void ExportMarc(QWidget* window, ResultPane& pane);
+
+// Why a file could not be written, as the cataloguer is told: in Chinese for the common reasons, the
+// system's own text for the rest.
+QString ExportFailureReason(const Decode::ExportError& error);
 
 }  // namespace MainWindow

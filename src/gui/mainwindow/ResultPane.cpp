@@ -3,6 +3,9 @@
 #include "controls/FlexGrid.h"
 #include "controls/RedrawPacer.h"
 
+#include "service/SearchAnswer.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace MainWindow {
@@ -38,6 +41,33 @@ void ResultPane::ResumeDrawing() {
 void ResultPane::FlushDrawing() {
     statusPacer_->Flush();
     grid_->FlushRedraw();
+}
+
+std::vector<std::u16string> ResultPane::RecordsOf(std::u16string_view body) {
+    try {
+        return Service::ExtractRecordStrings(body);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
+    const bool titled = !row[Decode::kTitleColumn].empty();
+    SuspendDrawing();
+    try {
+        if (titled && !results_->Cell(1, Decode::kTitleColumn).empty())
+            results_->AddBlankRow();
+    } catch (const std::exception&) {
+    }
+    QCoreApplication::processEvents();
+    if (!titled)
+        return;
+    try {
+        ++written;
+        ShowHits(written);
+        results_->WriteRow(results_->Rows() - 1, std::move(row));
+    } catch (const std::exception&) {
+    }
 }
 
 void ResultPane::ScrollToLast() {

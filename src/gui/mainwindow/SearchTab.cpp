@@ -8,13 +8,11 @@
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/ResultPane.h"
-#include "marc/ResultRow.h"
 #include "service/RecordLimit.h"
 #include "service/SearchAnswer.h"
 #include "service/ServiceGet.h"
 #include "service/ServiceRequests.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +23,6 @@
 
 #include <exception>
 #include <string>
-#include <vector>
 
 namespace MainWindow {
 
@@ -142,40 +139,7 @@ void SearchTab::ShowSearchAnswer(std::u16string_view body) {
     }
     // Row by row, the window processing its events after each record, so that it repaints and reacts
     // during a long answer (the pane's busy flag keeps a second search, a clear or a close out meanwhile).
-    // A step that fails (memory, mostly) is skipped and the next one runs; rows already written stay.
-    ResultGrid& results = pane_.Results();
-    std::vector<std::u16string> records;
-    try {
-        records = Service::ExtractRecordStrings(body);
-    } catch (const std::exception&) {
-        records.clear();
-    }
-    int hits = 0;
-    for (const std::u16string& record : records) {
-        Decode::ResultRow row;
-        try {
-            row = Decode::BuildResultRow(record);
-        } catch (const std::exception&) {
-            continue;  // a record that cannot be read gives no row
-        }
-        const bool titled = !row[Decode::kTitleColumn].empty();
-        pane_.SuspendDrawing();
-        try {
-            if (titled && !results.Cell(1, Decode::kTitleColumn).empty())
-                results.AddBlankRow();
-        } catch (const std::exception&) {
-        }
-        QCoreApplication::processEvents();
-        if (titled) {
-            try {
-                ++hits;
-                pane_.ShowHits(hits);
-                results.WriteRow(results.Rows() - 1, std::move(row));
-            } catch (const std::exception&) {
-            }
-        }
-        pane_.ResumeDrawing();
-    }
+    pane_.WriteAnswerRows(body, /*keepSpareColumn=*/true, [] {});
     FinishSearch();
 }
 
