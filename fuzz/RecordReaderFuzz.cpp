@@ -8,16 +8,8 @@
 namespace {
 
 std::optional<std::u16string> SubfieldOfText(const std::u16string& field, char16_t code) {
-    std::size_t at = field.find(Decode::kSubfieldDelimiter);
-    while (at != std::u16string::npos) {
-        const std::size_t next = field.find(Decode::kSubfieldDelimiter, at + 1);
-        const std::u16string piece =
-            field.substr(at + 1, next == std::u16string::npos ? std::u16string::npos : next - at - 1);
-        if (!piece.empty() && piece.front() == code)
-            return piece.substr(1);
-        at = next;
-    }
-    return std::nullopt;
+    const auto value = Decode::FindSubfield(field, code);
+    return value ? std::optional<std::u16string>(*value) : std::nullopt;
 }
 
 }  // namespace
@@ -36,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 } catch (const Decode::RecordError&) {
                     continue;  // SubfieldAt must fail the same way
                 }
-                Fuzz::Require(parsed.SubfieldAt(i, code) == fromText, "SubfieldAt differs from the field text");
+                Fuzz::Require(parsed.SubfieldAt(i, code) == fromText,
+                              "SubfieldAt differs from the field text");
             }
         }
     } catch (const Decode::RecordError&) {

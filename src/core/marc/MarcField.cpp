@@ -12,7 +12,8 @@ bool IsWholeFieldTag(std::u16string_view tag) {
     return tag == u"001" || tag == u"005";
 }
 
-// The value of the first subfield coded `code`, skipping the indicators before the first delimiter.
+}  // namespace
+
 std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char16_t code) {
     std::size_t at = field.find(kSubfieldDelimiter);
     while (at != std::u16string_view::npos) {
@@ -26,8 +27,6 @@ std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char1
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view selector) {
     if (selector.size() != 4 || record.Text().empty()) {

@@ -4,6 +4,7 @@
 
 #include "marc/ParsedRecord.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace Decode {
 // characters, or when the directory length is not a multiple of 12. Throws RecordError when the record
 // has no readable directory, or when a matching entry's length or starting position is not a number.
 std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view selector);
+
+// The value of the first subfield coded `code` in a field's text (what follows the code up to the next
+// delimiter), skipping the indicators before the first delimiter; none when no subfield has the code.
+std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char16_t code);
 
 // The same lookup on a record string read afresh.
 std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector);

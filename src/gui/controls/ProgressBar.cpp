@@ -13,19 +13,16 @@
 
 namespace Controls {
 
-namespace {
-
-// To the nearest integer, halves to even.
-int Even(double x) {
+int ProgressBar::Even(double x) {
     return static_cast<int>(std::nearbyint(x));
 }
 
-}  // namespace
+int ProgressBar::Stored(const QColor& colour) {
+    return colour.red() | colour.green() << 8 | colour.blue() << 16;
+}
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
-    for (QColor* c : {&palette_.backUpperStart, &palette_.backUpperEnd, &palette_.backLowerStart,
-                      &palette_.backLowerEnd, &palette_.fillUpperStart, &palette_.fillUpperEnd,
-                      &palette_.fillLowerStart, &palette_.fillLowerEnd, &palette_.frame})
+    for (QColor* c : palette_.All())
         *c = Qt::black;
 }
 
@@ -145,9 +142,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     QColor fore = textForeColor_;
     QColor effect = textEffectColor_;
     if (!isEnabled()) {
-        for (QColor* c : {&colours.backUpperStart, &colours.backUpperEnd, &colours.backLowerStart,
-                          &colours.backLowerEnd, &colours.fillUpperStart, &colours.fillUpperEnd,
-                          &colours.fillLowerStart, &colours.fillLowerEnd, &colours.frame})
+        for (QColor* c : colours.All())
             *c = Grey(*c);
         fore = Grey(fore);
         effect = Grey(effect);

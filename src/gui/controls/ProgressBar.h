@@ -26,6 +26,12 @@ class ProgressBar : public QWidget {
         QColor backUpperStart, backUpperEnd, backLowerStart, backLowerEnd;
         QColor fillUpperStart, fillUpperEnd, fillLowerStart, fillLowerEnd;
         QColor frame;
+
+        // The nine colours in the order above.
+        std::array<QColor*, 9> All() {
+            return {&backUpperStart, &backUpperEnd,   &backLowerStart, &backLowerEnd, &fillUpperStart,
+                    &fillUpperEnd,   &fillLowerStart, &fillLowerEnd,   &frame};
+        }
     };
 
     explicit ProgressBar(QWidget* parent = nullptr);
@@ -91,6 +97,11 @@ class ProgressBar : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // To the nearest integer, halves to even.
+    static int Even(double x);
+    // A colour as it is stored: a 24-bit number, red in the low byte.
+    static int Stored(const QColor& colour);
+
     int value_ = 0;
     int max_ = 100;
     int min_ = 0;

@@ -11,11 +11,6 @@ namespace Controls {
 
 namespace {
 
-// To the nearest integer, halves to even.
-int Even(double x) {
-    return static_cast<int>(std::nearbyint(x));
-}
-
 QColor Lighten(const QColor& c, int n) {
     return QColor(std::min(255, c.red() + n), std::min(255, c.green() + n), std::min(255, c.blue() + n));
 }
@@ -109,19 +104,13 @@ constexpr ThemeColours kThemes[9] = {
       {188, 184, 188}}},
 };
 
-int Stored(const QColor& c) {
-    return c.red() | c.green() << 8 | c.blue() << 16;
-}
-
 }  // namespace
 
 bool ProgressBar::ThemePalette(int theme, const QColor& custom1, const QColor& custom2, Palette& palette) {
     if (theme >= 1 && theme <= 9) {
         const auto& t = kThemes[theme - 1].colours;
-        QColor* targets[9] = {&palette.backUpperStart, &palette.backUpperEnd,   &palette.backLowerStart,
-                              &palette.backLowerEnd,   &palette.fillUpperStart, &palette.fillUpperEnd,
-                              &palette.fillLowerStart, &palette.fillLowerEnd,   &palette.frame};
-        for (int i = 0; i < 9; ++i)
+        const std::array<QColor*, 9> targets = palette.All();
+        for (std::size_t i = 0; i < targets.size(); ++i)
             *targets[i] = QColor(t[i][0], t[i][1], t[i][2]);
         return true;
     }

@@ -1,5 +1,7 @@
 #include "controls/ProgressBar.h"
 
+#include "desktop/Look.h"
+
 // The progress bar's stored properties: a new bar's values, and reading and writing them by key with the
 // window that holds the bar. Colours are stored as 24-bit numbers, red in the low byte.
 
@@ -7,9 +9,6 @@ namespace Controls {
 
 namespace {
 
-int Stored(const QColor& c) {
-    return c.red() | c.green() << 8 | c.blue() << 16;
-}
 QColor FromStored(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
@@ -87,13 +86,9 @@ QVariantMap ProgressBar::Write(const QFont& ambient) const {
 }
 
 QVariantMap ProgressBar::Bar1Settings() {
-    QFont song;
-    song.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    song.setPointSizeF(9);
     return {{QStringLiteral("Theme"), 8},
             {QStringLiteral("TextStyle"), 3},
-            {QStringLiteral("TextFont"), song},
+            {QStringLiteral("TextFont"), Desktop::SongTi(9)},
             {QStringLiteral("Text"), QStringLiteral("Bar1")},
             {QStringLiteral("TextEffectColor"), Stored(QColor(255, 255, 255))},
             {QStringLiteral("TextEffect"), 5}};

@@ -183,16 +183,8 @@ namespace {
 
 // The subfield as the field's whole text gives it: what SubfieldAt must equal.
 std::optional<std::u16string> SubfieldOfText(const std::u16string& field, char16_t code) {
-    std::size_t at = field.find(Decode::kSubfieldDelimiter);
-    while (at != std::u16string::npos) {
-        const std::size_t next = field.find(Decode::kSubfieldDelimiter, at + 1);
-        const std::u16string piece =
-            field.substr(at + 1, next == std::u16string::npos ? std::u16string::npos : next - at - 1);
-        if (!piece.empty() && piece.front() == code)
-            return piece.substr(1);
-        at = next;
-    }
-    return std::nullopt;
+    const auto value = Decode::FindSubfield(field, code);
+    return value ? std::optional<std::u16string>(*value) : std::nullopt;
 }
 
 TEST(ParsedRecord, SubfieldAtAgreesWithTheFieldTextForAnyRanges) {
