@@ -24,6 +24,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,6 +166,11 @@ void BM_Grid200000_Append(benchmark::State& state) {
             recordBytes += record.size() * sizeof(char16_t);
             model.Append(Decode::BuildResultRow(record));
         }
+        double cellCapacity = 0;
+        for (int r = 1; r <= model.DataRowCount(); ++r)
+            for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
+                cellCapacity += static_cast<double>(model.Cell(r, c).capacity() * 2);
+        state.counters["cell_capacity_per_row"] = cellCapacity / model.DataRowCount();
         const std::size_t after = mallinfo2().uordblks;
         state.counters["heap_bytes_per_row"] = static_cast<double>(after - before) / 200000;
         state.counters["record_bytes_per_row"] = static_cast<double>(recordBytes) / 200000;
@@ -289,6 +296,71 @@ BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// A batch whose 251 entries each bring a full answer of 399 rows (the stand-in service's "repeat"
+// word), 100,149 rows in all, written through the batch's own road: what the cells of a row hold once
+// written (compare BM_Grid200000_Append; the allocator's own count is no measure here, since the
+// exchanges run on a second thread with an arena and caches of its own), and then a scroll to a far
+// row with its paint (compare BM_Grid200000_ScrollAndPaint).
+void BM_Batch100000RowsThenScroll(benchmark::State& state) {
+    const RecordService::Launcher service;
+    const std::string base = service.Url("/app/");
+    Service::Session session;
+    session.SetServiceBaseUrl(std::u16string(base.begin(), base.end()));
+    session.SetCredentials(u"demo", u"demo");
+    const auto list = std::filesystem::temp_directory_path() / "brevora-bench-batch-rows.txt";
+    {
+        std::ofstream out(list, std::ios::binary);
+        for (int i = 0; i < 251; ++i)
+            out << "repeat\r\n";
+    }
+    BenchFiles files;
+    files.path = QString::fromStdString(list.string());
+    BenchMessages messages;
+    const Desktop::Seams previous = Desktop::Replace({&messages, &files, nullptr, nullptr});
+    MainWindow::FroMain window(session);
+    window.show();
+    auto* grid = window.findChild<Controls::FlexGrid*>(QStringLiteral("Grid1"));
+    window.findChild<QPushButton*>(QStringLiteral("CmdBat_0"))->click();
+    QApplication::processEvents();
+    const auto started = std::chrono::steady_clock::now();
+    window.findChild<QPushButton*>(QStringLiteral("CmdBat_3"))->click();
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!window.BatchRunning())
+                loop.quit();
+        });
+        poll.start(50);
+        loop.exec();
+    }
+    const double runSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    QApplication::processEvents();
+    const int rows = window.Results().DataRowCount();
+    double recordBytes = 0;
+    double cellCapacity = 0;
+    for (int r = 1; r <= rows; ++r) {
+        recordBytes += static_cast<double>(window.Results().Cell(r, Decode::kRecordColumn).size() * 2);
+        for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
+            cellCapacity += static_cast<double>(window.Results().Cell(r, c).capacity() * 2);
+    }
+    state.counters["record_bytes_per_row"] = recordBytes / rows;
+    state.counters["cell_capacity_per_row"] = cellCapacity / rows;
+    int row = 1;
+    for (auto _ : state) {
+        row = (row * 7919 + 13) % rows + 1;
+        grid->SetTopRow(row);
+        grid->viewport()->repaint();
+    }
+    state.counters["rows"] = rows;
+    state.counters["run_s"] = runSeconds;
+    state.counters["floor_s"] = 25.1;
+    state.SetLabel("after the run: one scroll to a far row and its paint");
+    Desktop::Replace(previous);
+}
+BENCHMARK(BM_Batch100000RowsThenScroll)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include "text/TextCodecs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <unordered_set>
 
 namespace Batch {
@@ -60,6 +60,29 @@ std::u16string_view Trimmed(std::u16string_view text) {
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
+// The keys taken so far, compared whole. A key of thirteen digits (every ISBN) is held as its number,
+// which stands for exactly that text and needs no string of its own; any other key as its text.
+class TakenKeys {
+  public:
+    explicit TakenKeys(std::size_t expected) { numbers_.reserve(expected); }
+
+    // False when the key was taken before.
+    bool Take(std::u16string key) {
+        if (key.size() == 13 &&
+            std::all_of(key.begin(), key.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+            std::uint64_t number = 0;
+            for (const char16_t digit : key)
+                number = number * 10 + static_cast<std::uint64_t>(digit - u'0');
+            return numbers_.insert(number).second;
+        }
+        return texts_.insert(std::move(key)).second;
+    }
+
+  private:
+    std::unordered_set<std::uint64_t> numbers_;
+    std::unordered_set<std::u16string> texts_;
+};
+
 }  // namespace
 
 IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
@@ -73,7 +96,11 @@ IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
     else
         utf8 = LooksLikeUtf8(bytes);
 
-    std::unordered_set<std::u16string> keys;
+    // At most one line per line end, and one more after the last.
+    const auto lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                                   std::count(bytes.begin(), bytes.end(), '\r'));
+    read.lines.reserve(lineEnds + 1);
+    TakenKeys keys(dedupe ? lineEnds + 1 : 0);
     std::size_t from = 0;
     while (from < bytes.size()) {
         // CR and LF are never part of a multi-byte character in GBK or UTF-8: lines split on the bytes.
@@ -85,7 +112,7 @@ IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
         const std::u16string_view entry = Trimmed(line);
         if (entry.size() <= 4)
             continue;
-        if (dedupe && !keys.insert(Decode::NormalizeIsbn(line)).second)
+        if (dedupe && !keys.Take(Decode::NormalizeIsbn(line)))
             continue;
         read.lines.emplace_back(entry);
     }
@@ -96,7 +123,11 @@ IsbnListRead ReadIsbnListFile(const std::string& path, bool dedupe) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces; a file that is still growing gives what was there when it was read.
+    std::string bytes;
+    std::string piece(std::size_t{1} << 20, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return {};
     return ReadIsbnList(bytes, dedupe);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,46 @@ TEST(IsbnListFile, ManyLinesWithDuplicatesKeepTheFirstOfEach) {
     ASSERT_EQ(read.lines.size(), 50000u);
     EXPECT_EQ(read.lines.front(), u"9787111000000");
     EXPECT_EQ(read.lines.back(), u"9787111499990");
+}
+
+// The ISBN-13 of stem 978 and the nine digits of `body`, with its check digit.
+std::string Isbn13(long long body) {
+    std::string isbn = "978" + std::to_string(body);
+    int sum = 0;
+    for (std::size_t k = 0; k < 12; ++k)
+        sum += (isbn[k] - '0') * (k % 2 == 0 ? 1 : 3);
+    return isbn + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+TEST(IsbnListFile, FileOf200MegabytesLoadsWhole) {
+    // 13.3 million distinct ISBN-13 lines: every one is kept, in order, none twice.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "13 million allocations take minutes under AddressSanitizer; the optimised build runs it";
+#endif
+    const TestRecords::ScratchDir dir;
+    const std::filesystem::path path = dir.Write("big.txt", "");
+    constexpr long long kLines = 200LL * 1000 * 1000 / 15;
+    constexpr long long kFirst = 100000000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string block;
+        for (long long i = 0; i < kLines; ++i) {
+            block += Isbn13(kFirst + i) + "\r\n";
+            if (block.size() > (1 << 20)) {
+                out << block;
+                block.clear();
+            }
+        }
+        out << block;
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kLines * 15));
+    const Batch::IsbnListRead read = Batch::ReadIsbnListFile(path.string(), true);
+    ASSERT_TRUE(read.readable);
+    ASSERT_EQ(read.lines.size(), static_cast<std::size_t>(kLines));
+    const auto utf16 = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
+    EXPECT_EQ(read.lines.front(), utf16(Isbn13(kFirst)));
+    EXPECT_EQ(read.lines[kLines / 2], utf16(Isbn13(kFirst + kLines / 2)));
+    EXPECT_EQ(read.lines.back(), utf16(Isbn13(kFirst + kLines - 1)));
 }
 
 }  // namespace

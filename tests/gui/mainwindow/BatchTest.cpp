@@ -30,13 +30,17 @@ constexpr char kErrorIsbn[] = "9787111000035";
 // ISBNs the stand-in service answers with other switch words.
 const std::vector<std::pair<std::string, std::string>> kAnswers = {
     {"9787111000011", "err0"},    {"9787111000028", "err2"}, {"9787111000042", "status500"},
-    {"9787111000059", "garbage"}, {"9787111000066", "cut"},
+    {"9787111000059", "garbage"}, {"9787111000066", "cut"},  {"9787111000073", "stall"},
 };
+
+// How long the "stall" answer keeps the connection silent: past the batch's receive limit.
+constexpr char kStallMs[] = "12000";
 
 class BatchTest : public TestWindows::MainWindowFixture {
   protected:
     static void SetUpTestSuite() {
-        std::vector<std::string> arguments = {"--answer", std::string(kErrorIsbn) + "=err1"};
+        std::vector<std::string> arguments = {"--stall-ms", kStallMs, "--answer",
+                                              std::string(kErrorIsbn) + "=err1"};
         for (const auto& [isbn, word] : kAnswers) {
             arguments.push_back("--answer");
             arguments.push_back(isbn + "=" + word);
@@ -101,6 +105,13 @@ TEST_F(BatchTest, LoadTrimsDropsShortLinesAndEnablesStart) {
     ASSERT_EQ(desktop_.files.Shown().size(), 1u);
     EXPECT_EQ(desktop_.files.Shown()[0].title, QStringLiteral("打开ISBN文件"));
     EXPECT_EQ(desktop_.files.Shown()[0].filter, QStringLiteral("(*.txt)|*.txt|All Files|*.*"));
+
+    // The dialog cancelled: the list and its labels stay, start is disabled until the next load.
+    desktop_.files.SetNextFileName(QString());
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    EXPECT_EQ(Entries(0).size(), 2u);
+    EXPECT_EQ(Shown("Label4_0"), QStringLiteral("ISBN:2条！"));
+    EXPECT_FALSE(Button(3)->isEnabled());
 
     // A file of short lines only: the message, and start disabled again.
     desktop_.messages.Forget();
@@ -226,6 +237,7 @@ TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
         {"Garbage", "9787111000059", finished, 2, 1, false},
         {"Status500", "9787111000042", finished, 2, 1, true},
         {"CutOff", "9787111000066", finished, 2, 1, true},
+        {"SilentPastTheReceiveLimit", "9787111000073", finished, 2, 1, true},
         {"DatabaseError", "9787111000011", QStringLiteral("对不起,数据库连接错误,停止套录!"), 1, 2, false},
         {"PasswordOrBalance", "9787111000028", QStringLiteral("对不起,密码错误或余额不足,停止套录!"), 1, 2,
          false},
