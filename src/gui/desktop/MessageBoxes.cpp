@@ -28,6 +28,8 @@ class QtMessages final : public MessageBoxes {
     MessageAnswer Show(QWidget* parent, const MessageRequest& request) override {
         QMessageBox box(parent);
         box.setWindowTitle(request.caption);
+        // Every text is shown as it stands: titles, paths and list entries may hold anything.
+        box.setTextFormat(Qt::PlainText);
         box.setText(request.text);
         box.setIcon(QtIcon(request.icon));
         switch (request.buttons) {

@@ -13,6 +13,7 @@
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/ExportFlow.h"
+#include "mainwindow/GridMenu.h"
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
@@ -55,7 +56,11 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     Place(Grid1, {120, 1560, 8055, 3615});
     Grid1->SetSelectionColours(Desktop::kSelectionBackground, QColor(0, 0, 192));
     connect(Grid1, &Controls::FlexGrid::MouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, double x, double y) { GridMouseDown(x, y); });
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+                GridMouseDown(x, y);
+                if (button == Qt::RightButton)
+                    gridMenu_->PopUp();
+            });
     connect(Grid1, &Controls::FlexGrid::Clicked, this, &FroMain::OpenViewer);
 
     // The footer under the grid: the status line and the maker's line, a link to the home page.
@@ -74,6 +79,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
             [this] { SetTextColour(Label1, kFooterGrey); });
 
     pane_ = new ResultPane(Grid1, Label3, this);
+    gridMenu_ = new GridMenu(this, *pane_, [this] { return savedRow_; });
     search_ = new SearchTab(searchPage, session, *acquisition_, *pane_);
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });

@@ -1,5 +1,5 @@
-// The main window: the single-search and batch tabs above one shared result grid, the acquisition check
-// boxes, the footer, the layout rule, the record viewer and the close path.
+// The main window: the single-search and batch tabs above one shared result grid with its context menu,
+// the acquisition check boxes, the footer, the layout rule, the record viewer and the close path.
 #pragma once
 
 #include "mainwindow/ResultGrid.h"
@@ -22,6 +22,7 @@ namespace MainWindow {
 
 class AcquisitionBoxes;
 class BatchTab;
+class GridMenu;
 class MarcShow;
 class ResultPane;
 class SearchTab;
@@ -67,6 +68,7 @@ class FroMain : public QWidget {
     int savedRow_ = 1;
 
     ResultPane* pane_;
+    GridMenu* gridMenu_;
     AcquisitionBoxes* acquisition_;
     SearchTab* search_;
     BatchTab* batch_;

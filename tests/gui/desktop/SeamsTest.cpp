@@ -98,6 +98,17 @@ TEST(QtMessageBoxes, OkCancelQuestionShowsChineseButtonsInThatOrder) {
     EXPECT_EQ(captions, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
 }
 
+TEST(QtMessageBoxes, TextThatLooksLikeMarkupIsShownAsItStands) {
+    const QString text = QStringLiteral("您确定删除书名为“<b>\"粗体\"</b> & <i>诗</i>”的数据吗?（确定/取消）");
+    AnswerWith({QStringLiteral("系统提示"), text, Desktop::MessageIcon::Information, MessageButtons::OkCancel,
+                MessageAnswer::Cancel},
+               [&](QMessageBox& box) {
+                   EXPECT_EQ(box.textFormat(), Qt::PlainText);
+                   EXPECT_EQ(box.text(), text);
+                   box.reject();
+               });
+}
+
 TEST(QtClipboard, ReplacesWhatTheClipboardHeld) {
     QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
     Desktop::QtClipboard().SetText(

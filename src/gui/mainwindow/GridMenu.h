@@ -1,0 +1,52 @@
+// The result grid's context menu: delete the hit, copy it in the Danchen or the Jinpan paste format, or
+// visit the maker's home page. Built once with the window; a right mouse-down on the grid pops it up,
+// and every command acts on the row the window saved at that mouse-down.
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+
+#include <functional>
+
+class QWidget;
+
+namespace Controls {
+class XPM;
+}
+
+namespace MainWindow {
+
+class ResultPane;
+
+class GridMenu : public QObject {
+    Q_OBJECT
+
+  public:
+    enum Command { kDelete = 1, kCopyDanchen = 2, kCopyJinpan = 3, kHomePage = 4 };
+
+    // `window` parents the questions; `savedRow` gives the row the commands act on.
+    GridMenu(QWidget* window, ResultPane& pane, std::function<int()> savedRow);
+
+    // A right mouse-down on the grid: the menu at the pointer, unless the grid holds no hit or rows are
+    // being written.
+    void PopUp();
+    // What a click on an item does.
+    void Run(int command);
+
+    Controls::XPM& Menu() { return *XPM1; }
+
+    // The items' pictures: a red cross for delete, two sheets for the copies.
+    static QPixmap DeletePicture();
+    static QPixmap CopyPicture();
+
+  private:
+    void Delete(int row);
+    void Copy(int row, bool danchen);
+
+    QWidget* window_;
+    ResultPane& pane_;
+    std::function<int()> savedRow_;
+    Controls::XPM* XPM1;
+};
+
+}  // namespace MainWindow
