@@ -5,7 +5,10 @@
 //   brevora-screenshot OUTPUT-FOLDER
 
 #include "Launcher.h"
+#include "controls/FMenu.h"
 #include "controls/FlexGrid.h"
+#include "controls/MenuStrip.h"
+#include "controls/XPM.h"
 #include "desktop/Translation.h"
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
@@ -15,11 +18,13 @@
 #include "service/Session.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -131,6 +136,29 @@ int main(int argc, char** argv) {
             return 1;
         std::cout << viewerPath.toStdString() << '\n';
         window->Viewer()->close();
+        Settle();
+
+        // The grid's context menu at the pointer over the same hit, its second item under the pointer.
+        QCursor::setPos(grid->viewport()->mapToGlobal(hit));
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, hit);
+        Settle();
+        auto* menu = window->findChild<Controls::XPM*>(QStringLiteral("XPM1"));
+        if (!menu || !menu->IsUp()) {
+            std::cerr << "brevora-screenshot: the context menu did not open\n";
+            return 1;
+        }
+        Controls::MenuStrip* second = menu->Surface().Strip(2);
+        const QPointF over(second->width() / 2.0, second->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, over, second->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(second, &move);
+        Settle();
+        const QString menuPath = folder.filePath(QStringLiteral("context-menu.png"));
+        if (!window->screen()->grabWindow(0).save(menuPath))
+            return 1;
+        std::cout << menuPath.toStdString() << '\n';
+        menu->HideMenu();
+        second->releaseMouse();
 
         // The export's save dialog, in Chinese: yes to the question, a picture of the dialog, cancel.
         bool dialogSaved = false;
