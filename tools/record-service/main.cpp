@@ -7,6 +7,7 @@
 // line on standard output is the service's address; each request is logged on standard error with its
 // password replaced by "***". See tools/record-service/README.md.
 
+#include "AccountPages.h"
 #include "Answers.h"
 #include "Catalogue.h"
 #include "Decode.h"
@@ -281,6 +282,18 @@ int main(int argc, char** argv) {
     };
     server.Get("/app/", handler);
     server.Get("/marcserch/app/", handler);
+    std::size_t pageCount = 0;
+    const RecordService::AccountPage* pages = RecordService::AccountPages(pageCount);
+    for (std::size_t i = 0; i < pageCount; ++i) {
+        const RecordService::AccountPage page = pages[i];
+        server.Get(std::string(page.path),
+                   [page, &logLock](const httplib::Request& request, httplib::Response& response) {
+                       response.set_content(std::string(page.html), "text/html; charset=utf-8");
+                       const std::lock_guard<std::mutex> lock(logLock);
+                       // The path only: the forms send their passwords in the query.
+            std::cerr << request.method << ' ' << request.path << " 200" << std::endl;
+                   });
+    }
 
     const int port = options->port == 0
                          ? server.bind_to_any_port("127.0.0.1")

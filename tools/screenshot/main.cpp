@@ -5,6 +5,7 @@
 //   brevora-screenshot OUTPUT-FOLDER
 
 #include "Launcher.h"
+#include "account/WebB.h"
 #include "controls/FMenu.h"
 #include "controls/FlexGrid.h"
 #include "controls/MenuStrip.h"
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <iostream>
 
@@ -106,6 +108,30 @@ int main(int argc, char** argv) {
         Find<QLineEdit>(&login, "Text2")->setText(QStringLiteral("demo"));
         if (!Save(&login, folder, QStringLiteral("login.png")))
             return 1;
+
+        // The account window from the login's link, on the top-up tab with both user names filled in.
+        program.SetAccountPages(QUrl(QString::fromStdString(service.Url("/reg.htm"))),
+                                QUrl(QString::fromStdString(service.Url("/Usercenter/Card_Recharge.asp"))));
+        QTest::mouseClick(Find<QLabel>(&login, "Label3"), Qt::LeftButton);
+        Account::WebB* account = program.AccountWindow();
+        if (!account) {
+            std::cerr << "brevora-screenshot: the account window did not open\n";
+            return 1;
+        }
+        bool loaded[2] = {false, false};
+        QObject::connect(account, &Account::WebB::PageDone, account,
+                         [&loaded](int index, bool) { loaded[index] = true; });
+        if (!QTest::qWaitFor([&] { return loaded[0] && loaded[1]; }, 30000)) {
+            std::cerr << "brevora-screenshot: the account pages did not load\n";
+            return 1;
+        }
+        QTest::qWait(500);  // the page's own drawing
+        const QString accountPath = folder.filePath(QStringLiteral("account-window.png"));
+        if (!account->screen()->grabWindow(0).save(accountPath))
+            return 1;
+        std::cout << accountPath.toStdString() << '\n';
+        account->close();
+        Settle();
 
         QTest::mouseClick(Find<QPushButton>(&login, "Command1"), Qt::LeftButton);
         MainWindow::FroMain* window = program.MainWindow();

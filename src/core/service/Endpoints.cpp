@@ -14,4 +14,20 @@ const std::array<ServiceEndpoint, 2>& ServiceEndpoints() {
     return endpoints;
 }
 
+std::u16string AccountPageUrl(std::u16string_view host, std::u16string_view port, std::u16string_view path) {
+    std::u16string url = u"http://" + std::u16string(host);
+    if (!port.empty())
+        url += u":" + std::u16string(port);
+    return url + std::u16string(path);
+}
+
+std::u16string SignUpPageUrl() {
+    return AccountPageUrl(Settings::kMainEndpointHost, Settings::kAccountPagesPort, u"/reg.htm");
+}
+
+std::u16string TopUpPageUrl() {
+    return AccountPageUrl(Settings::kMainEndpointHost, Settings::kAccountPagesPort,
+                          u"/Usercenter/Card_Recharge.asp");
+}
+
 }  // namespace Service

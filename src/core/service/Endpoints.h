@@ -1,4 +1,5 @@
-// The two service endpoints of the login's server choice, from the compiled-in settings.
+// The two service endpoints of the login's server choice and the account pages, from the compiled-in
+// settings.
 #pragma once
 
 #include <array>
@@ -15,5 +16,11 @@ struct ServiceEndpoint {
 
 // The main endpoint (index 0) and the backup endpoint (index 1).
 const std::array<ServiceEndpoint, 2>& ServiceEndpoints();
+
+// An account page on `host`: "http://" host, ":" port unless the port is empty, then `path`.
+std::u16string AccountPageUrl(std::u16string_view host, std::u16string_view port, std::u16string_view path);
+// The sign-up and the top-up page, on the main endpoint's host.
+std::u16string SignUpPageUrl();
+std::u16string TopUpPageUrl();
 
 }  // namespace Service

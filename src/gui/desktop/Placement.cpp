@@ -3,9 +3,12 @@
 #include "desktop/Twips.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Desktop {
 
@@ -69,6 +72,17 @@ class OuterSize final : public QObject {
 
 void SetOuterSize(QWidget* window, int widthTwips, int heightTwips, bool fixed) {
     new OuterSize(window, QSize(Px(widthTwips), Px(heightTwips)), fixed);
+}
+
+void CentreOn(QWidget* window, const QWidget* owner) {
+    const QSize outer = window->frameGeometry().size();
+    QPoint corner = owner->frameGeometry().center() - QRect(QPoint(), outer).center();
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - outer.width())));
+        corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - outer.height())));
+    }
+    window->move(corner);
 }
 
 }  // namespace Desktop

@@ -23,4 +23,8 @@ TwipsBox PlaceOf(const QWidget* widget);
 // again then; without a frame (an offscreen test) the inner size is the outer one.
 void SetOuterSize(QWidget* window, int widthTwips, int heightTwips, bool fixed);
 
+// Moves a window so that its outer frame is centred on `owner`'s, held inside the available area of the
+// owner's screen where it fits.
+void CentreOn(QWidget* window, const QWidget* owner);
+
 }  // namespace Desktop

@@ -1,5 +1,6 @@
 #include "login/Frm_Login.h"
 
+#include "controls/ClickWatcher.h"
 #include "desktop/BlockingCall.h"
 #include "desktop/Controls.h"
 #include "desktop/Look.h"
@@ -104,6 +105,8 @@ Frm_Login::Frm_Login(Service::Session& session, const std::array<Service::Servic
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setMouseTracking(true);
     Label3->installEventFilter(this);
+    connect(new Controls::ClickWatcher(Label3), &Controls::ClickWatcher::Clicked, this,
+            &Frm_Login::AccountLinkClicked);
 
     for (QLineEdit* entry : {Text1, Text2})
         entry->installEventFilter(this);
@@ -146,6 +149,10 @@ void Frm_Login::LogIn() {
 
     session_.SetCredentials(user, password);
     emit LoggedIn(Text1->text(), Desktop::ToQString(endpoint.serverName));
+}
+
+QString Frm_Login::UserName() const {
+    return Text1->text();
 }
 
 bool Frm_Login::eventFilter(QObject* watched, QEvent* event) {

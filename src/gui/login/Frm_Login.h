@@ -31,7 +31,13 @@ class Frm_Login : public QDialog {
                        QWidget* parent = nullptr);
     ~Frm_Login() override;
 
+    // The user name as typed in the dialog now.
+    QString UserName() const;
+
   signals:
+    // A left click on the link "点这里获得帐号": whoever owns the account window opens it.
+    void AccountLinkClicked();
+
     // The service accepted the account and the session holds it: `user` as typed, the endpoint's server
     // name. Whoever opens the main window then hides the dialog.
     void LoggedIn(const QString& user, const QString& serverName);

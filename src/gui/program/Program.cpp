@@ -1,6 +1,8 @@
 #include "program/Program.h"
 
+#include "account/WebB.h"
 #include "desktop/MessageBoxes.h"
+#include "desktop/Text.h"
 #include "login/Frm_Login.h"
 #include "mainwindow/FroMain.h"
 
@@ -9,11 +11,35 @@
 namespace App {
 
 Program::Program(const std::array<Service::ServiceEndpoint, 2>& endpoints)
-    : login_(std::make_unique<Login::Frm_Login>(session_, endpoints)) {
+    : login_(std::make_unique<Login::Frm_Login>(session_, endpoints)),
+      signUpPage_(Desktop::ToQString(Service::SignUpPageUrl())),
+      topUpPage_(Desktop::ToQString(Service::TopUpPageUrl())) {
     connect(login_.get(), &Login::Frm_Login::LoggedIn, this, &Program::OpenMainWindow);
+    connect(login_.get(), &Login::Frm_Login::AccountLinkClicked, this, &Program::OpenAccountWindow);
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    delete account_.data();
+}
+
+void Program::SetAccountPages(const QUrl& signUp, const QUrl& topUp) {
+    signUpPage_ = signUp;
+    topUpPage_ = topUp;
+}
+
+Account::WebB* Program::AccountWindow() const {
+    return account_;
+}
+
+void Program::OpenAccountWindow() {
+    if (account_)
+        return;  // modal: the link cannot be clicked again while one is open
+    Login::Frm_Login* login = login_.get();
+    account_ = new Account::WebB(
+        login, [login] { return login->UserName(); }, signUpPage_, topUpPage_);
+    account_->setAttribute(Qt::WA_DeleteOnClose);
+    account_->show();
+}
 
 void Program::Start() {
     login_->show();

@@ -1,5 +1,6 @@
-// The program's windows and its one session: the login dialog first; a successful login opens the main
-// window, centred on the dialog, with the user and server in its title. Both windows are handed the
+// The program's windows and its one session: the login dialog first, with the account window behind its
+// link; a successful login opens the main window, centred on the dialog, with the user and server in its
+// title. Both windows are handed the
 // session, so neither knows the other.
 #pragma once
 
@@ -7,6 +8,8 @@
 #include "service/Session.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
 
 #include <array>
 #include <memory>
@@ -17,6 +20,10 @@ class Frm_Login;
 
 namespace MainWindow {
 class FroMain;
+}
+
+namespace Account {
+class WebB;
 }
 
 namespace App {
@@ -32,18 +39,28 @@ class Program : public QObject {
     // Shows the login dialog.
     void Start();
 
+    // The pages of the account window: the compiled-in ones unless a test or a tool gives others.
+    void SetAccountPages(const QUrl& signUp, const QUrl& topUp);
+
     Login::Frm_Login& LoginDialog() const { return *login_; }
     // The main window, once a login has opened it.
     MainWindow::FroMain* MainWindow() const { return main_.get(); }
     const Service::Session& Session() const { return session_; }
+    // The account window, while one is open.
+    Account::WebB* AccountWindow() const;
 
   private:
     void OpenMainWindow(const QString& user, const QString& serverName);
+    // A fresh account window, modal over the login dialog; closing it discards it.
+    void OpenAccountWindow();
 
     // Declared first, so that it outlives both windows.
     Service::Session session_;
     std::unique_ptr<Login::Frm_Login> login_;
     std::unique_ptr<MainWindow::FroMain> main_;
+    QPointer<Account::WebB> account_;
+    QUrl signUpPage_;
+    QUrl topUpPage_;
 };
 
 }  // namespace App

@@ -105,4 +105,27 @@ TEST(SessionState, CredentialsAreEncodedOnceAndEndpointsFollowTheFixedPaths) {
     EXPECT_TRUE(endpoints[1].baseUrl.ends_with(u"/marcserch/app/"));
 }
 
+TEST(AccountPages, LiveOnTheMainHostAtTheFixedPaths) {
+    struct PageCase {
+        const char* name;
+        std::u16string_view host;
+        std::u16string_view port;
+        std::u16string_view path;
+        std::u16string_view expected;
+    };
+    const PageCase cases[] = {
+        {"RealServiceOwnPort", u"records.example.cn", u"", u"/reg.htm", u"http://records.example.cn/reg.htm"},
+        {"RealServiceTopUp", u"records.example.cn", u"", u"/Usercenter/Card_Recharge.asp",
+         u"http://records.example.cn/Usercenter/Card_Recharge.asp"},
+        {"StandIn", u"127.0.0.1", u"8080", u"/reg.htm", u"http://127.0.0.1:8080/reg.htm"},
+    };
+    for (const PageCase& c : cases)
+        EXPECT_EQ(Service::AccountPageUrl(c.host, c.port, c.path), c.expected) << c.name;
+    // A default build shows the stand-in's pages on the main endpoint's host.
+    const std::u16string& main = Service::ServiceEndpoints()[0].baseUrl;
+    const std::u16string host = main.substr(0, main.find(u":8080/app/"));
+    EXPECT_EQ(Service::SignUpPageUrl(), host + u":8080/reg.htm");
+    EXPECT_EQ(Service::TopUpPageUrl(), host + u":8080/Usercenter/Card_Recharge.asp");
+}
+
 }  // namespace
