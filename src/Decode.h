@@ -5,6 +5,7 @@
 #include "batch/NormalizeIsbn.h"
 #include "marc/MarcExport.h"
 #include "marc/MarcField.h"
+#include "marc/MarcXml.h"
 #include "marc/ParsedRecord.h"
 #include "marc/PasteFormats.h"
 #include "marc/RecordComposer.h"
@@ -12,4 +13,5 @@
 #include "marc/RecordFile.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
+#include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"

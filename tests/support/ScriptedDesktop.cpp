@@ -17,8 +17,10 @@ QString ScriptedFileDialog::Show(QWidget*, const Desktop::FileDialogRequest& req
     shown_.push_back(request);
     if (names_.empty())
         return request.fileName;
-    const QString name = names_.front();
+    const auto [name, type] = names_.front();
     names_.pop_front();
+    if (request.chosenType)
+        *request.chosenType = type;
     return name;
 }
 

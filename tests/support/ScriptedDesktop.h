@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace TestDesktop {
@@ -29,12 +30,12 @@ class ScriptedFileDialog final : public Desktop::FileDialog {
   public:
     QString Show(QWidget* parent, const Desktop::FileDialogRequest& request) override;
 
-    // The path the next dialog gives; without one, the dialog is cancelled.
-    void SetNextFileName(const QString& path) { names_.push_back(path); }
+    // The path the next dialog gives, and the type chosen in it; without one, the dialog is cancelled.
+    void SetNextFileName(const QString& path, int type = 0) { names_.push_back({path, type}); }
     const std::vector<Desktop::FileDialogRequest>& Shown() const { return shown_; }
 
   private:
-    std::deque<QString> names_;
+    std::deque<std::pair<QString, int>> names_;
     std::vector<Desktop::FileDialogRequest> shown_;
 };
 

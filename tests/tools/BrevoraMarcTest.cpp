@@ -33,8 +33,13 @@ class BrevoraMarc : public ::testing::Test {
         return out + "'";
     }
 
-    ToolRun Tool(const std::vector<std::string>& args) const {
-        std::string command = Quote(BREVORA_MARC_PATH);
+    ToolRun Tool(const std::vector<std::string>& args) const { return Run(BREVORA_MARC_PATH, args); }
+
+    // yaz-marcdump's reading of a file: its lines and its complaints.
+    ToolRun Yaz(const std::vector<std::string>& args) const { return Run("yaz-marcdump", args); }
+
+    ToolRun Run(const std::string& program, const std::vector<std::string>& args) const {
+        std::string command = Quote(program);
         for (const std::string& arg : args)
             command += " " + Quote(arg);
         const fs::path out = dir_ / "stdout";
@@ -166,6 +171,105 @@ TEST_F(BrevoraMarc, EmptyFileHasNoRecordsAndExitsZero) {
     const ToolRun run = Tool({"rows", WriteFile("empty.iso", "").string()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
+}
+
+// yaz-marcdump's lines for a file of GBK records, without its remarks on defects (lines in parentheses).
+std::vector<std::string> YazLines(const ToolRun& run) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < run.out.size()) {
+        const std::size_t end = std::min(run.out.find('\n', from), run.out.size());
+        std::string line = run.out.substr(from, end - from);
+        if (!line.starts_with("("))
+            lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+bool HasRemark(const ToolRun& run) {
+    return run.out.find("\n(") != std::string::npos || run.out.starts_with("(") || !run.err.empty();
+}
+
+TEST_F(BrevoraMarc, StandardRecordsAndMarcXmlReadBackInYazAsTheOriginalsDo) {
+    // Well-formed GBK and ASCII files: the project's catalogue and the samples where present.
+    std::vector<fs::path> files = {FixturePath("catalogue.iso")};
+    for (const char* name :
+         {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso",
+          "edsu-pymarc__marc21_marc_20recs.dat", "edsu-pymarc__unimarc_testunimarc.dat",
+          "fredericd-marcjs__unimarc_bib_6recs.mrc", "marc4j__marc21_unordered_directory.mrc",
+          "xbib-marc__unimarc_issns_3recs.mrc"}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.push_back(TestRecords::SamplesDir() / name);
+    }
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const ToolRun original = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", file.string()});
+        ASSERT_EQ(original.status, 0) << name;
+        ASSERT_FALSE(HasRemark(original)) << name << ": not well formed";
+
+        const ToolRun mrc = Tool({"mrc", file.string()});
+        EXPECT_EQ(mrc.status, 0) << name;
+        EXPECT_EQ(mrc.err, "") << name;
+        const ToolRun mrcRead =
+            Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("out.mrc", mrc.out).string()});
+        EXPECT_EQ(mrcRead.status, 0) << name;
+        EXPECT_FALSE(HasRemark(mrcRead)) << name << "\n" << mrcRead.err;
+        EXPECT_EQ(YazLines(mrcRead), YazLines(original)) << name;
+
+        const ToolRun xml = Tool({"marcxml", file.string()});
+        EXPECT_EQ(xml.status, 0) << name;
+        EXPECT_EQ(xml.err, "") << name;
+        const ToolRun xmlRead = Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()});
+        EXPECT_EQ(xmlRead.status, 0) << name;
+        EXPECT_FALSE(HasRemark(xmlRead)) << name << "\n" << xmlRead.err;
+        EXPECT_EQ(YazLines(xmlRead), YazLines(original)) << name;
+    }
+}
+
+TEST_F(BrevoraMarc, RecordsWithWrongNumbersOrMarkupCharactersComeOutStandard) {
+    using TestRecords::Sub;
+    // Markup characters, quotes, Chinese text and a carriage return survive both; a bell, which XML 1.0
+    // cannot hold, only the .mrc.
+    const std::u16string hostile = TestRecords::BuildRecord(
+        {{u"001", u"id<1>&\"2\""},
+         {u"200", u"1 " + Sub(u'a', u"<书名> & \"引号\" '单' \r中\a文") + Sub(u'f', u"著者&lt;")}});
+    std::string bytes = Decode::TextToGbk(hostile);
+    // The same record with a leader length and a directory start that disagree with its bytes.
+    std::string wrong = bytes;
+    wrong.replace(0, 5, "00999");
+    const ToolRun original =
+        Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("hostile.iso", bytes).string()});
+    ASSERT_EQ(original.status, 0);
+    ASSERT_FALSE(HasRemark(original));
+
+    const ToolRun mrc = Tool({"mrc", WriteFile("wrong.iso", wrong).string()});
+    EXPECT_EQ(mrc.status, 0);
+    EXPECT_EQ(mrc.out, bytes);  // the numbers counted anew: the well-formed record again
+    const ToolRun xml = Tool({"marcxml", WriteFile("wrong2.iso", wrong).string()});
+    EXPECT_EQ(xml.status, 0);
+    EXPECT_NE(xml.err.find("1 characters that XML cannot hold were left out"), std::string::npos) << xml.err;
+    const ToolRun xmlRead = Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()});
+    EXPECT_EQ(xmlRead.status, 0);
+    EXPECT_FALSE(HasRemark(xmlRead)) << xmlRead.err;
+    std::vector<std::string> expected = YazLines(original);
+    for (std::string& line : expected)
+        std::erase(line, '\a');
+    EXPECT_EQ(YazLines(xmlRead), expected);
+
+    // A record that cannot be read is left out of both, named on standard error, and the rest stands.
+    const std::string damaged(Decode::SplitRecordFile(ReadFileBytes(FixturePath("damaged.iso"))).front());
+    for (const char* mode : {"mrc", "marcxml"}) {
+        const ToolRun run = Tool({mode, WriteFile("mixed.iso", bytes + damaged + bytes).string()});
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_EQ(Lines(run.err).size(), std::string(mode) == "mrc" ? 1u : 2u) << mode << run.err;
+        const ToolRun read =
+            std::string(mode) == "mrc"
+                ? Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("m.out", run.out).string()})
+                : Yaz({"-i", "marcxml", "-o", "line", WriteFile("m.out", run.out).string()});
+        EXPECT_EQ(read.status, 0) << mode;
+        EXPECT_FALSE(HasRemark(read)) << mode;
+    }
 }
 
 }  // namespace

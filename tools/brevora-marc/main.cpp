@@ -1,9 +1,10 @@
 // brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines.
 //
-//   brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan FILE
+//   brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
 //
-// Output is UTF-8. A record that cannot be read (for rows: also one without a title, which the desktop
-// program would not list) gives one line on standard error and the tool goes on.
+// Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
+// one without a title, which the desktop program would not list) gives one line on standard error and
+// the tool goes on.
 // Exit status: 0 every record read, 1 some could not be read, 2 the file could not be opened (or usage).
 
 #include "Decode.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum class Mode { Rows, Text, Danchen, Jinpan };
+enum class Mode { Rows, Text, Danchen, Jinpan, Mrc, MarcXml };
 
 struct Options {
     Mode mode = Mode::Rows;
@@ -35,11 +36,13 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan FILE\n"
+    "usage: brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
     "  danchen  the Danchen paste text of each record, one record per line\n"
     "  jinpan   the Jinpan paste text of each record, one record per line\n"
+    "  mrc      every record as standard ISO 2709 in GBK, back to back, its numbers counted anew\n"
+    "  marcxml  every record in one MARCXML collection (UTF-8)\n"
     "  --encoding  how the file's bytes become record text: gbk (default) or utf-8\n";
 
 std::optional<Mode> ModeNamed(std::string_view name) {
@@ -51,6 +54,10 @@ std::optional<Mode> ModeNamed(std::string_view name) {
         return Mode::Danchen;
     if (name == "jinpan")
         return Mode::Jinpan;
+    if (name == "mrc")
+        return Mode::Mrc;
+    if (name == "marcxml")
+        return Mode::MarcXml;
     return std::nullopt;
 }
 
@@ -126,7 +133,8 @@ struct NoRow {};
 // The output of one record in the chosen form, appended to `out`; throws RecordError when the record
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
-void RenderRecord(Mode mode, std::u16string_view record, std::string& out) {
+// `dropped` counts the characters MARCXML cannot hold.
+void RenderRecord(Mode mode, std::u16string_view record, std::string& out, std::size_t& dropped) {
     const auto append = [&out](std::u16string_view text) { out += Decode::TextToUtf8(text); };
     switch (mode) {
         case Mode::Rows: {
@@ -157,6 +165,12 @@ void RenderRecord(Mode mode, std::u16string_view record, std::string& out) {
             append(Decode::MarcToJinpanPaste(record));
             out += '\n';
             break;
+        case Mode::Mrc:
+            out += Decode::StandardRecordBytes(record);
+            break;
+        case Mode::MarcXml:
+            out += Decode::MarcXmlRecord(record, dropped);
+            break;
     }
 }
 
@@ -168,6 +182,7 @@ struct Slice {
     };
     std::vector<std::string> records;  // the output of each record that was read, in order
     std::vector<Failure> failures;
+    std::size_t dropped = 0;  // characters MARCXML cannot hold
 };
 
 Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
@@ -177,7 +192,7 @@ Slice RenderSlice(const Options& options, std::span<const std::string_view> piec
         std::string failure;
         try {
             const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
-            RenderRecord(options.mode, record, out);
+            RenderRecord(options.mode, record, out, slice.dropped);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {
@@ -209,7 +224,10 @@ class Writer {
             allRead_ = false;
         }
         WriteRecords(slice, next, slice.records.size());
+        dropped_ += slice.dropped;
     }
+
+    std::size_t Dropped() const { return dropped_; }
 
     bool AllRead() const { return allRead_; }
 
@@ -225,6 +243,7 @@ class Writer {
 
     Mode mode_;
     std::size_t written_ = 0;
+    std::size_t dropped_ = 0;
     bool allRead_ = true;
 };
 
@@ -248,6 +267,10 @@ int main(int argc, char** argv) {
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     constexpr std::size_t kBatch = 4096;
     Writer writer(options->mode);
+    if (options->mode == Mode::MarcXml) {
+        const std::string head = Decode::MarcXmlHead();
+        std::fwrite(head.data(), 1, head.size(), stdout);
+    }
     for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
         const std::size_t count = std::min(kBatch, pieces.size() - batch);
         const std::size_t share = (count + workers - 1) / workers;
@@ -261,6 +284,13 @@ int main(int argc, char** argv) {
             RenderSlice(*options, std::span(pieces).subspan(batch, std::min(share, count)), batch + 1));
         for (auto& other : others)
             writer.Write(other.get());
+    }
+    if (options->mode == Mode::MarcXml) {
+        const std::string tail = Decode::MarcXmlTail();
+        std::fwrite(tail.data(), 1, tail.size(), stdout);
+        if (writer.Dropped() > 0)
+            std::fprintf(stderr, "brevora-marc: %zu characters that XML cannot hold were left out\n",
+                         writer.Dropped());
     }
     std::fflush(stdout);
     return writer.AllRead() ? 0 : 1;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace Decode {
@@ -87,8 +88,11 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records) {
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
+    AppendExportBytes(path, ExportBytes(records));
+}
+
+void AppendExportBytes(const std::string& path, std::string_view bytes) {
     IgnoreFileSizeSignal();
-    const std::string bytes = ExportBytes(records);
 
     bool created = false;
     const int fd = OpenForAppending(path, created);
@@ -133,6 +137,56 @@ void AppendExport(const std::string& path, const std::vector<std::u16string_view
     // Every byte is written and on the disk: a failing close cannot take them back.
     if (::close(fd) != 0)
         Fail("written, but cannot close", path, errno, /*written=*/true);
+}
+
+void ReplaceExportBytes(const std::string& chosen, std::string_view bytes) {
+    IgnoreFileSizeSignal();
+    // Through a symbolic link, the file it names is the one replaced, and the link stays.
+    std::string path = chosen;
+    if (char* real = ::realpath(chosen.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        Fail("not a regular file:", path, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+
+    // The new content goes into a file of its own beside the old one and takes its place only once it
+    // is whole and on the disk.
+    std::string temporary = path + ".brevora-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        Fail("cannot open", path, errno);
+    const auto abandon = [&](int error) {
+        ::close(fd);
+        (void)::unlink(temporary.c_str());
+        Fail("cannot write", path, error);
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            abandon(n < 0 ? errno : ENOSPC);
+        written += static_cast<std::size_t>(n);
+    }
+    // The file as an ordinary new file would be, rather than mkstemp's owner-only one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, existing.st_mode != 0 ? (existing.st_mode & 07777) : (0666 & ~mask)) != 0 ||
+        ::fsync(fd) != 0)
+        abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        (void)::unlink(temporary.c_str());
+        Fail("cannot write", path, error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        (void)::unlink(temporary.c_str());
+        Fail("cannot replace", path, error);
+    }
 }
 
 std::optional<std::u16string> ExportFolder(std::u16string_view path) {

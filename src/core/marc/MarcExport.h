@@ -1,5 +1,5 @@
 // The MARC export file: every record of the grid as its GBK bytes, one per line ending in CR LF, always
-// appended to what the file already holds.
+// appended to what the file already holds; and the writing of the standard formats' files.
 #pragma once
 
 #include <optional>
@@ -41,6 +41,14 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records);
 // what it held before (a file this export created is removed) and ExportError is thrown. A write beyond
 // the process's file-size limit fails like a full disk instead of ending the program.
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
+// The same for bytes already made (the standard ISO 2709 export).
+void AppendExportBytes(const std::string& path, std::string_view bytes);
+
+// Makes the file at `path` hold exactly `bytes` (the MARCXML export, which a second document appended
+// would make invalid). The bytes go into a new file beside it that takes the old one's place only once
+// it is complete and on the disk, so a failure leaves the old file as it was; its permissions are kept.
+// Anything but a regular file is refused. Throws ExportError.
+void ReplaceExportBytes(const std::string& path, std::string_view bytes);
 
 // The folder of an export path: the text before its last "/" (before its last "\" in a path typed the
 // Windows way, which holds no "/"), when that separator stands after the first character; none otherwise.

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Desktop {
 
 namespace {
@@ -23,6 +25,9 @@ class QtFiles final : public FileDialog {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return request.fileName;
         }
+        if (request.chosenType)
+            *request.chosenType =
+                std::max<int>(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
         return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     }
 };

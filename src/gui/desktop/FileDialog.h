@@ -1,5 +1,6 @@
 // The one file dialog: a filter of "description|pattern" pairs joined by "|", a title and a proposed
-// name; it gives the chosen path, or exactly the proposed name when the user cancels.
+// name; it gives the chosen path, or exactly the proposed name when the user cancels, and the type
+// chosen when asked.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,8 @@ struct FileDialogRequest {
     QString title;
     QString fileName;
     FileDialogMode mode = FileDialogMode::Open;
+    // Where the dialog tells which of the filter's types was chosen (0 for the first), when given.
+    int* chosenType = nullptr;
 };
 
 class FileDialog {

@@ -5,10 +5,13 @@
 #include "desktop/Text.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/MarcExport.h"
+#include "marc/MarcXml.h"
+#include "marc/StandardRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstring>
 #include <exception>
@@ -32,12 +35,18 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     };
     if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
         return;
+    // The description's two types write the same lines; the standard ISO 2709 and MARCXML types follow.
+    enum Type { kIso, kText, kStandard, kMarcXml };
+    int type = kIso;
     const QString path = Desktop::Current().files->Show(
-        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"), QStringLiteral("保存Marc文件"),
-                 QString(), Desktop::FileDialogMode::Save});
+        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml"),
+                 QStringLiteral("保存Marc文件"), QString(), Desktop::FileDialogMode::Save, &type});
     if (path.isEmpty())
         return;  // cancelled: nothing to write to
-    if (QFileInfo::exists(path) && !ask(QStringLiteral("该文件已存在，是否追加Marc数据！")))
+    // A second MARCXML document appended to a first would make the file invalid: it is replaced instead.
+    if (QFileInfo::exists(path) &&
+        !ask(type == kMarcXml ? QStringLiteral("该文件已存在，是否替换为本次导出的MARCXML数据！")
+                              : QStringLiteral("该文件已存在，是否追加Marc数据！")))
         return;
 
     const auto failed = [window, &path](const QString& what, const QString& reason) {
@@ -46,12 +55,28 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             QStringLiteral("%1\n%2\n\n原因：%3").arg(what, QDir::toNativeSeparators(path), reason),
             Desktop::MessageIcon::Critical);
     };
+    std::size_t skipped = 0;  // records the standard types could not read
+    std::size_t dropped = 0;  // characters XML cannot hold
     try {
         std::vector<std::u16string_view> records;
         records.reserve(static_cast<std::size_t>(results.DataRowCount()));
-        for (int row = 1; row < results.Rows(); ++row)
-            records.push_back(results.Cell(row, Decode::kRecordColumn));
-        Decode::AppendExport(QFile::encodeName(path).toStdString(), records);
+        for (int row = 1; row < results.Rows(); ++row) {
+            const std::u16string_view record = results.Cell(row, Decode::kRecordColumn);
+            // A row without a record is an empty line in the description's types and nothing in the others.
+            if (type == kIso || type == kText || !record.empty())
+                records.push_back(record);
+        }
+        const std::string file = QFile::encodeName(path).toStdString();
+        if (type == kStandard) {
+            Decode::AppendExportBytes(file, Decode::StandardRecordsBytes(records, skipped));
+        } else if (type == kMarcXml) {
+            const Decode::MarcXmlDocument document = Decode::MarcXmlBytes(records);
+            skipped = document.skipped;
+            dropped = document.dropped;
+            Decode::ReplaceExportBytes(file, document.bytes);
+        } else {
+            Decode::AppendExport(file, records);
+        }
     } catch (const Decode::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
@@ -60,6 +85,15 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     } catch (const std::exception&) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
+    }
+    if (skipped > 0 || dropped > 0) {
+        QStringList notes;
+        if (skipped > 0)
+            notes << QStringLiteral("有%1条记录无法读取，没有导出。").arg(skipped);
+        if (dropped > 0)
+            notes << QStringLiteral("有%1个XML不允许的字符已删去。").arg(dropped);
+        Desktop::Notify(window, QStringLiteral("温馨提示"), notes.join(QLatin1Char('\n')),
+                        Desktop::MessageIcon::Information);
     }
     if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))
         return;

@@ -134,6 +134,40 @@ TEST_F(MarcExportTest, WriteThatStopsHalfWayLeavesTheFileAsItWas) {
     EXPECT_FALSE(fs::exists(fresh));
 }
 
+TEST_F(MarcExportTest, ReplacingPutsTheNewBytesInPlaceOrLeavesTheOldFileWhole) {
+    const std::string path = (dir_ / "out.xml").string();
+    Decode::ReplaceExportBytes(path, "first");
+    EXPECT_EQ(ReadFileBytes(path), "first");
+    ::chmod(path.c_str(), 0640);
+    Decode::ReplaceExportBytes(path, "second, longer");
+    EXPECT_EQ(ReadFileBytes(path), "second, longer");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+
+    // Through a link: the file it names gets the bytes, the link stays a link.
+    const std::string link = (dir_ / "link.xml").string();
+    fs::create_symlink(path, link);
+    Decode::ReplaceExportBytes(link, "third");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(path), "third");
+
+    // A write that stops part way: the old file is whole and nothing else is left beside it.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(Decode::ReplaceExportBytes(path, "fourth, too long for the limit"), Decode::ExportError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(ReadFileBytes(path), "third");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
+
+    // A folder is refused and a missing folder fails; neither leaves anything.
+    fs::create_directory(dir_ / "folder.xml");
+    EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "folder.xml").string(), "x"), Decode::ExportError);
+    EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "none" / "out.xml").string(), "x"), Decode::ExportError);
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.xml"));
+}
+
 TEST(ExportFolder, TextBeforeTheLastSeparatorAfterTheFirstCharacter) {
     const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
         {u"C:\\data\\out.ISO", u"C:\\data"},

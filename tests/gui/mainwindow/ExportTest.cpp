@@ -52,10 +52,11 @@ class ExportTest : public TestWindows::MainWindowFixture {
 
     QString PathOf(const std::string& name) const { return QString::fromStdString((dir_ / name).string()); }
 
-    // Answers the three questions of a full export and names the file.
-    void ExportTo(const QString& path, MessageAnswer view = MessageAnswer::No) {
+    // Answers the three questions of a full export and names the file and its type (0 to 3 as the
+    // dialog lists them).
+    void ExportTo(const QString& path, MessageAnswer view = MessageAnswer::No, int type = 0) {
         desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
-        desktop_.files.SetNextFileName(path);
+        desktop_.files.SetNextFileName(path, type);
         if (QFileInfo::exists(path))
             desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
         desktop_.messages.SetNextAnswer(view);
@@ -89,7 +90,8 @@ TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
     }
     ASSERT_EQ(desktop_.files.Shown().size(), 1u);
     const auto& dialog = desktop_.files.Shown()[0];
-    EXPECT_EQ(dialog.filter, QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"));
+    EXPECT_EQ(dialog.filter,
+              QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml"));
     EXPECT_EQ(dialog.title, QStringLiteral("保存Marc文件"));
     EXPECT_EQ(dialog.fileName, QString());
     EXPECT_EQ(dialog.mode, Desktop::FileDialogMode::Save);
@@ -187,6 +189,68 @@ TEST_F(ExportTest, BatchTabExportButtonRunsTheSameExport) {
     desktop_.files.SetNextFileName(PathOf("batch.ISO"));
     window_->findChild<QPushButton*>(QStringLiteral("CmdBat_2"))->click();
     EXPECT_EQ(ReadFileBytes(dir_ / "batch.ISO"), ExpectedBytes());
+}
+
+TEST_F(ExportTest, StandardTypeAppendsRecordsWithTheirNumbersCountedAndTellsWhatItLeftOut) {
+    AddHits();
+    window_->Results().Append({u"坏记录", u"", u"", u"", u"", u"不是一条记录", u""});
+    for (int time = 1; time <= 2; ++time) {
+        desktop_.messages.Forget();
+        desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+        desktop_.files.SetNextFileName(PathOf("out.mrc"), 2);
+        if (time == 2)
+            desktop_.messages.SetNextAnswer(MessageAnswer::Yes);  // append
+        desktop_.messages.SetNextAnswer(MessageAnswer::No);
+        QTest::mouseClick(export_, Qt::LeftButton);
+        const auto& shown = desktop_.messages.Shown();
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown[shown.size() - 2].text, QStringLiteral("有1条记录无法读取，没有导出。")) << time;
+        EXPECT_EQ(shown.back().text, QStringLiteral("数据已全部导出，是否查看文件！")) << time;
+    }
+    // Six records back to back, no line ends, each as long as its leader says and ending in 0x1D.
+    const std::string bytes = ReadFileBytes(dir_ / "out.mrc");
+    const auto records = Decode::SplitRecordFile(bytes);
+    ASSERT_EQ(records.size(), 6u);
+    for (const std::string_view record : records) {
+        EXPECT_EQ(std::stoul(std::string(record.substr(0, 5))), record.size());
+        EXPECT_EQ(record.back(), '\x1D');
+    }
+    EXPECT_EQ(bytes.find("\r\n"), std::string::npos);
+}
+
+TEST_F(ExportTest, MarcXmlReplacesAnExistingFileOnlyAfterItsOwnQuestion) {
+    AddHits();
+    ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
+    const std::string first = ReadFileBytes(dir_ / "out.xml");
+    EXPECT_TRUE(first.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_NE(first.find("<collection xmlns=\"http://www.loc.gov/MARC21/slim\">"), std::string::npos);
+
+    // No to the question: the file stays as it was.
+    desktop_.messages.Forget();
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    desktop_.files.SetNextFileName(PathOf("out.xml"), 3);
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);
+    QTest::mouseClick(export_, Qt::LeftButton);
+    ASSERT_EQ(desktop_.messages.Shown().size(), 2u);
+    EXPECT_EQ(desktop_.messages.Shown()[1].text,
+              QStringLiteral("该文件已存在，是否替换为本次导出的MARCXML数据！"));
+    EXPECT_EQ(desktop_.messages.Shown()[1].defaultButton, MessageAnswer::No);
+
+    // Yes: one document with the grid's records, never two.
+    window_->Results().RemoveRow(3);
+    ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
+    const std::string second = ReadFileBytes(dir_ / "out.xml");
+    EXPECT_NE(second, first);
+    std::size_t collections = 0;
+    for (std::size_t at = second.find("<collection"); at != std::string::npos;
+         at = second.find("<collection", at + 1))
+        ++collections;
+    EXPECT_EQ(collections, 1u);
+    std::size_t records = 0;
+    for (std::size_t at = second.find("<record>"); at != std::string::npos;
+         at = second.find("<record>", at + 1))
+        ++records;
+    EXPECT_EQ(records, 2u);
 }
 
 }  // namespace

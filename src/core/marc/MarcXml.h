@@ -1,0 +1,29 @@
+// Records as MARCXML: one UTF-8 <collection> in the MARC 21 slim namespace, each record with its leader
+// (the standard record's, numbers counted in GBK bytes), control fields (tags 001-009) and data fields
+// with indicators and subfields. Characters that XML 1.0 cannot hold are dropped and counted.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+// The document around the records.
+std::string MarcXmlHead();
+std::string MarcXmlTail();
+
+// One <record> element and a line end. `dropped` grows by the characters left out. Throws RecordError
+// for a record that cannot be written as a standard record (StandardRecordBytes).
+std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped);
+
+struct MarcXmlDocument {
+    std::string bytes;
+    std::size_t skipped = 0;  // records that could not be read
+    std::size_t dropped = 0;  // characters XML 1.0 cannot hold
+};
+
+// The whole document for the records.
+MarcXmlDocument MarcXmlBytes(const std::vector<std::u16string_view>& records);
+
+}  // namespace Decode

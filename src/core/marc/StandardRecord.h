@@ -1,0 +1,40 @@
+// A record as every library tool reads it: ISO 2709 in GBK with the record length, the base address and
+// every directory length and start counted in the bytes actually written, each field ending in 0x1E and
+// the record in 0x1D. Records from the service whose numbers disagree with their bytes come out right.
+#pragma once
+
+#include "marc/RecordComposer.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+class ParsedRecord;
+
+// The leader and the fields of a record as its directory names them, every field without its terminator
+// (and without a record terminator that a field's length took in at the record's end).
+// Throws RecordError when the directory or a field cannot be read.
+struct RecordParts {
+    std::u16string leader;  // 24 characters
+    std::vector<RecordField> fields;
+};
+RecordParts ReadRecordParts(const ParsedRecord& record);
+
+// The leader as a standard record carries it: what the record says, with the indicator count and the
+// subfield code length a digit ("2" for anything else) and the entry map's first three places "450" (a
+// directory entry's length in 4 digits, its start in 5, no implementation-defined part). Length and
+// base address are filled in by the writer.
+std::u16string StandardLeader(std::u16string_view leader);
+
+// The record's standard ISO 2709 bytes; a leader character that is not plain ASCII becomes a space.
+// Throws RecordError when the record cannot be read, a tag is not three plain ASCII characters, or the
+// record is too large for the format's numbers (more than 99,999 bytes, a field of more than 9,999).
+// With `parts`, the record's leader (as written) and fields are left there too.
+std::string StandardRecordBytes(std::u16string_view record, RecordParts* parts = nullptr);
+
+// Every readable record back to back; `skipped` counts the records that could not be written.
+std::string StandardRecordsBytes(const std::vector<std::u16string_view>& records, std::size_t& skipped);
+
+}  // namespace Decode
