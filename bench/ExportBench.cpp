@@ -1,4 +1,5 @@
-// The MARC export of 200,000 rows against copying the same bytes with cp.
+// The MARC export of 200,000 rows in each of its types against writing the same bytes with dd conv=fsync
+// (and copying them with cp).
 #include "Decode.h"
 
 #include <benchmark/benchmark.h>
@@ -43,19 +44,75 @@ fs::path Scratch(const char* name) {
     return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
 }
 
+// The export's types as the save dialog lists them: 0 and 1 write the same lines, 2 standard ISO 2709,
+// 3 MARCXML.
+void Export(int type, const std::string& path, const Rows& rows) {
+    std::size_t skipped = 0;
+    std::size_t dropped = 0;
+    switch (type) {
+        case 2:
+            Decode::AppendExportPieces(path, Decode::StandardRecordPieces(rows.views, skipped));
+            break;
+        case 3:
+            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, skipped, dropped));
+            break;
+        default:
+            Decode::AppendExport(path, rows.views);
+            break;
+    }
+}
+
 void BM_Export200000Rows(benchmark::State& state) {
     const Rows& rows = TheRows();
+    const int type = static_cast<int>(state.range(0));
     const fs::path out = Scratch("brevora-export-");
     for (auto _ : state) {
         fs::remove(out);
-        Decode::AppendExport(out.string(), rows.views);
+        Export(type, out.string(), rows);
     }
+    const auto bytes = static_cast<int64_t>(fs::file_size(out));
     fs::remove(out);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rows.bytes));
+    state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["rows"] = kRows;
-    state.counters["file_bytes"] = static_cast<double>(rows.bytes);
+    state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_Export200000Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export200000Rows)
+    ->ArgName("type")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same bytes as the export of that type wrote, copied to a new file by dd with conv=fsync as a
+// whole process: the pace the export is held against (at least half of it).
+void BM_DdConvFsyncSameBytes(benchmark::State& state) {
+    const Rows& rows = TheRows();
+    const int type = static_cast<int>(state.range(0));
+    const fs::path source = Scratch("brevora-export-source-");
+    const fs::path target = Scratch("brevora-export-copy-");
+    fs::remove(source);
+    Export(type, source.string(), rows);
+    const std::string command =
+        "dd if='" + source.string() + "' of='" + target.string() + "' bs=1M conv=fsync status=none";
+    for (auto _ : state) {
+        fs::remove(target);
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("dd failed");
+    }
+    const auto bytes = static_cast<int64_t>(fs::file_size(source));
+    fs::remove(source);
+    fs::remove(target);
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DdConvFsyncSameBytes)
+    ->ArgName("type")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same bytes already on disk, copied by cp as a whole process (no fsync, unlike the export).
 void BM_CopySameBytesWithCp(benchmark::State& state) {

@@ -99,33 +99,66 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     return options;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        why = std::strerror(errno);
-        return std::nullopt;
+// A file read in pieces that end where a record ends (after 0x1D or a line feed), so that the records
+// of the whole file are the records of its pieces in turn. The buffer is used again for every piece.
+class RecordChunks {
+  public:
+    // False with the system's reason when the file cannot be opened.
+    bool Open(const std::string& path, std::string& why) {
+        file_.reset(std::fopen(path.c_str(), "rb"));
+        if (!file_) {
+            why = std::strerror(errno);
+            return false;
+        }
+        return true;
     }
-    // Read straight into a buffer of the file's size when it has one; a pipe grows the buffer as it goes.
-    struct stat info {};
-    std::size_t capacity = 1 << 20;
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
+
+    // The next piece, empty at the end of the file. False with the system's reason when reading fails
+    // (a folder, for instance, opens but cannot be read).
+    bool Next(std::string_view& piece, std::string& why) {
+        // What the last piece did not take moves to the front.
+        std::memmove(buffer_.data(), buffer_.data() + taken_, held_ - taken_);
+        held_ -= taken_;
+        taken_ = 0;
+        while (true) {
+            if (!ended_) {
+                const std::size_t read =
+                    std::fread(buffer_.data() + held_, 1, buffer_.size() - held_, file_.get());
+                held_ += read;
+                if (held_ < buffer_.size()) {
+                    if (std::ferror(file_.get())) {
+                        why = std::strerror(errno);
+                        return false;
+                    }
+                    ended_ = true;
+                }
+            }
+            taken_ = ended_ ? held_ : Boundary();
+            if (taken_ > 0 || ended_)
+                break;
+            buffer_.resize(buffer_.size() * 2);  // one record longer than the buffer: room for it
+        }
+        piece = std::string_view(buffer_.data(), taken_);
+        return true;
     }
-    std::string bytes(capacity, '\0');
-    std::size_t size = 0;
-    while (true) {
-        size += std::fread(bytes.data() + size, 1, bytes.size() - size, file.get());
-        if (size < bytes.size())
-            break;
-        bytes.resize(bytes.size() * 2);
+
+  private:
+    // Just after the last record end in the buffer; 0 when it holds none.
+    std::size_t Boundary() const {
+        for (std::size_t at = held_; at > 0; --at) {
+            const char c = buffer_[at - 1];
+            if (c == '\x1D' || c == '\n')
+                return at;
+        }
+        return 0;
     }
-    if (std::ferror(file.get())) {
-        why = std::strerror(errno);  // a folder, for instance, opens but cannot be read
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
-}
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+    std::vector<char> buffer_ = std::vector<char>(std::size_t{4} << 20);
+    std::size_t held_ = 0;
+    std::size_t taken_ = 0;
+    bool ended_ = false;
+};
 
 // A record that reads but has no title: the desktop program lists no row for it.
 struct NoRow {};
@@ -177,32 +210,35 @@ void RenderRecord(Mode mode, std::u16string_view record, std::string& out, std::
 // What one run of consecutive records gave: their output, and where in it each failure stands.
 struct Slice {
     struct Failure {
-        std::size_t at;  // how many of `records` come before the failure
+        std::size_t at;  // how many records that were read come before the failure
         std::string message;
     };
-    std::vector<std::string> records;  // the output of each record that was read, in order
+    std::string text;               // the output of every record that was read, in order
+    std::vector<std::size_t> ends;  // where each one's output ends in `text`
     std::vector<Failure> failures;
     std::size_t dropped = 0;  // characters MARCXML cannot hold
 };
 
 Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
     Slice slice;
+    slice.ends.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string out;
+        const std::size_t before = slice.text.size();
         std::string failure;
         try {
             const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
-            RenderRecord(options.mode, record, out, slice.dropped);
+            RenderRecord(options.mode, record, slice.text, slice.dropped);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {
             failure = "gives no row: it has no title";
         }
         if (failure.empty()) {
-            slice.records.push_back(std::move(out));
+            slice.ends.push_back(slice.text.size());
         } else {
+            slice.text.resize(before);  // what the record had written before it failed
             slice.failures.push_back(
-                {slice.records.size(),
+                {slice.ends.size(),
                  "brevora-marc: record " + std::to_string(firstNumber + i) + ' ' + failure});
         }
     }
@@ -223,7 +259,7 @@ class Writer {
             std::fprintf(stderr, "%s\n", failure.message.c_str());
             allRead_ = false;
         }
-        WriteRecords(slice, next, slice.records.size());
+        WriteRecords(slice, next, slice.ends.size());
         dropped_ += slice.dropped;
     }
 
@@ -233,10 +269,17 @@ class Writer {
 
   private:
     void WriteRecords(const Slice& slice, std::size_t from, std::size_t to) {
+        const auto start = [&slice](std::size_t i) { return i == 0 ? std::size_t{0} : slice.ends[i - 1]; };
+        if (mode_ != Mode::Text) {
+            if (to > from)
+                std::fwrite(slice.text.data() + start(from), 1, start(to) - start(from), stdout);
+            written_ += to - from;
+            return;
+        }
         for (std::size_t i = from; i < to; ++i) {
-            if (mode_ == Mode::Text && written_ > 0)
-                std::fputs("\r\n", stdout);
-            std::fwrite(slice.records[i].data(), 1, slice.records[i].size(), stdout);
+            if (written_ > 0)
+                std::fputs("\r\n", stdout);  // an empty line between records
+            std::fwrite(slice.text.data() + start(i), 1, slice.ends[i] - start(i), stdout);
             ++written_;
         }
     }
@@ -256,14 +299,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string why;
-    const auto bytes = ReadWholeFile(options->file, why);
-    if (!bytes) {
+    RecordChunks chunks;
+    if (!chunks.Open(options->file, why)) {
         std::cerr << "brevora-marc: cannot open " << options->file << ": " << why << '\n';
         return 2;
     }
 
     // Records are rendered in batches, each batch split among the machine's cores, and written in order.
-    const std::vector<std::string_view> pieces = Decode::SplitRecordFile(*bytes);
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     constexpr std::size_t kBatch = 4096;
     Writer writer(options->mode);
@@ -271,19 +313,29 @@ int main(int argc, char** argv) {
         const std::string head = Decode::MarcXmlHead();
         std::fwrite(head.data(), 1, head.size(), stdout);
     }
-    for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
-        const std::size_t count = std::min(kBatch, pieces.size() - batch);
-        const std::size_t share = (count + workers - 1) / workers;
-        std::vector<std::future<Slice>> others;
-        for (std::size_t from = share; from < count; from += share) {
-            const auto slice = std::span(pieces).subspan(batch + from, std::min(share, count - from));
-            others.push_back(
-                std::async(std::launch::async, RenderSlice, std::cref(*options), slice, batch + from + 1));
+    std::size_t number = 1;  // of the first record of the piece
+    for (std::string_view chunk; chunks.Next(chunk, why) && !chunk.empty();) {
+        const std::vector<std::string_view> pieces = Decode::SplitRecordFile(chunk);
+        for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
+            const std::size_t count = std::min(kBatch, pieces.size() - batch);
+            const std::size_t share = (count + workers - 1) / workers;
+            std::vector<std::future<Slice>> others;
+            for (std::size_t from = share; from < count; from += share) {
+                const auto slice = std::span(pieces).subspan(batch + from, std::min(share, count - from));
+                others.push_back(std::async(std::launch::async, RenderSlice, std::cref(*options), slice,
+                                            number + batch + from));
+            }
+            writer.Write(RenderSlice(*options, std::span(pieces).subspan(batch, std::min(share, count)),
+                                     number + batch));
+            for (auto& other : others)
+                writer.Write(other.get());
         }
-        writer.Write(
-            RenderSlice(*options, std::span(pieces).subspan(batch, std::min(share, count)), batch + 1));
-        for (auto& other : others)
-            writer.Write(other.get());
+        number += pieces.size();
+    }
+    if (!why.empty()) {
+        std::fflush(stdout);
+        std::cerr << "brevora-marc: cannot read " << options->file << ": " << why << '\n';
+        return 2;
     }
     if (options->mode == Mode::MarcXml) {
         const std::string tail = Decode::MarcXmlTail();

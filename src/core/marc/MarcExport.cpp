@@ -50,7 +50,46 @@ int OpenForAppending(const std::string& path, bool& created) {
     }
 }
 
+// Writes all of `bytes` to `fd`; the system's error number when it cannot (ENOSPC for a write that
+// takes nothing), 0 when it did.
+int WriteAll(int fd, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// About this many bytes go to the file at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
 }  // namespace
+
+ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
+                          std::function<void(std::u16string_view, std::string&)> render, std::string head,
+                          std::string tail) {
+    return [&records, render = std::move(render), head = std::move(head), tail = std::move(tail),
+            next = std::size_t{0}, started = false, ended = false](std::string& out) mutable {
+        if (ended)
+            return false;
+        if (!started) {
+            out += head;
+            started = true;
+        }
+        while (next < records.size() && out.size() < kPieceBytes)
+            render(records[next++], out);
+        if (next == records.size()) {
+            out += tail;
+            ended = true;
+        }
+        return true;
+    };
+}
 
 std::u16string_view ExportFailureReason(int error) {
     switch (error) {
@@ -88,10 +127,13 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records) {
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
-    AppendExportBytes(path, ExportBytes(records));
+    AppendExportPieces(path, RecordPieces(records, [](std::u16string_view record, std::string& out) {
+                           out += TextToGbk(record);
+                           out += "\r\n";
+                       }));
 }
 
-void AppendExportBytes(const std::string& path, std::string_view bytes) {
+void AppendExportPieces(const std::string& path, const ExportPieces& next) {
     IgnoreFileSizeSignal();
 
     bool created = false;
@@ -115,18 +157,23 @@ void AppendExportBytes(const std::string& path, std::string_view bytes) {
         }
     };
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            undo();
-            ::close(fd);
-            Fail("cannot write", path, error);
+    std::string piece;
+    piece.reserve(kPieceBytes + kPieceBytes / 4);
+    try {
+        while (next(piece)) {
+            if (const int error = WriteAll(fd, piece)) {
+                undo();
+                ::close(fd);
+                Fail("cannot write", path, error);
+            }
+            piece.clear();
         }
-        written += static_cast<std::size_t>(n);
+    } catch (const ExportError&) {
+        throw;
+    } catch (...) {
+        undo();  // the records could not be made (no memory): nothing of them stays
+        ::close(fd);
+        throw;
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
@@ -139,7 +186,7 @@ void AppendExportBytes(const std::string& path, std::string_view bytes) {
         Fail("written, but cannot close", path, errno, /*written=*/true);
 }
 
-void ReplaceExportBytes(const std::string& chosen, std::string_view bytes) {
+void ReplaceExportPieces(const std::string& chosen, const ExportPieces& next) {
     IgnoreFileSizeSignal();
     // Through a symbolic link, the file it names is the one replaced, and the link stays.
     std::string path = chosen;
@@ -162,14 +209,20 @@ void ReplaceExportBytes(const std::string& chosen, std::string_view bytes) {
         (void)::unlink(temporary.c_str());
         Fail("cannot write", path, error);
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            abandon(n < 0 ? errno : ENOSPC);
-        written += static_cast<std::size_t>(n);
+    std::string piece;
+    piece.reserve(kPieceBytes + kPieceBytes / 4);
+    try {
+        while (next(piece)) {
+            if (const int error = WriteAll(fd, piece))
+                abandon(error);
+            piece.clear();
+        }
+    } catch (const ExportError&) {
+        throw;
+    } catch (...) {
+        ::close(fd);
+        (void)::unlink(temporary.c_str());
+        throw;
     }
     // The file as an ordinary new file would be, rather than mkstemp's owner-only one.
     const mode_t mask = ::umask(0);
@@ -197,6 +250,29 @@ std::optional<std::u16string> ExportFolder(std::u16string_view path) {
     if (at == std::u16string_view::npos || at == 0)
         return std::nullopt;
     return std::u16string(path.substr(0, at));
+}
+
+namespace {
+
+// One piece: the bytes.
+ExportPieces OnePiece(std::string_view bytes) {
+    return [bytes, given = false](std::string& out) mutable {
+        if (given)
+            return false;
+        out.assign(bytes);
+        given = true;
+        return true;
+    };
+}
+
+}  // namespace
+
+void AppendExportBytes(const std::string& path, std::string_view bytes) {
+    AppendExportPieces(path, OnePiece(bytes));
+}
+
+void ReplaceExportBytes(const std::string& path, std::string_view bytes) {
+    ReplaceExportPieces(path, OnePiece(bytes));
 }
 
 }  // namespace Decode

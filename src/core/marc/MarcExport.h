@@ -2,6 +2,7 @@
 // appended to what the file already holds; and the writing of the standard formats' files.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,17 @@ class ExportError : public std::runtime_error {
 // empty text for any other reason: the system's own text serves then.
 std::u16string_view ExportFailureReason(int error);
 
+// An export's bytes made piece by piece, about a megabyte at a time, so that no export holds all of its
+// file in memory at once: each call fills `out` (empty when called) and gives true, or gives false
+// when there is nothing more.
+using ExportPieces = std::function<bool(std::string& out)>;
+
+// The pieces of `records` (which must outlive them), each appended to a piece by `render`, with `head`
+// before the first record and `tail` after the last. A `render` that throws ends the export.
+ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
+                          std::function<void(std::u16string_view, std::string&)> render,
+                          std::string head = {}, std::string tail = {});
+
 // The bytes the export appends: each record converted to GBK ("?" for what GBK cannot hold), then CR LF.
 std::string ExportBytes(const std::vector<std::u16string_view>& records);
 
@@ -41,13 +53,15 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records);
 // what it held before (a file this export created is removed) and ExportError is thrown. A write beyond
 // the process's file-size limit fails like a full disk instead of ending the program.
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
-// The same for bytes already made (the standard ISO 2709 export).
+// The same for other bytes (the standard ISO 2709 export), made piece by piece or already made.
+void AppendExportPieces(const std::string& path, const ExportPieces& next);
 void AppendExportBytes(const std::string& path, std::string_view bytes);
 
 // Makes the file at `path` hold exactly `bytes` (the MARCXML export, which a second document appended
 // would make invalid). The bytes go into a new file beside it that takes the old one's place only once
 // it is complete and on the disk, so a failure leaves the old file as it was; its permissions are kept.
 // Anything but a regular file is refused. Throws ExportError.
+void ReplaceExportPieces(const std::string& path, const ExportPieces& next);
 void ReplaceExportBytes(const std::string& path, std::string_view bytes);
 
 // The folder of an export path: the text before its last "/" (before its last "\" in a path typed the

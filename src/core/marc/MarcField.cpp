@@ -37,9 +37,10 @@ std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view sele
         return {};
     }
     const std::u16string_view tag = selector.substr(0, 3);
-    const std::size_t entries = directoryLength / kEntryLength;
-    for (std::size_t i = 0; i < entries; ++i) {
-        if (!record.EntryHasTag(i, tag)) {
+    const std::uint64_t key = ParsedRecord::PackTag(tag);
+    const std::span<const std::uint64_t> tags = record.PackedTags();
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i] != key) {
             continue;
         }
         if (IsWholeFieldTag(tag)) {

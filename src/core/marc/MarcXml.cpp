@@ -142,18 +142,20 @@ std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped) {
     return element;
 }
 
-MarcXmlDocument MarcXmlBytes(const std::vector<std::u16string_view>& records) {
-    MarcXmlDocument document;
-    document.bytes = MarcXmlHead();
-    for (const std::u16string_view record : records) {
-        try {
-            document.bytes += MarcXmlRecord(record, document.dropped);
-        } catch (const RecordError&) {
-            ++document.skipped;
-        }
-    }
-    document.bytes += MarcXmlTail();
-    return document;
+ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
+                           std::size_t& dropped) {
+    skipped = 0;
+    dropped = 0;
+    return RecordPieces(
+        records,
+        [&skipped, &dropped](std::u16string_view record, std::string& out) {
+            try {
+                out += MarcXmlRecord(record, dropped);
+            } catch (const RecordError&) {
+                ++skipped;
+            }
+        },
+        MarcXmlHead(), MarcXmlTail());
 }
 
 }  // namespace Decode

@@ -3,6 +3,8 @@
 // with indicators and subfields. Characters that XML 1.0 cannot hold are dropped and counted.
 #pragma once
 
+#include "marc/MarcExport.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +19,9 @@ std::string MarcXmlTail();
 // for a record that cannot be written as a standard record (StandardRecordBytes).
 std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped);
 
-struct MarcXmlDocument {
-    std::string bytes;
-    std::size_t skipped = 0;  // records that could not be read
-    std::size_t dropped = 0;  // characters XML 1.0 cannot hold
-};
-
-// The whole document for the records.
-MarcXmlDocument MarcXmlBytes(const std::vector<std::u16string_view>& records);
+// The export pieces of the whole document; `skipped` counts the records that could not be read and
+// `dropped` the characters left out (both must outlive the pieces).
+ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
+                           std::size_t& dropped);
 
 }  // namespace Decode

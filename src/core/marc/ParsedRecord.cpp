@@ -52,6 +52,18 @@ std::size_t ParsedRecord::EntryNumber(std::size_t index, std::size_t offset, std
     return value;
 }
 
+std::span<const std::uint64_t> ParsedRecord::PackedTags() const {
+    if (!tags_) {
+        const std::size_t length = DirectoryLength();
+        std::vector<std::uint64_t> tags(length / kEntryLength);
+        const char16_t* directory = record_.data() + kLeaderLength;
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            tags[i] = PackTag(std::u16string_view(directory + i * kEntryLength, 3));
+        tags_ = std::move(tags);
+    }
+    return *tags_;
+}
+
 const std::string& ParsedRecord::Gbk() const {
     if (!gbk_) {
         try {
@@ -63,22 +75,42 @@ const std::string& ParsedRecord::Gbk() const {
     return *gbk_;
 }
 
-const std::vector<ParsedRecord::Opening>& ParsedRecord::Openings(char16_t code) const {
+std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) const {
     if (!openings_) {
         // Delimiters and field terminators are characters of their own in code page 936 (neither is a
         // lead or a trail byte), so they split the bytes exactly where they split the decoded text.
         const std::string& gbk = Gbk();
-        openings_.emplace(0x80);
-        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1)) {
-            std::size_t k = d + 1;
+        // Where the opening at delimiter `d` puts its code (0x80 for none that counts).
+        const auto codeAfter = [&gbk](std::size_t d, std::size_t& k) {
+            k = d + 1;
             while (k < gbk.size() && gbk[k] == '\x1E')
                 ++k;
             const auto byte = k < gbk.size() ? static_cast<unsigned char>(gbk[k]) : 0x80U;
-            if (byte < 0x80 && byte != 0x1F)
-                (*openings_)[byte].push_back({d, k});
+            return byte < 0x80 && byte != 0x1F ? byte : 0x80U;
+        };
+        // Counted first, then placed: one array for every code.
+        std::array<std::uint32_t, 0x81> count{};
+        std::size_t k = 0;
+        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1))
+            ++count[codeAfter(d, k)];
+        std::uint32_t total = 0;
+        for (std::size_t c = 0; c < 0x80; ++c) {
+            openingsOf_[c] = total;
+            total += count[c];
         }
+        openingsOf_[0x80] = total;
+        std::vector<Opening> all(total);
+        std::array<std::uint32_t, 0x80> next{};
+        std::copy(openingsOf_.begin(), openingsOf_.begin() + 0x80, next.begin());
+        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1)) {
+            const unsigned byte = codeAfter(d, k);
+            if (byte < 0x80)
+                all[next[byte]++] = {d, k};
+        }
+        openings_ = std::move(all);
     }
-    return (*openings_)[code];
+    return std::span<const Opening>(openings_->data() + openingsOf_[code],
+                                    openingsOf_[code + 1] - openingsOf_[code]);
 }
 
 std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16_t code) const {
@@ -89,7 +121,7 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     const std::size_t end = from + std::min(length, gbk.size() - from);
     if (code >= 0x80 || code == kFieldTerminator || code == kSubfieldDelimiter)
         return std::nullopt;
-    const std::vector<Opening>& openings = Openings(code);
+    const std::span<const Opening> openings = Openings(code);
     const auto first = std::lower_bound(openings.begin(), openings.end(), from,
                                         [](const Opening& o, std::size_t at) { return o.delimiter < at; });
     // Later openings have later codes too: the first one decides.

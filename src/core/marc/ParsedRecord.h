@@ -3,10 +3,12 @@
 // bytes of the record's GBK form; the data area starts right after the first field terminator.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,16 @@ class ParsedRecord {
         return entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2];
     }
 
+    // The tag of every whole directory entry (DirectoryLength() / 12 of them) packed by PackTag, for a
+    // quick search of the directory; kNoTag for an entry whose tag is not wholly inside the directory.
+    // Throws RecordError as DirectoryLength does.
+    static constexpr std::uint64_t kNoTag = ~std::uint64_t{0};
+    static constexpr std::uint64_t PackTag(std::u16string_view tag) {
+        return tag.size() != 3 ? kNoTag
+                               : (std::uint64_t{tag[0]} << 32) | (std::uint64_t{tag[1]} << 16) | tag[2];
+    }
+    std::span<const std::uint64_t> PackedTags() const;
+
     struct Field {
         bool hasBytes = false;  // whether the entry's byte range holds anything at all
         std::u16string text;    // those bytes decoded from GBK, every field terminator removed
@@ -85,14 +97,18 @@ class ParsedRecord {
         std::size_t delimiter;
         std::size_t code;
     };
-    // The subfield openings of the GBK form, by code, in byte order.
-    const std::vector<Opening>& Openings(char16_t code) const;
+    // The subfield openings of the GBK form with this code, in byte order.
+    std::span<const Opening> Openings(char16_t code) const;
 
     mutable std::optional<std::string> gbk_;
+    mutable std::optional<std::vector<std::uint64_t>> tags_;
     // The fields by entry; entries whose byte ranges are the same share one decoded field.
     mutable std::vector<const Field*> fields_;
     mutable std::map<std::pair<std::size_t, std::size_t>, Field> fieldsByRange_;
-    mutable std::optional<std::vector<std::vector<Opening>>> openings_;
+    // Every opening, grouped by code (ASCII) and in byte order within a code: those of code c are
+    // openings_[openingsOf_[c]] up to openings_[openingsOf_[c + 1]].
+    mutable std::optional<std::vector<Opening>> openings_;
+    mutable std::array<std::uint32_t, 0x81> openingsOf_;  // set with openings_
 };
 
 }  // namespace Decode

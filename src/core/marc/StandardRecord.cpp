@@ -106,17 +106,15 @@ std::string StandardRecordBytes(std::u16string_view text, RecordParts* partsOut)
     return bytes;
 }
 
-std::string StandardRecordsBytes(const std::vector<std::u16string_view>& records, std::size_t& skipped) {
-    std::string bytes;
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped) {
     skipped = 0;
-    for (const std::u16string_view record : records) {
+    return RecordPieces(records, [&skipped](std::u16string_view record, std::string& out) {
         try {
-            bytes += StandardRecordBytes(record);
+            out += StandardRecordBytes(record);
         } catch (const RecordError&) {
             ++skipped;
         }
-    }
-    return bytes;
+    });
 }
 
 }  // namespace Decode

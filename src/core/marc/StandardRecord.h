@@ -3,6 +3,7 @@
 // the record in 0x1D. Records from the service whose numbers disagree with their bytes come out right.
 #pragma once
 
+#include "marc/MarcExport.h"
 #include "marc/RecordComposer.h"
 
 #include <string>
@@ -34,7 +35,8 @@ std::u16string StandardLeader(std::u16string_view leader);
 // With `parts`, the record's leader (as written) and fields are left there too.
 std::string StandardRecordBytes(std::u16string_view record, RecordParts* parts = nullptr);
 
-// Every readable record back to back; `skipped` counts the records that could not be written.
-std::string StandardRecordsBytes(const std::vector<std::u16string_view>& records, std::size_t& skipped);
+// The export pieces of every readable record back to back; `skipped` (which must outlive the pieces)
+// counts the records that could not be written.
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped);
 
 }  // namespace Decode

@@ -68,12 +68,9 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         }
         const std::string file = QFile::encodeName(path).toStdString();
         if (type == kStandard) {
-            Decode::AppendExportBytes(file, Decode::StandardRecordsBytes(records, skipped));
+            Decode::AppendExportPieces(file, Decode::StandardRecordPieces(records, skipped));
         } else if (type == kMarcXml) {
-            const Decode::MarcXmlDocument document = Decode::MarcXmlBytes(records);
-            skipped = document.skipped;
-            dropped = document.dropped;
-            Decode::ReplaceExportBytes(file, document.bytes);
+            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, skipped, dropped));
         } else {
             Decode::AppendExport(file, records);
         }
