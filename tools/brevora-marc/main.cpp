@@ -9,6 +9,7 @@
 
 #include "Decode.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -222,6 +223,12 @@ struct Slice {
 Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
     Slice slice;
     slice.ends.reserve(pieces.size());
+    // Room for the output at once, so that it is not copied as it grows: about the input's size, four
+    // times that for MARCXML.
+    std::size_t input = 0;
+    for (const std::string_view piece : pieces)
+        input += piece.size();
+    slice.text.reserve(options.mode == Mode::MarcXml ? input * 4 : input + input / 4);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::size_t before = slice.text.size();
         std::string failure;
@@ -293,6 +300,10 @@ class Writer {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The output of each batch is large and short-lived: kept in the heap rather than given back to the
+    // system after every batch, its memory does not have to be faulted in anew each time.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     const auto options = ParseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace Decode {
 
@@ -67,6 +68,28 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // About this many bytes go to the file at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Writes every piece to `fd`, the next one made on a thread of its own while the one before is written.
+// Gives the system's error number when a write fails, 0 when all went; what making a piece throws
+// comes out here.
+int WritePieces(int fd, const ExportPieces& next) {
+    std::string current;
+    std::string coming;
+    current.reserve(kPieceBytes + kPieceBytes / 4);
+    coming.reserve(kPieceBytes + kPieceBytes / 4);
+    bool have = next(current);
+    while (have) {
+        coming.clear();
+        auto making = std::async(std::launch::async, [&next, &coming] { return next(coming); });
+        const int error = WriteAll(fd, current);
+        const bool more = making.get();  // waited for even after a failed write: it uses `coming`
+        if (error != 0)
+            return error;
+        std::swap(current, coming);
+        have = more;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -157,23 +180,18 @@ void AppendExportPieces(const std::string& path, const ExportPieces& next) {
         }
     };
 
-    std::string piece;
-    piece.reserve(kPieceBytes + kPieceBytes / 4);
+    int failure = 0;
     try {
-        while (next(piece)) {
-            if (const int error = WriteAll(fd, piece)) {
-                undo();
-                ::close(fd);
-                Fail("cannot write", path, error);
-            }
-            piece.clear();
-        }
-    } catch (const ExportError&) {
-        throw;
+        failure = WritePieces(fd, next);
     } catch (...) {
         undo();  // the records could not be made (no memory): nothing of them stays
         ::close(fd);
         throw;
+    }
+    if (failure != 0) {
+        undo();
+        ::close(fd);
+        Fail("cannot write", path, failure);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
@@ -209,21 +227,16 @@ void ReplaceExportPieces(const std::string& chosen, const ExportPieces& next) {
         (void)::unlink(temporary.c_str());
         Fail("cannot write", path, error);
     };
-    std::string piece;
-    piece.reserve(kPieceBytes + kPieceBytes / 4);
+    int failure = 0;
     try {
-        while (next(piece)) {
-            if (const int error = WriteAll(fd, piece))
-                abandon(error);
-            piece.clear();
-        }
-    } catch (const ExportError&) {
-        throw;
+        failure = WritePieces(fd, next);
     } catch (...) {
         ::close(fd);
         (void)::unlink(temporary.c_str());
         throw;
     }
+    if (failure != 0)
+        abandon(failure);
     // The file as an ordinary new file would be, rather than mkstemp's owner-only one.
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -32,6 +32,11 @@ bool Allowed(std::u16string_view text, std::size_t i) {
 
 // The text as UTF-8 without what XML 1.0 cannot hold.
 std::string XmlText(std::u16string_view text, std::size_t& dropped) {
+    std::size_t first = 0;
+    while (first < text.size() && Allowed(text, first))
+        ++first;
+    if (first == text.size())
+        return TextToUtf8(text);  // the usual case: nothing to leave out
     std::u16string kept;
     kept.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -115,6 +120,8 @@ std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped) {
     const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
     if (!buffer)
         throw std::bad_alloc();
+    // Grown by doubling: grown to fit each addition exactly, it copies the record over and over.
+    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
     const std::unique_ptr<xmlTextWriter, WriterFree> writer(xmlNewTextWriterMemory(buffer.get(), 0));
     if (!writer)
         throw std::bad_alloc();

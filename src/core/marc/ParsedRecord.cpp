@@ -140,6 +140,14 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     return text;
 }
 
+std::string_view ParsedRecord::FieldBytes(std::size_t index) const {
+    const std::size_t length = EntryNumber(index, 3, 4, "field length");
+    const std::size_t start = EntryNumber(index, 7, 5, "starting position");
+    const std::string& gbk = Gbk();
+    const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
+    return std::string_view(gbk).substr(from, length);
+}
+
 const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (index >= fields_.size()) {
         fields_.resize(index + 1, nullptr);

@@ -77,6 +77,10 @@ class ParsedRecord {
     // directory's end.
     const Field& FieldAt(std::size_t index) const;
 
+    // The bytes of the record's GBK form in entry `index`'s range, as FieldAt reads them, terminators
+    // included. Throws as FieldAt does.
+    std::string_view FieldBytes(std::size_t index) const;
+
     // The value of the first subfield coded `code` in the field of entry `index`, as
     // FieldAt(index).text would give it (the text after the code up to the next delimiter), or none.
     // `code` is an ASCII character other than the two terminators. It decodes only the value, so that

@@ -14,14 +14,13 @@ namespace Decode {
 
 class ParsedRecord;
 
-// The leader and the fields of a record as its directory names them, every field without its terminator
-// (and without a record terminator that a field's length took in at the record's end).
-// Throws RecordError when the directory or a field cannot be read.
+// The leader and the fields of a record as a standard record holds them: each field as its directory
+// names it, without terminators (a record terminator that a field's length took in at the record's end
+// belongs to the record).
 struct RecordParts {
     std::u16string leader;  // 24 characters
     std::vector<RecordField> fields;
 };
-RecordParts ReadRecordParts(const ParsedRecord& record);
 
 // The leader as a standard record carries it: what the record says, with the indicator count and the
 // subfield code length a digit ("2" for anything else) and the entry map's first three places "450" (a
@@ -34,6 +33,8 @@ std::u16string StandardLeader(std::u16string_view leader);
 // record is too large for the format's numbers (more than 99,999 bytes, a field of more than 9,999).
 // With `parts`, the record's leader (as written) and fields are left there too.
 std::string StandardRecordBytes(std::u16string_view record, RecordParts* parts = nullptr);
+// The same bytes appended to `out`; `out` is left as it was when the record cannot be written.
+void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr);
 
 // The export pieces of every readable record back to back; `skipped` (which must outlive the pieces)
 // counts the records that could not be written.
