@@ -5,6 +5,7 @@
 #include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"
 
+#include <libxml/parser.h>
 #include <libxml/xmlwriter.h>
 
 #include <memory>
@@ -114,6 +115,12 @@ std::string MarcXmlTail() {
 }
 
 std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped) {
+    // libxml2 sets itself up once before it is used from more than one thread.
+    static const bool ready = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)ready;
     RecordParts parts;
     StandardRecordBytes(record, &parts);
     std::size_t droppedHere = 0;
