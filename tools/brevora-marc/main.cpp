@@ -100,15 +100,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     return options;
 }
 
-// A piece of the file that ends where a record ends, with its records split out.
-struct Chunk {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::vector<std::string_view> records;
-};
-
 // A file read in pieces that end where a record ends (after 0x1D or a line feed), so that the records
-// of the whole file are the records of its pieces in turn.
+// of the whole file are the records of its pieces in turn. The buffer is used again for every piece.
 class RecordChunks {
   public:
     // False with the system's reason when the file cannot be opened.
@@ -121,19 +114,19 @@ class RecordChunks {
         return true;
     }
 
-    // The next piece, of size 0 at the end of the file. False with the system's reason when reading
-    // fails (a folder, for instance, opens but cannot be read).
-    bool Next(Chunk& chunk, std::string& why) {
-        std::size_t capacity = std::max(kChunkBytes, carry_.size() * 2);
+    // The next piece, empty at the end of the file. False with the system's reason when reading fails
+    // (a folder, for instance, opens but cannot be read).
+    bool Next(std::string_view& piece, std::string& why) {
+        // What the last piece did not take moves to the front.
+        std::memmove(buffer_.data(), buffer_.data() + taken_, held_ - taken_);
+        held_ -= taken_;
+        taken_ = 0;
         while (true) {
-            // Not cleared first: the read fills it.
-            chunk.data.reset(new char[capacity]);
-            char* data = chunk.data.get();
-            std::memcpy(data, carry_.data(), carry_.size());
-            std::size_t held = carry_.size();
             if (!ended_) {
-                held += std::fread(data + held, 1, capacity - held, file_.get());
-                if (held < capacity) {
+                const std::size_t read =
+                    std::fread(buffer_.data() + held_, 1, buffer_.size() - held_, file_.get());
+                held_ += read;
+                if (held_ < buffer_.size()) {
                     if (std::ferror(file_.get())) {
                         why = std::strerror(errno);
                         return false;
@@ -141,32 +134,30 @@ class RecordChunks {
                     ended_ = true;
                 }
             }
-            const std::size_t taken = ended_ ? held : Boundary(data, held);
-            if (taken > 0 || ended_) {
-                carry_.assign(data + taken, held - taken);
-                chunk.size = taken;
-                chunk.records = Decode::SplitRecordFile(std::string_view(data, taken));
-                return true;
-            }
-            carry_.assign(data, held);  // one record longer than the piece: room for it
-            capacity *= 2;
+            taken_ = ended_ ? held_ : Boundary();
+            if (taken_ > 0 || ended_)
+                break;
+            buffer_.resize(buffer_.size() * 2);  // one record longer than the buffer: room for it
         }
+        piece = std::string_view(buffer_.data(), taken_);
+        return true;
     }
 
   private:
-    static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
-
-    // Just after the last record end in the bytes; 0 when they hold none.
-    static std::size_t Boundary(const char* data, std::size_t size) {
-        for (std::size_t at = size; at > 0; --at) {
-            if (data[at - 1] == '\x1D' || data[at - 1] == '\n')
+    // Just after the last record end in the buffer; 0 when it holds none.
+    std::size_t Boundary() const {
+        for (std::size_t at = held_; at > 0; --at) {
+            const char c = buffer_[at - 1];
+            if (c == '\x1D' || c == '\n')
                 return at;
         }
         return 0;
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
-    std::string carry_;  // what the last piece left: the start of a record
+    std::vector<char> buffer_ = std::vector<char>(std::size_t{4} << 20);
+    std::size_t held_ = 0;
+    std::size_t taken_ = 0;
     bool ended_ = false;
 };
 
@@ -334,14 +325,8 @@ int main(int argc, char** argv) {
         std::fwrite(head.data(), 1, head.size(), stdout);
     }
     std::size_t number = 1;  // of the first record of the piece
-    // The next piece is read while this one is rendered.
-    Chunk current;
-    bool ok = chunks.Next(current, why);
-    while (ok && current.size > 0) {
-        Chunk coming;
-        std::string comingWhy;
-        auto reading = std::async(std::launch::async, [&] { return chunks.Next(coming, comingWhy); });
-        const std::vector<std::string_view>& pieces = current.records;
+    for (std::string_view chunk; chunks.Next(chunk, why) && !chunk.empty();) {
+        const std::vector<std::string_view> pieces = Decode::SplitRecordFile(chunk);
         for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
             const std::size_t count = std::min(kBatch, pieces.size() - batch);
             const std::size_t share = (count + workers - 1) / workers;
@@ -357,9 +342,6 @@ int main(int argc, char** argv) {
                 writer.Write(other.get());
         }
         number += pieces.size();
-        ok = reading.get();
-        why = comingWhy;
-        current = std::move(coming);
     }
     if (!why.empty()) {
         std::fflush(stdout);
