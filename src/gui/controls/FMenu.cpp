@@ -16,11 +16,12 @@ using Desktop::Px;
 const QColor FMenu::kBackground(219, 216, 209);
 const QColor FMenu::kFrame(102, 102, 102);
 
-FMenu::FMenu() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+FMenu::FMenu()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), canvas_(kBackground) {
     setObjectName(QStringLiteral("FMenu"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(1, 1);
-    Canvas(0, 0).fill(kBackground);
+    canvas_.Clear();
     auto* model = new MenuStrip(this, 0, nullptr);
     model->hide();
     strips_.push_back(model);
@@ -40,16 +41,7 @@ MenuStrip* FMenu::NewStrip() {
 }
 
 QImage& FMenu::Canvas(int widthPx, int heightPx) {
-    const int width = std::max({widthPx, this->width(), canvas_.width(), 1});
-    const int height = std::max({heightPx, this->height(), canvas_.height(), 1});
-    if (width != canvas_.width() || height != canvas_.height()) {
-        QImage grown(width, height, QImage::Format_RGB32);
-        grown.fill(kBackground);
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, canvas_);
-        canvas_ = std::move(grown);
-    }
-    return canvas_;
+    return canvas_.AtLeast(QSize(std::max(widthPx, width()), std::max(heightPx, height())));
 }
 
 void FMenu::Paint(const QRect& area, const std::function<void(QPainter&)>& draw) {
@@ -108,12 +100,11 @@ const QPixmap& FMenu::CheckMark() {
 }
 
 QImage FMenu::Shown() const {
-    return canvas_.copy(rect());
+    return canvas_.Shown(*this);
 }
 
 void FMenu::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), canvas_, event->rect());
+    canvas_.Paint(*this, *event);
 }
 
 void FMenu::changeEvent(QEvent* event) {

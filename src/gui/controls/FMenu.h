@@ -4,6 +4,8 @@
 // Positions are in twips.
 #pragma once
 
+#include "controls/KeptPicture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -63,14 +65,14 @@ class FMenu : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    // The picture, grown when a drawing needs more room.
+    // The picture, at least as large as the surface and the drawing about to be made.
     QImage& Canvas(int widthPx, int heightPx);
     // Draws on the picture and shows the area again.
     void Paint(const QRect& area, const std::function<void(QPainter&)>& draw);
 
     int tag_ = 0;
     std::vector<MenuStrip*> strips_;
-    QImage canvas_;
+    KeptPicture canvas_;
 };
 
 }  // namespace Controls

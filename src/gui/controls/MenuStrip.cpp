@@ -18,7 +18,8 @@ const QColor MenuStrip::kBackground(249, 248, 247);
 const QColor MenuStrip::kHoverFill(182, 189, 210);
 const QColor MenuStrip::kHoverOutline(82, 24, 106);
 
-MenuStrip::MenuStrip(QWidget* surface, int index, const MenuStrip* model) : QWidget(surface), index_(index) {
+MenuStrip::MenuStrip(QWidget* surface, int index, const MenuStrip* model)
+    : QWidget(surface), index_(index), canvas_(kBackground) {
     setObjectName(QStringLiteral("PP_%1").arg(index));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -39,20 +40,12 @@ int MenuStrip::CaptionLeftTwips() const {
 }
 
 QImage& MenuStrip::Canvas(int widthPx, int heightPx) {
-    const int width = std::max({widthPx, this->width(), canvas_.width(), 1});
-    const int height = std::max({heightPx, this->height(), canvas_.height(), 1});
-    if (width != canvas_.width() || height != canvas_.height()) {
-        QImage grown(width, height, QImage::Format_RGB32);
-        grown.fill(kBackground);
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, canvas_);
-        canvas_ = std::move(grown);
-    }
-    return canvas_;
+    return canvas_.AtLeast(QSize(std::max(widthPx, width()), std::max(heightPx, height())));
 }
 
 void MenuStrip::Clear() {
-    Canvas(0, 0).fill(kBackground);
+    Canvas(0, 0);
+    canvas_.Clear();
     update();
 }
 
@@ -81,7 +74,7 @@ void MenuStrip::DrawDisabled() {
 }
 
 QImage MenuStrip::Shown() const {
-    return canvas_.copy(rect());
+    return canvas_.Shown(*this);
 }
 
 void MenuStrip::Highlight() {
@@ -104,8 +97,7 @@ void MenuStrip::LeaveHighlight() {
 }
 
 void MenuStrip::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), canvas_, event->rect());
+    canvas_.Paint(*this, *event);
 }
 
 void MenuStrip::mouseMoveEvent(QMouseEvent* event) {

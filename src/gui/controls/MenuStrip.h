@@ -3,6 +3,8 @@
 // whatever was drawn on it until it is drawn over. Positions are in twips, relative to the strip.
 #pragma once
 
+#include "controls/KeptPicture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -60,7 +62,7 @@ class MenuStrip : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // The picture, grown when a drawing needs more room (a caption is never clipped).
+    // The picture, at least as large as the strip and the drawing about to be made.
     QImage& Canvas(int widthPx, int heightPx);
     void Highlight();
     void LeaveHighlight();
@@ -70,7 +72,7 @@ class MenuStrip : public QWidget {
     bool checked_ = false;
     QColor textColour_ = Qt::black;
     bool pressed_ = false;
-    QImage canvas_;
+    KeptPicture canvas_;
 };
 
 }  // namespace Controls
