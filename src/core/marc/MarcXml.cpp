@@ -5,11 +5,15 @@
 #include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
-#include <libxml/xmlwriter.h>
+#include <libxml/xmlmemory.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Decode {
 
@@ -57,50 +61,65 @@ std::string XmlChar(std::u16string_view text, std::size_t at, std::size_t& dropp
     return value.empty() ? " " : value;
 }
 
-const xmlChar* X(const char* text) {
-    return reinterpret_cast<const xmlChar*>(text);
-}
-
-const xmlChar* X(const std::string& text) {
-    return reinterpret_cast<const xmlChar*>(text.c_str());
-}
-
-struct BufferFree {
-    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
-};
-struct WriterFree {
-    void operator()(xmlTextWriterPtr writer) const { xmlFreeTextWriter(writer); }
-};
-
-// Fails the record when the writer could not write (no memory).
-void Check(int result) {
-    if (result < 0)
+// Appends UTF-8 text escaped as XML content and attribute values need it, by libxml2: "<", ">", "&", the
+// double quote and a carriage return become references; text without any of them is taken as it is.
+void AppendEscaped(std::string& out, const std::string& text) {
+    if (text.find_first_of("<>&\"\r") == std::string::npos) {
+        out += text;
+        return;
+    }
+    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(text.c_str()));
+    if (!escaped)
         throw std::bad_alloc();
+    out += reinterpret_cast<const char*>(escaped);
+    xmlFree(escaped);
 }
 
-void WriteDataField(xmlTextWriterPtr writer, const RecordField& field, std::size_t& dropped) {
+// Appends an element with an attribute or two, and text or nothing (`text` null): the elements a MARCXML
+// record is made of, one to a line.
+void AppendOpen(std::string& out, std::string_view indent, std::string_view name,
+                std::initializer_list<std::pair<std::string_view, std::string>> attributes) {
+    out += indent;
+    out += '<';
+    out += name;
+    for (const auto& [attribute, value] : attributes) {
+        out += ' ';
+        out += attribute;
+        out += "=\"";
+        AppendEscaped(out, value);
+        out += '"';
+    }
+    out += '>';
+}
+
+void AppendClose(std::string& out, std::string_view name) {
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void AppendDataField(std::string& out, const RecordField& field, std::size_t& dropped) {
     const std::u16string_view text = field.text;
     const std::size_t firstDelimiter = std::min(text.find(kSubfieldDelimiter), text.size());
     const std::size_t indicators = std::min<std::size_t>(2, firstDelimiter);
-    Check(xmlTextWriterStartElement(writer, X("datafield")));
-    Check(xmlTextWriterWriteAttribute(writer, X("tag"), X(XmlText(field.tag, dropped))));
-    Check(xmlTextWriterWriteAttribute(writer, X("ind1"),
-                                      X(indicators > 0 ? XmlChar(text, 0, dropped) : std::string(" "))));
-    Check(xmlTextWriterWriteAttribute(writer, X("ind2"),
-                                      X(indicators > 1 ? XmlChar(text, 1, dropped) : std::string(" "))));
+    AppendOpen(out, "  ", "datafield",
+               {{"tag", XmlText(field.tag, dropped)},
+                {"ind1", indicators > 0 ? XmlChar(text, 0, dropped) : std::string(" ")},
+                {"ind2", indicators > 1 ? XmlChar(text, 1, dropped) : std::string(" ")}});
+    out += '\n';
     std::size_t at = firstDelimiter;
     while (at < text.size()) {
         const std::size_t next = std::min(text.find(kSubfieldDelimiter, at + 1), text.size());
         const std::u16string_view piece = text.substr(at + 1, next - at - 1);
         if (!piece.empty()) {
-            Check(xmlTextWriterStartElement(writer, X("subfield")));
-            Check(xmlTextWriterWriteAttribute(writer, X("code"), X(XmlChar(piece, 0, dropped))));
-            Check(xmlTextWriterWriteString(writer, X(XmlText(piece.substr(1), dropped))));
-            Check(xmlTextWriterEndElement(writer));
+            AppendOpen(out, "    ", "subfield", {{"code", XmlChar(piece, 0, dropped)}});
+            AppendEscaped(out, XmlText(piece.substr(1), dropped));
+            AppendClose(out, "subfield");
         }
         at = next;
     }
-    Check(xmlTextWriterEndElement(writer));
+    out += "  ";
+    AppendClose(out, "datafield");
 }
 
 }  // namespace
@@ -124,35 +143,23 @@ std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped) {
     RecordParts parts;
     StandardRecordBytes(record, &parts);
     std::size_t droppedHere = 0;
-    const std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
-    if (!buffer)
-        throw std::bad_alloc();
-    // Grown by doubling: grown to fit each addition exactly, it copies the record over and over.
-    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
-    const std::unique_ptr<xmlTextWriter, WriterFree> writer(xmlNewTextWriterMemory(buffer.get(), 0));
-    if (!writer)
-        throw std::bad_alloc();
-    Check(xmlTextWriterSetIndent(writer.get(), 1));
-    Check(xmlTextWriterSetIndentString(writer.get(), X("  ")));
-    Check(xmlTextWriterStartElement(writer.get(), X("record")));
-    Check(xmlTextWriterWriteElement(writer.get(), X("leader"), X(XmlText(parts.leader, droppedHere))));
+    std::string element;
+    element.reserve(record.size() * 4);
+    element += "<record>\n";
+    AppendOpen(element, "  ", "leader", {});
+    AppendEscaped(element, XmlText(parts.leader, droppedHere));
+    AppendClose(element, "leader");
     for (const RecordField& field : parts.fields) {
         if (field.tag.starts_with(u"00")) {
-            Check(xmlTextWriterStartElement(writer.get(), X("controlfield")));
-            Check(xmlTextWriterWriteAttribute(writer.get(), X("tag"), X(XmlText(field.tag, droppedHere))));
-            Check(xmlTextWriterWriteString(writer.get(), X(XmlText(field.text, droppedHere))));
-            Check(xmlTextWriterEndElement(writer.get()));
+            AppendOpen(element, "  ", "controlfield", {{"tag", XmlText(field.tag, droppedHere)}});
+            AppendEscaped(element, XmlText(field.text, droppedHere));
+            AppendClose(element, "controlfield");
         } else {
-            WriteDataField(writer.get(), field, droppedHere);
+            AppendDataField(element, field, droppedHere);
         }
     }
-    Check(xmlTextWriterEndElement(writer.get()));
-    Check(xmlTextWriterFlush(writer.get()));
+    AppendClose(element, "record");
     dropped += droppedHere;
-    std::string element(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                        static_cast<std::size_t>(xmlBufferLength(buffer.get())));
-    if (!element.ends_with('\n'))
-        element += '\n';
     return element;
 }
 
