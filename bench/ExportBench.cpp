@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -84,27 +85,33 @@ BENCHMARK(BM_Export200000Rows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same bytes as the export of that type wrote, copied to a new file by dd with conv=fsync as a
-// whole process: the pace the export is held against (at least half of it).
-void BM_DdConvFsyncSameBytes(benchmark::State& state) {
-    const Rows& rows = TheRows();
-    const int type = static_cast<int>(state.range(0));
-    const fs::path source = Scratch("brevora-export-source-");
+// Times `command` (a whole process, run by the shell) copying the file at `source` to a new file, then
+// removes both.
+void TimeCopy(benchmark::State& state, const fs::path& source, const std::string& name,
+              const std::function<std::string(const fs::path& from, const fs::path& to)>& command) {
     const fs::path target = Scratch("brevora-export-copy-");
-    fs::remove(source);
-    Export(type, source.string(), rows);
-    const std::string command =
-        "dd if='" + source.string() + "' of='" + target.string() + "' bs=1M conv=fsync status=none";
+    const std::string line = command(source, target);
     for (auto _ : state) {
         fs::remove(target);
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("dd failed");
+        if (std::system(line.c_str()) != 0)
+            state.SkipWithError((name + " failed").c_str());
     }
     const auto bytes = static_cast<int64_t>(fs::file_size(source));
     fs::remove(source);
     fs::remove(target);
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+
+// The same bytes as the export of that type wrote, copied to a new file by dd with conv=fsync as a
+// whole process: the pace the export is held against (at least half of it).
+void BM_DdConvFsyncSameBytes(benchmark::State& state) {
+    const fs::path source = Scratch("brevora-export-source-");
+    fs::remove(source);
+    Export(static_cast<int>(state.range(0)), source.string(), TheRows());
+    TimeCopy(state, source, "dd", [](const fs::path& from, const fs::path& to) {
+        return "dd if='" + from.string() + "' of='" + to.string() + "' bs=1M conv=fsync status=none";
+    });
 }
 BENCHMARK(BM_DdConvFsyncSameBytes)
     ->ArgName("type")
@@ -116,19 +123,11 @@ BENCHMARK(BM_DdConvFsyncSameBytes)
 
 // The same bytes already on disk, copied by cp as a whole process (no fsync, unlike the export).
 void BM_CopySameBytesWithCp(benchmark::State& state) {
-    const Rows& rows = TheRows();
     const fs::path source = Scratch("brevora-export-source-");
-    const fs::path target = Scratch("brevora-export-copy-");
-    std::ofstream(source, std::ios::binary) << Decode::ExportBytes(rows.views);
-    const std::string command = "cp '" + source.string() + "' '" + target.string() + "'";
-    for (auto _ : state) {
-        fs::remove(target);
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
-    }
-    fs::remove(source);
-    fs::remove(target);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(rows.bytes));
+    std::ofstream(source, std::ios::binary) << Decode::ExportBytes(TheRows().views);
+    TimeCopy(state, source, "cp", [](const fs::path& from, const fs::path& to) {
+        return "cp '" + from.string() + "' '" + to.string() + "'";
+    });
 }
 BENCHMARK(BM_CopySameBytesWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 

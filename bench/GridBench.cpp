@@ -148,6 +148,15 @@ void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_ProcessEventsAndRepaint_399)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The string capacity the cells of a row hold on average, in bytes.
+double CellCapacityPerRow(const MainWindow::ResultGrid& model) {
+    double capacity = 0;
+    for (int r = 1; r <= model.DataRowCount(); ++r)
+        for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
+            capacity += static_cast<double>(model.Cell(r, c).capacity() * sizeof(char16_t));
+    return capacity / std::max(model.DataRowCount(), 1);
+}
+
 // 200,000 rows: how fast they append, how a scroll to any place paints, and what a row costs in memory.
 void BM_Grid200000_Append(benchmark::State& state) {
     const auto records = CatalogueRecords();
@@ -166,11 +175,7 @@ void BM_Grid200000_Append(benchmark::State& state) {
             recordBytes += record.size() * sizeof(char16_t);
             model.Append(Decode::BuildResultRow(record));
         }
-        double cellCapacity = 0;
-        for (int r = 1; r <= model.DataRowCount(); ++r)
-            for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
-                cellCapacity += static_cast<double>(model.Cell(r, c).capacity() * 2);
-        state.counters["cell_capacity_per_row"] = cellCapacity / model.DataRowCount();
+        state.counters["cell_capacity_per_row"] = CellCapacityPerRow(model);
         const std::size_t after = mallinfo2().uordblks;
         state.counters["heap_bytes_per_row"] = static_cast<double>(after - before) / 200000;
         state.counters["record_bytes_per_row"] = static_cast<double>(recordBytes) / 200000;
@@ -241,12 +246,30 @@ class BenchMessages final : public Desktop::MessageBoxes {
     }
 };
 
-void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
-    const RecordService::Launcher service;
+// The demo account on the stand-in service.
+void UseStandIn(Service::Session& session, const RecordService::Launcher& service) {
     const std::string base = service.Url("/app/");
-    Service::Session session;
     session.SetServiceBaseUrl(std::u16string(base.begin(), base.end()));
     session.SetCredentials(u"demo", u"demo");
+}
+
+// Waits in an event loop of its own (processEvents with a time limit would spin) until the window's batch
+// run has ended.
+void WaitForTheRunToEnd(const MainWindow::FroMain& window) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!window.BatchRunning())
+            loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+}
+
+void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
+    const RecordService::Launcher service;
+    Service::Session session;
+    UseStandIn(session, service);
     const auto list = std::filesystem::temp_directory_path() / "brevora-bench-batch-1000.txt";
     {
         std::vector<std::string> isbns;
@@ -276,15 +299,7 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     for (auto _ : state) {
         load->click();
         start->click();
-        // Wait in an event loop of our own (processEvents with a time limit would spin).
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!window.BatchRunning())
-                loop.quit();
-        });
-        poll.start(50);
-        loop.exec();
+        WaitForTheRunToEnd(window);
     }
     state.counters["rows"] = window.Results().DataRowCount();
     state.counters["entries"] = static_cast<double>(
@@ -304,10 +319,8 @@ BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
 // row with its paint (compare BM_Grid200000_ScrollAndPaint).
 void BM_Batch100000RowsThenScroll(benchmark::State& state) {
     const RecordService::Launcher service;
-    const std::string base = service.Url("/app/");
     Service::Session session;
-    session.SetServiceBaseUrl(std::u16string(base.begin(), base.end()));
-    session.SetCredentials(u"demo", u"demo");
+    UseStandIn(session, service);
     const auto list = std::filesystem::temp_directory_path() / "brevora-bench-batch-rows.txt";
     {
         std::ofstream out(list, std::ios::binary);
@@ -325,29 +338,16 @@ void BM_Batch100000RowsThenScroll(benchmark::State& state) {
     QApplication::processEvents();
     const auto started = std::chrono::steady_clock::now();
     window.findChild<QPushButton*>(QStringLiteral("CmdBat_3"))->click();
-    {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!window.BatchRunning())
-                loop.quit();
-        });
-        poll.start(50);
-        loop.exec();
-    }
+    WaitForTheRunToEnd(window);
     const double runSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     QApplication::processEvents();
     const int rows = window.Results().DataRowCount();
     double recordBytes = 0;
-    double cellCapacity = 0;
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 1; r <= rows; ++r)
         recordBytes += static_cast<double>(window.Results().Cell(r, Decode::kRecordColumn).size() * 2);
-        for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
-            cellCapacity += static_cast<double>(window.Results().Cell(r, c).capacity() * 2);
-    }
     state.counters["record_bytes_per_row"] = recordBytes / rows;
-    state.counters["cell_capacity_per_row"] = cellCapacity / rows;
+    state.counters["cell_capacity_per_row"] = CellCapacityPerRow(window.Results());
     int row = 1;
     for (auto _ : state) {
         row = (row * 7919 + 13) % rows + 1;

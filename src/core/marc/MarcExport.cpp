@@ -140,20 +140,25 @@ std::u16string_view ExportFailureReason(int error) {
     }
 }
 
+namespace {
+
+// One line of the export: the record in GBK, then CR LF.
+void AppendExportLine(std::u16string_view record, std::string& out) {
+    out += TextToGbk(record);
+    out += "\r\n";
+}
+
+}  // namespace
+
 std::string ExportBytes(const std::vector<std::u16string_view>& records) {
     std::string bytes;
-    for (const std::u16string_view record : records) {
-        bytes += TextToGbk(record);
-        bytes += "\r\n";
-    }
+    for (const std::u16string_view record : records)
+        AppendExportLine(record, bytes);
     return bytes;
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
-    AppendExportPieces(path, RecordPieces(records, [](std::u16string_view record, std::string& out) {
-                           out += TextToGbk(record);
-                           out += "\r\n";
-                       }));
+    AppendExportPieces(path, RecordPieces(records, AppendExportLine));
 }
 
 void AppendExportPieces(const std::string& path, const ExportPieces& next) {
@@ -265,27 +270,15 @@ std::optional<std::u16string> ExportFolder(std::u16string_view path) {
     return std::u16string(path.substr(0, at));
 }
 
-namespace {
-
-// One piece: the bytes.
-ExportPieces OnePiece(std::string_view bytes) {
-    return [bytes, given = false](std::string& out) mutable {
+void ReplaceExportBytes(const std::string& path, std::string_view bytes) {
+    // One piece: the bytes.
+    ReplaceExportPieces(path, [bytes, given = false](std::string& out) mutable {
         if (given)
             return false;
         out.assign(bytes);
         given = true;
         return true;
-    };
-}
-
-}  // namespace
-
-void AppendExportBytes(const std::string& path, std::string_view bytes) {
-    AppendExportPieces(path, OnePiece(bytes));
-}
-
-void ReplaceExportBytes(const std::string& path, std::string_view bytes) {
-    ReplaceExportPieces(path, OnePiece(bytes));
+    });
 }
 
 }  // namespace Decode

@@ -53,9 +53,8 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records);
 // what it held before (a file this export created is removed) and ExportError is thrown. A write beyond
 // the process's file-size limit fails like a full disk instead of ending the program.
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
-// The same for other bytes (the standard ISO 2709 export), made piece by piece or already made.
+// The same for other bytes (the standard ISO 2709 export), made piece by piece.
 void AppendExportPieces(const std::string& path, const ExportPieces& next);
-void AppendExportBytes(const std::string& path, std::string_view bytes);
 
 // Makes the file at `path` hold exactly `bytes` (the MARCXML export, which a second document appended
 // would make invalid). The bytes go into a new file beside it that takes the old one's place only once

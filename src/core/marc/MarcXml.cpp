@@ -75,8 +75,8 @@ void AppendEscaped(std::string& out, const std::string& text) {
     xmlFree(escaped);
 }
 
-// Appends an element with an attribute or two, and text or nothing (`text` null): the elements a MARCXML
-// record is made of, one to a line.
+// Appends the opening tag of an element, indented, with its attributes escaped: the elements a MARCXML
+// record is made of stand one to a line.
 void AppendOpen(std::string& out, std::string_view indent, std::string_view name,
                 std::initializer_list<std::pair<std::string_view, std::string>> attributes) {
     out += indent;

@@ -56,8 +56,10 @@ void AppendWithoutFieldTerminators(std::string& out, std::string_view bytes) {
     }
 }
 
-}  // namespace
-
+// The leader as a standard record carries it: what the record says, with the indicator count and the
+// subfield code length a digit ("2" for anything else) and the entry map's first three places "450" (a
+// directory entry's length in 4 digits, its start in 5, no implementation-defined part). Length and
+// base address are filled in by the writer.
 std::u16string StandardLeader(std::u16string_view leader) {
     std::u16string standard(leader.substr(0, kLeaderLength));
     standard.resize(kLeaderLength, u' ');
@@ -68,6 +70,8 @@ std::u16string StandardLeader(std::u16string_view leader) {
     standard.replace(20, 3, u"450");  // the fourth place: "0" in MARC 21, blank in UNIMARC, as it was
     return standard;
 }
+
+}  // namespace
 
 void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* partsOut) {
     const ParsedRecord record(text);

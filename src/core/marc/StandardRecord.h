@@ -22,12 +22,6 @@ struct RecordParts {
     std::vector<RecordField> fields;
 };
 
-// The leader as a standard record carries it: what the record says, with the indicator count and the
-// subfield code length a digit ("2" for anything else) and the entry map's first three places "450" (a
-// directory entry's length in 4 digits, its start in 5, no implementation-defined part). Length and
-// base address are filled in by the writer.
-std::u16string StandardLeader(std::u16string_view leader);
-
 // The record's standard ISO 2709 bytes; a leader character that is not plain ASCII becomes a space.
 // Throws RecordError when the record cannot be read, a tag is not three plain ASCII characters, or the
 // record is too large for the format's numbers (more than 99,999 bytes, a field of more than 9,999).
