@@ -200,10 +200,10 @@ void RenderRecord(Mode mode, std::u16string_view record, std::string& out, std::
             out += '\n';
             break;
         case Mode::Mrc:
-            out += Decode::StandardRecordBytes(record);
+            Decode::AppendStandardRecord(record, out);
             break;
         case Mode::MarcXml:
-            out += Decode::MarcXmlRecord(record, dropped);
+            Decode::AppendMarcXmlRecord(record, out, dropped);
             break;
     }
 }

@@ -144,7 +144,7 @@ namespace {
 
 // One line of the export: the record in GBK, then CR LF.
 void AppendExportLine(std::u16string_view record, std::string& out) {
-    out += TextToGbk(record);
+    AppendGbk(out, record);
     out += "\r\n";
 }
 

@@ -10,10 +10,7 @@
 #include <libxml/xmlmemory.h>
 
 #include <algorithm>
-#include <initializer_list>
-#include <memory>
 #include <new>
-#include <utility>
 
 namespace Decode {
 
@@ -35,13 +32,29 @@ bool Allowed(std::u16string_view text, std::size_t i) {
     return true;
 }
 
-// The text as UTF-8 without what XML 1.0 cannot hold.
-std::string XmlText(std::u16string_view text, std::size_t& dropped) {
-    std::size_t first = 0;
-    while (first < text.size() && Allowed(text, first))
-        ++first;
-    if (first == text.size())
-        return TextToUtf8(text);  // the usual case: nothing to leave out
+// Appends UTF-8 text escaped as XML content and attribute values need it, by libxml2: "<", ">", "&", the
+// double quote and a carriage return become references.
+void AppendEscaped(std::string& out, const std::string& text) {
+    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(text.c_str()));
+    if (!escaped)
+        throw std::bad_alloc();
+    out += reinterpret_cast<const char*>(escaped);
+    xmlFree(escaped);
+}
+
+// Whether the unit needs more than turning into UTF-8: one XML escapes or may not hold, or a surrogate.
+bool NeedsCare(char16_t c) {
+    return c < 0x20 || c == u'<' || c == u'>' || c == u'&' || c == u'"' || (c >= 0xD800 && c <= 0xDFFF) ||
+           c >= 0xFFFE;
+}
+
+// Appends the text as XML character data or an attribute value: UTF-8 without what XML 1.0 cannot hold
+// (counted in `dropped`), escaped by libxml2.
+void AppendXmlText(std::string& out, std::u16string_view text, std::size_t& dropped) {
+    if (std::none_of(text.begin(), text.end(), NeedsCare)) {
+        AppendUtf8(out, text);  // the usual case: nothing to leave out or escape
+        return;
+    }
     std::u16string kept;
     kept.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -50,76 +63,50 @@ std::string XmlText(std::u16string_view text, std::size_t& dropped) {
         else
             ++dropped;
     }
-    return TextToUtf8(kept);
+    AppendEscaped(out, TextToUtf8(kept));
 }
 
-// A one-character attribute value (an indicator, a subfield code): a space stands for one XML cannot hold.
-std::string XmlChar(std::u16string_view text, std::size_t at, std::size_t& dropped) {
-    if (at >= text.size())
-        return " ";
-    const std::string value = XmlText(text.substr(at, 1), dropped);
-    return value.empty() ? " " : value;
-}
-
-// Appends UTF-8 text escaped as XML content and attribute values need it, by libxml2: "<", ">", "&", the
-// double quote and a carriage return become references; text without any of them is taken as it is.
-void AppendEscaped(std::string& out, const std::string& text) {
-    if (text.find_first_of("<>&\"\r") == std::string::npos) {
-        out += text;
-        return;
-    }
-    xmlChar* escaped = xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(text.c_str()));
-    if (!escaped)
-        throw std::bad_alloc();
-    out += reinterpret_cast<const char*>(escaped);
-    xmlFree(escaped);
-}
-
-// Appends the opening tag of an element, indented, with its attributes escaped: the elements a MARCXML
-// record is made of stand one to a line.
-void AppendOpen(std::string& out, std::string_view indent, std::string_view name,
-                std::initializer_list<std::pair<std::string_view, std::string>> attributes) {
-    out += indent;
-    out += '<';
-    out += name;
-    for (const auto& [attribute, value] : attributes) {
+// Appends a one-character attribute value (an indicator, a subfield code): a space stands for one XML
+// cannot hold.
+void AppendXmlChar(std::string& out, std::u16string_view text, std::size_t at, std::size_t& dropped) {
+    const std::size_t before = out.size();
+    if (at < text.size())
+        AppendXmlText(out, text.substr(at, 1), dropped);
+    if (out.size() == before)
         out += ' ';
-        out += attribute;
-        out += "=\"";
-        AppendEscaped(out, value);
-        out += '"';
-    }
-    out += '>';
 }
 
-void AppendClose(std::string& out, std::string_view name) {
-    out += "</";
-    out += name;
-    out += ">\n";
-}
-
-void AppendDataField(std::string& out, const RecordField& field, std::size_t& dropped) {
+void AppendDataField(std::string& out, const StandardField& field, std::size_t& dropped) {
     const std::u16string_view text = field.text;
     const std::size_t firstDelimiter = std::min(text.find(kSubfieldDelimiter), text.size());
     const std::size_t indicators = std::min<std::size_t>(2, firstDelimiter);
-    AppendOpen(out, "  ", "datafield",
-               {{"tag", XmlText(field.tag, dropped)},
-                {"ind1", indicators > 0 ? XmlChar(text, 0, dropped) : std::string(" ")},
-                {"ind2", indicators > 1 ? XmlChar(text, 1, dropped) : std::string(" ")}});
-    out += '\n';
+    out += "  <datafield tag=\"";
+    AppendXmlText(out, field.tag, dropped);
+    out += "\" ind1=\"";
+    if (indicators > 0)
+        AppendXmlChar(out, text, 0, dropped);
+    else
+        out += ' ';
+    out += "\" ind2=\"";
+    if (indicators > 1)
+        AppendXmlChar(out, text, 1, dropped);
+    else
+        out += ' ';
+    out += "\">\n";
     std::size_t at = firstDelimiter;
     while (at < text.size()) {
         const std::size_t next = std::min(text.find(kSubfieldDelimiter, at + 1), text.size());
         const std::u16string_view piece = text.substr(at + 1, next - at - 1);
         if (!piece.empty()) {
-            AppendOpen(out, "    ", "subfield", {{"code", XmlChar(piece, 0, dropped)}});
-            AppendEscaped(out, XmlText(piece.substr(1), dropped));
-            AppendClose(out, "subfield");
+            out += "    <subfield code=\"";
+            AppendXmlChar(out, piece, 0, dropped);
+            out += "\">";
+            AppendXmlText(out, piece.substr(1), dropped);
+            out += "</subfield>\n";
         }
         at = next;
     }
-    out += "  ";
-    AppendClose(out, "datafield");
+    out += "  </datafield>\n";
 }
 
 }  // namespace
@@ -133,34 +120,45 @@ std::string MarcXmlTail() {
     return "</collection>\n";
 }
 
-std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped) {
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped) {
     // libxml2 sets itself up once before it is used from more than one thread.
     static const bool ready = [] {
         xmlInitParser();
         return true;
     }();
     (void)ready;
-    RecordParts parts;
-    StandardRecordBytes(record, &parts);
-    std::size_t droppedHere = 0;
-    std::string element;
-    element.reserve(record.size() * 4);
-    element += "<record>\n";
-    AppendOpen(element, "  ", "leader", {});
-    AppendEscaped(element, XmlText(parts.leader, droppedHere));
-    AppendClose(element, "leader");
-    for (const RecordField& field : parts.fields) {
-        if (field.tag.starts_with(u"00")) {
-            AppendOpen(element, "  ", "controlfield", {{"tag", XmlText(field.tag, droppedHere)}});
-            AppendEscaped(element, XmlText(field.text, droppedHere));
-            AppendClose(element, "controlfield");
-        } else {
-            AppendDataField(element, field, droppedHere);
+    // The standard record's bytes are only a means to its parts; both kept for the thread's next record.
+    thread_local std::string bytes;
+    thread_local RecordParts parts;
+    bytes.clear();
+    AppendStandardRecord(record, bytes, &parts);
+    const std::size_t at = out.size();
+    try {
+        std::size_t droppedHere = 0;
+        out += "<record>\n  <leader>";
+        // Plain ASCII characters: only markup needs escaping.
+        if (parts.leader.find_first_of("<>&\"") == std::string::npos)
+            out += parts.leader;
+        else
+            AppendEscaped(out, parts.leader);
+        out += "</leader>\n";
+        for (const StandardField& field : parts.fields) {
+            if (field.tag.starts_with(u"00")) {
+                out += "  <controlfield tag=\"";
+                AppendXmlText(out, field.tag, droppedHere);
+                out += "\">";
+                AppendXmlText(out, field.text, droppedHere);
+                out += "</controlfield>\n";
+            } else {
+                AppendDataField(out, field, droppedHere);
+            }
         }
+        out += "</record>\n";
+        dropped += droppedHere;
+    } catch (...) {
+        out.resize(at);
+        throw;
     }
-    AppendClose(element, "record");
-    dropped += droppedHere;
-    return element;
 }
 
 ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
@@ -171,7 +169,7 @@ ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std:
         records,
         [&skipped, &dropped](std::u16string_view record, std::string& out) {
             try {
-                out += MarcXmlRecord(record, dropped);
+                AppendMarcXmlRecord(record, out, dropped);
             } catch (const RecordError&) {
                 ++skipped;
             }

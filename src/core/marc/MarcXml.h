@@ -15,9 +15,10 @@ namespace Decode {
 std::string MarcXmlHead();
 std::string MarcXmlTail();
 
-// One <record> element and a line end. `dropped` grows by the characters left out. Throws RecordError
-// for a record that cannot be written as a standard record (StandardRecordBytes).
-std::string MarcXmlRecord(std::u16string_view record, std::size_t& dropped);
+// Appends one <record> element and a line end to `out`. `dropped` grows by the characters left out.
+// Throws RecordError, leaving `out` as it was, for a record that cannot be written as a standard record
+// (AppendStandardRecord).
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped);
 
 // The export pieces of the whole document; `skipped` counts the records that could not be read and
 // `dropped` the characters left out (both must outlive the pieces).

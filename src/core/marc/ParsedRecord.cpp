@@ -10,13 +10,6 @@
 
 namespace Decode {
 
-namespace {
-
-// Record positions are held as 16-bit signed numbers: a directory may end no later than this character.
-constexpr std::size_t kLastAddressableCharacter = 32767;
-
-}  // namespace
-
 ParsedRecord::ParsedRecord(std::u16string_view record) : record_(record) {
     const std::size_t at = record.find(kFieldTerminator);
     if (at == std::u16string_view::npos) {

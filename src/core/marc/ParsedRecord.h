@@ -20,6 +20,8 @@ inline constexpr char16_t kFieldTerminator = u'\x1E';
 inline constexpr char16_t kSubfieldDelimiter = u'\x1F';
 inline constexpr std::size_t kLeaderLength = 24;
 inline constexpr std::size_t kEntryLength = 12;
+// Record positions are held as 16-bit signed numbers: a directory may end no later than this character.
+inline constexpr std::size_t kLastAddressableCharacter = 32767;
 
 class ParsedRecord {
   public:

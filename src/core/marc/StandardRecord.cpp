@@ -5,6 +5,8 @@
 #include "text/TextCodecs.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace Decode {
 
@@ -56,93 +58,182 @@ void AppendWithoutFieldTerminators(std::string& out, std::string_view bytes) {
     }
 }
 
-// The leader as a standard record carries it: what the record says, with the indicator count and the
-// subfield code length a digit ("2" for anything else) and the entry map's first three places "450" (a
-// directory entry's length in 4 digits, its start in 5, no implementation-defined part). Length and
-// base address are filled in by the writer.
-std::u16string StandardLeader(std::u16string_view leader) {
-    std::u16string standard(leader.substr(0, kLeaderLength));
-    standard.resize(kLeaderLength, u' ');
-    for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
-        if (!IsDigit(standard[place]))
-            standard[place] = u'2';
+// Sets the leader's fixed places at `head`: what the record says, a character that is not plain ASCII
+// already a space, with the indicator count and the subfield code length a digit ("2" for anything
+// else) and the entry map's first three places "450" (a directory entry's length in 4 digits, its start
+// in 5, no implementation-defined part); the fourth, "0" in MARC 21 and blank in UNIMARC, stays as it
+// was. Then the record length and the base address.
+void FixLeader(char* head, std::size_t total, std::size_t base) {
+    for (std::size_t k = 0; k < kLeaderLength; ++k) {
+        if (!IsPrintableAscii(static_cast<unsigned char>(head[k])))
+            head[k] = ' ';
     }
-    standard.replace(20, 3, u"450");  // the fourth place: "0" in MARC 21, blank in UNIMARC, as it was
-    return standard;
+    for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
+        if (!IsDigit(static_cast<unsigned char>(head[place])))
+            head[place] = '2';
+    }
+    std::copy_n("450", 3, head + 20);
+    WriteDigits(head, total, 5);
+    WriteDigits(head + 12, base, 5);
+}
+
+// The value of `width` digits at `from`, or none when they are not all digits.
+std::optional<std::size_t> DigitsAt(const char* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (!IsDigit(static_cast<unsigned char>(from[k])))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
+    }
+    return value;
+}
+
+// Whether a record's bytes are a standard record already but for the leader's fixed places: the leader
+// and a directory of whole entries in plain ASCII, each tag three plain characters, the fields one after
+// another from the base address, each ending in its one field terminator (not after a record terminator),
+// and the record terminator right after the last field. Such a record is written as it is. Gives the
+// base address.
+bool StandardAsItIs(std::string_view bytes, std::size_t& base) {
+    const std::size_t directoryEnd = bytes.find('\x1E');
+    if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength ||
+        directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0 ||
+        bytes.size() > kMaxRecordBytes)
+        return false;
+    if (!std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(directoryEnd),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    base = directoryEnd + 1;
+    std::size_t next = base;
+    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
+        const char* at = bytes.data() + entry;
+        if (!std::all_of(at, at + 3, [](char c) { return IsPrintableAscii(static_cast<unsigned char>(c)); }))
+            return false;
+        const std::optional<std::size_t> length = DigitsAt(at + 3, 4);
+        const std::optional<std::size_t> start = DigitsAt(at + 7, 5);
+        if (!length || !start || *length == 0 || base + *start != next || next + *length >= bytes.size())
+            return false;
+        next += *length;
+        if (bytes[next - 1] != '\x1E' || (*length > 1 && bytes[next - 2] == '\x1D'))
+            return false;
+    }
+    // Every field ends in a terminator: any more of them would stand inside a field.
+    const auto terminators =
+        std::count(bytes.begin() + static_cast<std::ptrdiff_t>(base), bytes.end(), '\x1E');
+    return next + 1 == bytes.size() && bytes[next] == '\x1D' &&
+           static_cast<std::size_t>(terminators) == (directoryEnd - kLeaderLength) / kEntryLength;
+}
+
+// The parts of a record written as it is: tags from its directory, fields from its data area (the
+// record's text and its bytes agree on where the leader, the directory and each terminator stand).
+void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base, RecordParts& parts) {
+    parts.leader.assign(head, kLeaderLength);
+    const std::size_t entries = (base - 1 - kLeaderLength) / kEntryLength;
+    std::size_t from = base;
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::size_t end = text.find(kFieldTerminator, from);
+        parts.fields.push_back(
+            {text.substr(kLeaderLength + index * kEntryLength, 3), text.substr(from, end - from)});
+        from = end + 1;
+    }
+}
+
+// Writes a record whose numbers may disagree with its bytes: each field the bytes its directory names,
+// counted anew.
+void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts) {
+    const ParsedRecord record(text);
+    const std::size_t entries = record.DirectoryLength() / kEntryLength;
+    // Leader and directory first, filled in as the fields are written after them.
+    const std::size_t at = out.size();
+    const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
+    out.resize(at + base);
+    std::vector<std::u16string_view> tags;
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::u16string_view tag = record.EntryTag(index);
+        if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), IsPrintableAscii))
+            throw RecordError("a directory entry's tag is not three plain characters");
+        const std::size_t start = out.size();
+        const std::string_view bytes = record.FieldBytes(index);
+        // A length that counts the record terminator takes it into the field: it belongs to the record.
+        const auto fieldText = [&record, index] {
+            std::u16string field = record.FieldAt(index).text;
+            while (!field.empty() && field.back() == kRecordTerminator)
+                field.pop_back();
+            return field;
+        };
+        if (WholeCharacters(bytes))
+            AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
+        else
+            out += TextToGbk(fieldText());
+        while (out.size() > start && out.back() == '\x1D')
+            out.pop_back();
+        if (parts) {
+            parts->decoded.push_back(fieldText());
+            tags.push_back(tag);
+        }
+        out += '\x1E';
+        const std::size_t length = out.size() - start;
+        if (length > kMaxFieldBytes)
+            throw RecordError("a field is longer than an ISO 2709 field can be");
+        char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
+        std::copy(tag.begin(), tag.end(), entry);
+        WriteDigits(entry + 3, length, 4);
+        WriteDigits(entry + 7, start - at - base, 5);
+    }
+    out[at + base - 1] = '\x1E';
+    out += '\x1D';
+    const std::size_t total = out.size() - at;
+    if (total > kMaxRecordBytes)
+        throw RecordError("the record is longer than an ISO 2709 record can be");
+    char* head = out.data() + at;
+    for (std::size_t k = 0; k < kLeaderLength; ++k)
+        head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
+    FixLeader(head, total, base);
+    if (parts) {
+        parts->leader.assign(head, kLeaderLength);
+        // The texts are all in place now: views of them stay good.
+        for (std::size_t index = 0; index < tags.size(); ++index)
+            parts->fields.push_back({tags[index], parts->decoded[index]});
+    }
 }
 
 }  // namespace
 
-void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* partsOut) {
-    const ParsedRecord record(text);
-    const std::size_t entries = record.DirectoryLength() / kEntryLength;
-    RecordParts parts;
-    if (partsOut)
-        parts.fields.reserve(entries);
-    // Leader and directory first, filled in as the fields are written after them.
+void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts) {
+    if (parts) {
+        parts->leader.clear();
+        parts->fields.clear();
+        parts->decoded.clear();
+    }
     const std::size_t at = out.size();
-    const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
     try {
-        out.resize(at + base);
-        for (std::size_t index = 0; index < entries; ++index) {
-            const std::u16string_view tag = record.EntryTag(index);
-            if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), IsPrintableAscii))
-                throw RecordError("a directory entry's tag is not three plain characters");
-            const std::size_t start = out.size();
-            const std::string_view bytes = record.FieldBytes(index);
-            if (WholeCharacters(bytes)) {
-                AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
-                if (partsOut) {
-                    std::u16string field = record.FieldAt(index).text;
-                    while (!field.empty() && field.back() == kRecordTerminator)
-                        field.pop_back();
-                    parts.fields.push_back({std::u16string(tag), std::move(field)});
-                }
-            } else {
-                std::u16string field = record.FieldAt(index).text;
-                while (!field.empty() && field.back() == kRecordTerminator)
-                    field.pop_back();
-                out += TextToGbk(field);
-                if (partsOut)
-                    parts.fields.push_back({std::u16string(tag), std::move(field)});
-            }
-            // A length that counts the record terminator takes it into the field: it belongs to the record.
-            while (out.size() > start && out.back() == '\x1D')
-                out.pop_back();
-            out += '\x1E';
-            const std::size_t length = out.size() - start;
-            if (length > kMaxFieldBytes)
-                throw RecordError("a field is longer than an ISO 2709 field can be");
-            char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
-            std::copy(tag.begin(), tag.end(), entry);
-            WriteDigits(entry + 3, length, 4);
-            WriteDigits(entry + 7, start - at - base, 5);
+        // Most records come with numbers that agree with their bytes: their bytes are the standard
+        // record but for the leader's fixed places.
+        bool exact = false;
+        try {
+            exact = AppendGbk(out, text);
+        } catch (const std::length_error&) {
+            throw RecordError("the record is too long to count its bytes");
         }
-        out[at + base - 1] = '\x1E';
-        out += '\x1D';
-        const std::size_t total = out.size() - at;
-        if (total > kMaxRecordBytes)
-            throw RecordError("the record is longer than an ISO 2709 record can be");
-        const std::u16string leader = StandardLeader(text.substr(0, kLeaderLength));
-        char* head = out.data() + at;
-        for (std::size_t k = 0; k < kLeaderLength; ++k)
-            head[k] = IsPrintableAscii(leader[k]) ? static_cast<char>(leader[k]) : ' ';
-        WriteDigits(head, total, 5);
-        WriteDigits(head + 12, base, 5);
-        if (partsOut) {
-            parts.leader.assign(head, head + kLeaderLength);
-            *partsOut = std::move(parts);
+        std::size_t base = 0;
+        // Its parts are views of its text when its bytes read back as that very text.
+        if (StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
+            char* head = out.data() + at;
+            FixLeader(head, out.size() - at, base);
+            if (parts)
+                PartsAsTheyAre(text, head, base, *parts);
+            return;
         }
+        out.resize(at);
+        AppendRebuilt(text, out, parts);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
+        if (parts) {
+            parts->leader.clear();
+            parts->fields.clear();
+            parts->decoded.clear();
+        }
         throw;
     }
-}
-
-std::string StandardRecordBytes(std::u16string_view text, RecordParts* parts) {
-    std::string bytes;
-    AppendStandardRecord(text, bytes, parts);
-    return bytes;
 }
 
 ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "marc/MarcExport.h"
-#include "marc/RecordComposer.h"
 
 #include <string>
 #include <string_view>
@@ -12,22 +11,26 @@
 
 namespace Decode {
 
-class ParsedRecord;
-
-// The leader and the fields of a record as a standard record holds them: each field as its directory
-// names it, without terminators (a record terminator that a field's length took in at the record's end
-// belongs to the record).
+// The leader and the fields of a record as its standard record holds them: each field as its
+// directory names it, without terminators (a record terminator that a field's length took in at the
+// record's end belongs to the record).
+struct StandardField {
+    std::u16string_view tag;   // three plain ASCII characters, in the record's text
+    std::u16string_view text;  // in the record's text, or in `RecordParts::decoded`
+};
 struct RecordParts {
-    std::u16string leader;  // 24 characters
-    std::vector<RecordField> fields;
+    std::string leader;  // 24 characters, as written
+    std::vector<StandardField> fields;
+    // The fields of a record whose numbers disagree with its bytes, read again from the bytes its
+    // directory names.
+    std::vector<std::u16string> decoded;
 };
 
-// The record's standard ISO 2709 bytes; a leader character that is not plain ASCII becomes a space.
-// Throws RecordError when the record cannot be read, a tag is not three plain ASCII characters, or the
-// record is too large for the format's numbers (more than 99,999 bytes, a field of more than 9,999).
-// With `parts`, the record's leader (as written) and fields are left there too.
-std::string StandardRecordBytes(std::u16string_view record, RecordParts* parts = nullptr);
-// The same bytes appended to `out`; `out` is left as it was when the record cannot be written.
+// Appends the record's standard ISO 2709 bytes to `out`; a leader character that is not plain ASCII
+// becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, a tag is
+// not three plain ASCII characters, or the record is too large for the format's numbers (more than
+// 99,999 bytes, a field of more than 9,999). With `parts`, the record's leader and fields are left
+// there too; their views last as long as the record's text and `parts` do.
 void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr);
 
 // The export pieces of every readable record back to back; `skipped` (which must outlive the pieces)

@@ -14,6 +14,7 @@
 #include <unicode/ucnv_err.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -174,6 +175,16 @@ class Tables {
             }
             i += n;
         }
+        // Which characters come back as themselves from their bytes (a character the converter writes
+        // as another one's bytes does not).
+        for (unsigned u = 0x80; u < 0x10000; ++u) {
+            const std::uint16_t b = bytes_[u];
+            if (b == 0 || b == kCannotHold) {
+                continue;
+            }
+            const char16_t back = b > 0xFF ? Pair(b >> 8, b & 0xFF) : Single(b);
+            exact_[u] = back == u;
+        }
     }
 
     char16_t Single(unsigned byte) const { return single_[byte]; }
@@ -184,6 +195,8 @@ class Tables {
         return pairs_[PairIndex(lead, trail)];
     }
     std::uint16_t Bytes(char16_t unit) const { return bytes_[unit]; }
+    // Whether the bytes of this non-ASCII character read back as the character itself.
+    bool Exact(char16_t unit) const { return exact_[unit]; }
 
   private:
     static std::size_t PairIndex(unsigned lead, unsigned trail) {
@@ -193,6 +206,7 @@ class Tables {
     std::array<char16_t, 0x100> single_{};
     std::vector<char16_t> pairs_;
     std::vector<std::uint16_t> bytes_;
+    std::bitset<0x10000> exact_;
 };
 
 const Tables& TheTables() {
@@ -261,12 +275,21 @@ std::u16string GbkToText(std::string_view bytes) {
 }
 
 std::string TextToGbk(std::u16string_view text) {
+    std::string out;
+    AppendGbk(out, text);
+    return out;
+}
+
+bool AppendGbk(std::string& out, std::u16string_view text) {
     const Tables& tables = TheTables();
-    std::string out(text.size() * 2, '\0');
-    std::size_t written = 0;
+    // Room for two bytes per unit, written in place and cut back to what was written.
+    const std::size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    char* to = out.data() + at;
+    bool exact = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t end = CopyAsciiRun(text.data(), i, text.size(), out.data() + written);
-        written += end - i;
+        const std::size_t end = CopyAsciiRun(text.data(), i, text.size(), to);
+        to += end - i;
         i = end;
         if (i == text.size()) {
             break;
@@ -275,21 +298,23 @@ std::string TextToGbk(std::u16string_view text) {
         const std::uint16_t bytes = tables.Bytes(c);
         if (bytes == 0) {
             // A surrogate or a character code page 936 cannot hold: the converter writes the rest.
-            const std::string rest = ConverterToGbk(text.substr(i));
-            out.resize(written);
-            return out + rest;
+            out.resize(static_cast<std::size_t>(to - out.data()));
+            out += ConverterToGbk(text.substr(i));
+            return false;
         }
         if (bytes == kCannotHold) {
-            out[written++] = '?';
+            *to++ = '?';
+            exact = false;
             continue;
         }
+        exact = exact && tables.Exact(c);
         if (bytes > 0xFF) {
-            out[written++] = static_cast<char>(bytes >> 8);
+            *to++ = static_cast<char>(bytes >> 8);
         }
-        out[written++] = static_cast<char>(bytes & 0xFF);
+        *to++ = static_cast<char>(bytes & 0xFF);
     }
-    out.resize(written);
-    return out;
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return exact;
 }
 
 }  // namespace Decode

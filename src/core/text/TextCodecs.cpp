@@ -131,14 +131,31 @@ std::u16string BytesToText(std::string_view bytes) {
 
 std::string TextToUtf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size() * 3);
-    ForEachCodePoint(text, [&out](char32_t cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
+    AppendUtf8(out, text);
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    // Room for the longest form (three bytes per unit; a pair's four bytes take two units), written in
+    // place and cut back to what was written.
+    const std::size_t at = out.size();
+    out.resize(at + text.size() * 3);
+    char* to = out.data() + at;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+            continue;
+        }
+        char32_t cp = c;
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[++i]} - 0xDC00);
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
             cp = kReplacement;
         }
-        ForEachUtf8Byte(cp, [&out](char32_t byte) { out += static_cast<char>(byte); });
-    });
-    return out;
+        ForEachUtf8Byte(cp, [&to](char32_t byte) { *to++ = static_cast<char>(byte); });
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 }  // namespace Decode

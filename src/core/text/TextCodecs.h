@@ -19,11 +19,16 @@ std::u16string BytesToText(std::string_view bytes);
 
 // Text to code page 936 bytes; a character that code page 936 cannot hold becomes "?".
 std::string TextToGbk(std::u16string_view text);
+// The same bytes appended to `out`. Gives true when GbkToText reads the very same text back from them
+// (every character held as itself), false when it may not.
+bool AppendGbk(std::string& out, std::u16string_view text);
 
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);
 
 // Text to UTF-8 for output; a lone surrogate becomes U+FFFD.
 std::string TextToUtf8(std::u16string_view text);
+// The same bytes appended to `out`.
+void AppendUtf8(std::string& out, std::u16string_view text);
 
 }  // namespace Decode

@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -114,8 +115,8 @@ TEST(CodePage936, CharacterItCannotHoldBecomesQuestionMark) {
 // Whether code page 936 holds the code point, asked of ICU's converter: a callback that only notes that
 // it was called (ICU's own callbacks treat the default-ignorable characters apart).
 bool unheld = false;
-void NoteUnheld(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32, UConverterCallbackReason reason,
-                UErrorCode* err) {
+void NoteUnheld(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                UConverterCallbackReason reason, UErrorCode* err) {
     if (reason <= UCNV_IRREGULAR) {
         unheld = true;
         *err = U_ZERO_ERROR;
@@ -167,7 +168,8 @@ TEST(CodePage936, EveryCharacterItCannotHoldIsExactlyOneQuestionMark) {
     // Each one alone between two letters, both through the tables and through the converter.
     for (const char16_t c : {u'\u200B', u'\u200E', u'\uFEFF', u'\u00AD', u'\u2060', u'\u034F'}) {
         EXPECT_EQ(Decode::TextToGbk(std::u16string(u"a") + c + u"b"), "a?b") << static_cast<int>(c);
-        EXPECT_EQ(Decode::TextToGbk(std::u16string(u"\U0001F600a") + c + u"b"), "?a?b") << static_cast<int>(c);
+        EXPECT_EQ(Decode::TextToGbk(std::u16string(u"\U0001F600a") + c + u"b"), "?a?b")
+            << static_cast<int>(c);
     }
 }
 
@@ -216,9 +218,42 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryBmpCharacter) {
     EXPECT_EQ(Decode::TextToGbk(back), fast);
 }
 
+// AppendGbk says a text reads back as itself exactly when it does: asked of every BMP character alone,
+// after some ASCII, and as the text whose one surrogate sends the rest through the converter.
+TEST(CodePage936, AppendGbkTellsWhetherTheBytesReadBackAsTheText) {
+    std::size_t notBack = 0;
+    for (unsigned u = 0x80; u < 0x10000; ++u) {
+        const std::u16string text = u"ab" + std::u16string(1, static_cast<char16_t>(u));
+        std::string out = "keep";
+        const bool exact = Decode::AppendGbk(out, text);
+        ASSERT_EQ(out, "keep" + Decode::TextToGbk(text)) << u;
+        const bool back = Decode::GbkToText(out.substr(4)) == text;
+        ASSERT_EQ(exact, back) << u;
+        notBack += back ? 0 : 1;
+    }
+    EXPECT_GT(notBack, 30000u);  // what code page 936 cannot hold, and the surrogates
+    std::string out;
+    EXPECT_TRUE(Decode::AppendGbk(out, u"A中b€\x1E"));
+    EXPECT_FALSE(Decode::AppendGbk(out, u"\U0001F600中"));
+    EXPECT_EQ(out,
+              "A\xD6\xD0"
+              "b\x80\x1E?\xD6\xD0");
+}
+
 TEST(TextToUtf8, WritesUtf8AndReplacesLoneSurrogates) {
-    EXPECT_EQ(Decode::TextToUtf8(u"A中\U0001F600"), "A\xE4\xB8\xAD\xF0\x9F\x98\x80");
-    EXPECT_EQ(Decode::TextToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"A中\U0001F600", "A\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {std::u16string(1, u'\xD800'), "\xEF\xBF\xBD"},
+        {std::u16string(u"a") + u'\xDC00' + u'\xD83D', "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // low before high
+        {u"\u00E9\u07FF\u0800\uFFFF", "\xC3\xA9\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {u"", ""},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(Hex(Decode::TextToUtf8(text)), Hex(bytes)) << Utf8(text);
+        std::string out = "keep";
+        Decode::AppendUtf8(out, text);
+        EXPECT_EQ(out, "keep" + bytes);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "Decode.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestRecords::Field;
+using TestRecords::Utf8;
+
+// The standard leader of a CNMARC book record: what every case below must come out with.
+constexpr char16_t kLeader[] = u"00000nam0 2200000   450 ";
+
+// 001 "id1" (3 bytes) and 200 "1 $a书名" (8 bytes): with their terminators 4 and 9 bytes from base 49.
+const std::u16string kDirectory = u"001000400000200000900004";
+const std::u16string kId = u"id1";
+const std::u16string kTitle =
+    u"1 \x1F"
+    u"a书名";
+
+// The standard bytes of a record of these fields: composed with every number right, in GBK.
+std::string Standard(const std::vector<Field>& fields) {
+    return Decode::TextToGbk(Decode::ComposeRecord(kLeader, fields));
+}
+
+struct Case {
+    const char* name;
+    std::u16string record;
+    std::vector<Field> fields;  // as the standard record holds them
+};
+
+TEST(StandardRecord, NumbersAreCountedInTheBytesWrittenAndOddFieldsComeOutWhole) {
+    const std::vector<Field> both = {{u"001", kId}, {u"200", kTitle}};
+    const Case cases[] = {
+        {"WellFormed",
+         u"00063nam0 2200049   450 " + kDirectory + u"\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", both},
+        {"LeaderPlacesSetAndOtherCharactersKept",
+         u"00063nam0\x01  00049   ab3 " + kDirectory + u"\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", both},
+        {"WrongLengthAndBase",
+         u"99999nam0 2212345   450 " + kDirectory + u"\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", both},
+        {"BytesAfterTheRecordTerminatorLeftOut",
+         u"00063nam0 2200049   450 " + kDirectory + u"\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1Dxyz", both},
+        {"LastLengthTakesInTheRecordTerminator",
+         u"00063nam0 2200049   450 001000400000200001000004\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D",
+         both},
+        {"RecordTerminatorBeforeAFieldTerminatorLeftOut",
+         u"00064nam0 2200049   450 001000400000200001000004\x1E" + kId + u"\x1E" + kTitle + u"\x1D\x1E\x1D",
+         both},
+        {"FieldTerminatorInsideAFieldLeftOut",
+         u"00064nam0 2200049   450 001000400000200001000004\x1E" + kId +
+             u"\x1E"
+             u"1 \x1F"
+             u"a书\x1E名\x1E\x1D",
+         both},
+        {"EmptyFieldGetsItsTerminator",
+         u"00059nam0 2200049   450 001000000000200000900000\x1E" + kTitle + u"\x1E\x1D",
+         {{u"001", u""}, {u"200", kTitle}}},
+        {"DirectoryOrderKept",
+         u"00063nam0 2200049   450 200000900004001000400000\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D",
+         {{u"200", kTitle}, {u"001", kId}}},
+        {"StartsNotInDataOrder",
+         u"00058nam0 2200049   450 001000400004005000400000\x1E"
+         u"ab2\x1E"
+         u"id1\x1E\x1D",
+         {{u"001", kId}, {u"005", u"ab2"}}},
+        {"CutOffEntryIgnored",
+         u"00065nam0 2200051   450 " + kDirectory + u"30\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", both},
+        {"NoFields", u"00026nam0 2200025   450 \x1E\x1D", {}},
+    };
+    for (const Case& c : cases) {
+        std::string out = "keep";
+        Decode::RecordParts parts;
+        Decode::AppendStandardRecord(c.record, out, &parts);
+        const std::string expected = Standard(c.fields);
+        EXPECT_EQ(out, "keep" + expected) << c.name;
+        EXPECT_EQ(parts.leader, expected.substr(0, 24)) << c.name;
+        ASSERT_EQ(parts.fields.size(), c.fields.size()) << c.name;
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            EXPECT_EQ(Utf8(parts.fields[i].tag), Utf8(c.fields[i].tag)) << c.name << " " << i;
+            EXPECT_EQ(Utf8(parts.fields[i].text), Utf8(c.fields[i].text)) << c.name << " " << i;
+        }
+        // Without parts, the same bytes.
+        std::string alone;
+        Decode::AppendStandardRecord(c.record, alone);
+        EXPECT_EQ(alone, expected) << c.name;
+    }
+}
+
+TEST(StandardRecord, PartsHoldWhatTheBytesSay) {
+    // A character GBK cannot hold is "?" in the bytes, and so in the parts, whether or not the record's
+    // numbers were right.
+    const std::u16string text =
+        u"1 \x1F"
+        u"a\u0E15书";
+    const std::u16string right = Decode::ComposeRecord(kLeader, {{u"200", text}});
+    std::u16string wrong = right;
+    wrong.replace(0, 5, u"99999");
+    for (const std::u16string& record : {right, wrong}) {
+        std::string out;
+        Decode::RecordParts parts;
+        Decode::AppendStandardRecord(record, out, &parts);
+        EXPECT_EQ(out, Standard({{u"200",
+                                  u"1 \x1F"
+                                  u"a?书"}}));
+        ASSERT_EQ(parts.fields.size(), 1u);
+        EXPECT_EQ(Utf8(parts.fields[0].text), Utf8(u"1 \x1F"
+                                                   u"a?书"));
+    }
+}
+
+// Twelve fields of 9,000 bytes: more than the leader's five digits can count (the composed record's
+// length has six digits; the leader is given five again).
+std::u16string TooLong() {
+    std::u16string record =
+        Decode::ComposeRecord(kLeader, std::vector<Field>(12, {u"300", std::u16string(9000, u'x')}));
+    return record.replace(0, 6, u"99999");
+}
+
+TEST(StandardRecord, RecordThatCannotBeWrittenLeavesTheOutputAsItWas) {
+    const Case cases[] = {
+        {"NoFieldTerminator", u"00024nam0 2200025   450 ", {}},
+        {"TagNotPlain",
+         u"00059nam0 2200037   450 2\x01"
+         u"0000900000\x1E" +
+             kTitle + u"\x1E\x1D",
+         {}},
+        {"LengthNotANumber", u"00059nam0 2200037   450 20000x900000\x1E" + kTitle + u"\x1E\x1D", {}},
+        {"RecordLongerThanTheFormatCounts", TooLong(), {}},
+    };
+    for (const Case& c : cases) {
+        std::string out = "keep";
+        Decode::RecordParts parts;
+        EXPECT_THROW(Decode::AppendStandardRecord(c.record, out, &parts), Decode::RecordError) << c.name;
+        EXPECT_EQ(out, "keep") << c.name;
+        EXPECT_TRUE(parts.fields.empty()) << c.name;
+    }
+}
+
+}  // namespace
