@@ -114,15 +114,37 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     const std::size_t end = from + std::min(length, gbk.size() - from);
     if (code >= 0x80 || code == kFieldTerminator || code == kSubfieldDelimiter)
         return std::nullopt;
-    const std::span<const Opening> openings = Openings(code);
-    const auto first = std::lower_bound(openings.begin(), openings.end(), from,
-                                        [](const Opening& o, std::size_t at) { return o.delimiter < at; });
+    // Where the value's code stands: after the first opening in the range that has this code, the
+    // openings being those of the whole record (a code may stand beyond the range's end, after field
+    // terminators); none when there is none or its code is beyond the range.
+    std::size_t codeAt = std::string::npos;
+    // Ranges are read directly until that has cost a few times the record's size (entries may share one
+    // large field); then through every opening of the record, grouped by code.
+    if (!openings_ && scanned_ + (end - from) <= 4 * gbk.size()) {
+        scanned_ += end - from;
+        for (std::size_t d = gbk.find('\x1F', from); d < end; d = gbk.find('\x1F', d + 1)) {
+            std::size_t k = d + 1;
+            while (k < gbk.size() && gbk[k] == '\x1E')
+                ++k;
+            if (k < gbk.size() && gbk[k] == static_cast<char>(code)) {
+                codeAt = k;
+                break;
+            }
+        }
+    } else {
+        const std::span<const Opening> openings = Openings(code);
+        const auto first =
+            std::lower_bound(openings.begin(), openings.end(), from,
+                             [](const Opening& o, std::size_t at) { return o.delimiter < at; });
+        if (first != openings.end())
+            codeAt = first->code;
+    }
     // Later openings have later codes too: the first one decides.
-    if (first == openings.end() || first->code >= end)
+    if (codeAt == std::string::npos || codeAt >= end)
         return std::nullopt;
-    const std::size_t valueFrom = first->code + 1;
-    const std::size_t next = gbk.find('\x1F', valueFrom);
-    const std::string_view value(gbk.data() + valueFrom, std::min(next, end) - valueFrom);
+    // The value runs to the next delimiter or the range's end.
+    std::string_view value = std::string_view(gbk).substr(codeAt + 1, end - codeAt - 1);
+    value = value.substr(0, value.find('\x1F'));
     // Decoded piece by piece between field terminators, which the field text leaves out.
     std::u16string text;
     for (std::size_t at = 0; at <= value.size();) {

@@ -115,6 +115,7 @@ class ParsedRecord {
     // openings_[openingsOf_[c]] up to openings_[openingsOf_[c + 1]].
     mutable std::optional<std::vector<Opening>> openings_;
     mutable std::array<std::uint32_t, 0x81> openingsOf_;  // set with openings_
+    mutable std::size_t scanned_ = 0;                     // bytes SubfieldAt read without openings_
 };
 
 }  // namespace Decode

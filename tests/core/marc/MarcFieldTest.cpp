@@ -213,15 +213,20 @@ TEST(ParsedRecord, SubfieldAtAgreesWithTheFieldTextForAnyRanges) {
         }
         const std::u16string record = u"00000nam0 2200000   450 " + directory + u"\x1E" + data;
         const Decode::ParsedRecord parsed(record);
-        for (std::uint32_t e = 0; e < entries; ++e) {
-            for (const char16_t code : {u'a', u'b', u'z', u'1'}) {
-                EXPECT_EQ(parsed.SubfieldAt(e, code), SubfieldOfText(parsed.FieldAt(e).text, code))
-                    << "round " << round << " entry " << e << " code " << static_cast<char>(code);
-                ++compared;
+        // Asked again and again: the first answers read the ranges directly, later ones (after reading
+        // a few times the record's size) go through an index of the whole record.
+        for (int pass = 0; pass < 8; ++pass) {
+            for (std::uint32_t e = 0; e < entries; ++e) {
+                for (const char16_t code : {u'a', u'b', u'z', u'1'}) {
+                    EXPECT_EQ(parsed.SubfieldAt(e, code), SubfieldOfText(parsed.FieldAt(e).text, code))
+                        << "round " << round << " pass " << pass << " entry " << e << " code "
+                        << static_cast<char>(code);
+                    ++compared;
+                }
             }
         }
     }
-    EXPECT_GT(compared, 4000);
+    EXPECT_GT(compared, 30000);
 }
 
 TEST(GetMarcField, ManyEntriesSharingOneLargeFieldStillGiveTheTitle) {
