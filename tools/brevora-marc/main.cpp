@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -220,8 +221,13 @@ struct Slice {
     std::size_t dropped = 0;  // characters MARCXML cannot hold
 };
 
-Slice RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber) {
-    Slice slice;
+// Renders the records into `slice`, whose memory is used again: what it held is dropped.
+void RenderSlice(const Options& options, std::span<const std::string_view> pieces, std::size_t firstNumber,
+                 Slice& slice) {
+    slice.text.clear();
+    slice.ends.clear();
+    slice.failures.clear();
+    slice.dropped = 0;
     slice.ends.reserve(pieces.size());
     // Room for the output at once, so that it is not copied as it grows: about the input's size, four
     // times that for MARCXML.
@@ -249,7 +255,6 @@ Slice RenderSlice(const Options& options, std::span<const std::string_view> piec
                  "brevora-marc: record " + std::to_string(firstNumber + i) + ' ' + failure});
         }
     }
-    return slice;
 }
 
 // Writes slices in record order, each failure on standard error after the output of the records before it.
@@ -316,31 +321,39 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Records are rendered in batches, each batch split among the machine's cores, and written in order.
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    constexpr std::size_t kBatch = 4096;
+    // The records of each piece are rendered in slices that every core takes in turn, so that a core
+    // the machine gives less time does not hold the others up, and are written in order. The slices
+    // keep their memory from piece to piece: memory given back and taken anew has to be faulted in again.
+    const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
+    constexpr std::size_t kSlice = 256;
     Writer writer(options->mode);
     if (options->mode == Mode::MarcXml) {
         const std::string head = Decode::MarcXmlHead();
         std::fwrite(head.data(), 1, head.size(), stdout);
     }
+    std::vector<Slice> slices;
     std::size_t number = 1;  // of the first record of the piece
     for (std::string_view chunk; chunks.Next(chunk, why) && !chunk.empty();) {
         const std::vector<std::string_view> pieces = Decode::SplitRecordFile(chunk);
-        for (std::size_t batch = 0; batch < pieces.size(); batch += kBatch) {
-            const std::size_t count = std::min(kBatch, pieces.size() - batch);
-            const std::size_t share = (count + workers - 1) / workers;
-            std::vector<std::future<Slice>> others;
-            for (std::size_t from = share; from < count; from += share) {
-                const auto slice = std::span(pieces).subspan(batch + from, std::min(share, count - from));
-                others.push_back(std::async(std::launch::async, RenderSlice, std::cref(*options), slice,
-                                            number + batch + from));
+        const std::size_t count = (pieces.size() + kSlice - 1) / kSlice;
+        if (slices.size() < count)
+            slices.resize(count);
+        std::atomic<std::size_t> next{0};
+        const auto render = [&] {
+            for (std::size_t k; (k = next++) < count;) {
+                const std::size_t from = k * kSlice;
+                RenderSlice(*options, std::span(pieces).subspan(from, std::min(kSlice, pieces.size() - from)),
+                            number + from, slices[k]);
             }
-            writer.Write(RenderSlice(*options, std::span(pieces).subspan(batch, std::min(share, count)),
-                                     number + batch));
-            for (auto& other : others)
-                writer.Write(other.get());
-        }
+        };
+        std::vector<std::future<void>> others;
+        for (std::size_t i = 0; i < helpers; ++i)
+            others.push_back(std::async(std::launch::async, render));
+        render();
+        for (auto& other : others)
+            other.get();
+        for (std::size_t k = 0; k < count; ++k)
+            writer.Write(slices[k]);
         number += pieces.size();
     }
     if (!why.empty()) {

@@ -4,14 +4,36 @@
 #include "text/TextCodecs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace Decode {
 
+namespace {
+
+// The first field terminator in the text, four units at a time: the leader and directory before it are
+// a few hundred characters, read once for every record.
+std::size_t FindFieldTerminator(std::u16string_view text) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001ULL;
+    constexpr std::uint64_t kHigh = 0x8000800080008000ULL;
+    constexpr std::uint64_t kTerminators = kOnes * kFieldTerminator;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const std::uint64_t x = word ^ kTerminators;  // a zero unit where a terminator stands
+        if (((x - kOnes) & ~x & kHigh) != 0)
+            break;
+    }
+    return text.find(kFieldTerminator, i);
+}
+
+}  // namespace
+
 ParsedRecord::ParsedRecord(std::u16string_view record) : record_(record) {
-    const std::size_t at = record.find(kFieldTerminator);
+    const std::size_t at = FindFieldTerminator(record);
     if (at == std::u16string_view::npos) {
         return;
     }
