@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,12 +170,12 @@ struct NoRow {};
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
 // `dropped` counts the characters MARCXML cannot hold.
-void RenderRecord(Mode mode, std::u16string_view record, std::string& out, std::size_t& dropped) {
-    const auto append = [&out](std::u16string_view text) { out += Decode::TextToUtf8(text); };
+void RenderRecord(Mode mode, std::u16string record, std::string& out, std::size_t& dropped) {
+    const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
             std::string failure;
-            const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+            const Decode::ResultRow row = Decode::BuildResultRow(std::move(record), &failure);
             if (!failure.empty())
                 throw Decode::RecordError(failure);
             // The desktop program adds no row for a record without a title; neither does this tool.
@@ -239,8 +240,8 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         const std::size_t before = slice.text.size();
         std::string failure;
         try {
-            const std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
-            RenderRecord(options.mode, record, slice.text, slice.dropped);
+            RenderRecord(options.mode, Decode::RecordFileText(pieces[i], options.encoding), slice.text,
+                         slice.dropped);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {

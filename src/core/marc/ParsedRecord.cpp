@@ -167,6 +167,8 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     // The value runs to the next delimiter or the range's end.
     std::string_view value = std::string_view(gbk).substr(codeAt + 1, end - codeAt - 1);
     value = value.substr(0, value.find('\x1F'));
+    if (value.find('\x1E') == std::string_view::npos)
+        return GbkToText(value);  // the usual case: the value lies within its field
     // Decoded piece by piece between field terminators, which the field text leaves out.
     std::u16string text;
     for (std::size_t at = 0; at <= value.size();) {

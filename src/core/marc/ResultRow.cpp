@@ -3,6 +3,8 @@
 #include "marc/MarcField.h"
 #include "marc/RecordError.h"
 
+#include <utility>
+
 namespace Decode {
 
 namespace {
@@ -51,6 +53,10 @@ std::u16string FirstOf(CellReader& v, std::initializer_list<std::u16string_view>
 }  // namespace
 
 ResultRow BuildResultRow(std::u16string_view record, std::string* failure) {
+    return BuildResultRow(std::u16string(record), failure);
+}
+
+ResultRow BuildResultRow(std::u16string&& record, std::string* failure) {
     CellReader v(record);
     ResultRow row;
 
@@ -74,7 +80,8 @@ ResultRow BuildResultRow(std::u16string_view record, std::string* failure) {
 
     row[kDateColumn] = FirstOf(v, {u"210d", u"260c"});
     row[kPriceColumn] = FirstOf(v, {u"010d", u"020c"});
-    row[kRecordColumn] = std::u16string(record);
+    row[kRecordColumn] =
+        std::move(record);  // the lookups are done: the reader's view of it is not used again
 
     if (failure && !v.Failure().empty()) {
         *failure = v.Failure();

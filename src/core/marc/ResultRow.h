@@ -27,5 +27,7 @@ using ResultRow = std::array<std::u16string, kResultColumnCount>;
 // counts as an empty value; a caller adds no row whose title is empty. When `failure` is given, it
 // receives the reason of the first failed lookup (left untouched when every lookup succeeded).
 ResultRow BuildResultRow(std::u16string_view record, std::string* failure = nullptr);
+// The same, the record's text moved into its cell rather than copied.
+ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr);
 
 }  // namespace Decode

@@ -85,10 +85,10 @@ class ResultPane : public QObject {
 template <typename AfterRow>
 int ResultPane::WriteAnswerRows(std::u16string_view body, bool keepSpareColumn, AfterRow afterRow) {
     int written = 0;
-    for (const std::u16string& record : RecordsOf(body)) {
+    for (std::u16string& record : RecordsOf(body)) {
         Decode::ResultRow row;
         try {
-            row = Decode::BuildResultRow(record);
+            row = Decode::BuildResultRow(std::move(record));
         } catch (const std::exception&) {
             continue;  // a record that cannot be read gives no row
         }

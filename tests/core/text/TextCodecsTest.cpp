@@ -218,6 +218,30 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryBmpCharacter) {
     EXPECT_EQ(Decode::TextToGbk(back), fast);
 }
 
+// Runs of plain ASCII are copied many characters at a time: a Chinese character or a euro sign at any
+// place of texts of every length up to a few such blocks comes out as converting one character at a
+// time gives it.
+TEST(CodePage936, AsciiRunsOfAnyLengthAroundOtherCharacters) {
+    for (const char16_t other : {u'中', u'€', u'\u0E15'}) {
+        const std::string otherBytes = Decode::TextToGbk(std::u16string(1, other));
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::u16string text;
+                std::string bytes;
+                for (std::size_t k = 0; k < length; ++k) {
+                    const char c = static_cast<char>('!' + (k * 7) % 90);
+                    text += k == at ? other : static_cast<char16_t>(c);
+                    bytes += k == at ? otherBytes : std::string(1, c);
+                }
+                ASSERT_EQ(Decode::TextToGbk(text), bytes) << length << " " << at;
+                if (other != u'\u0E15') {
+                    ASSERT_EQ(Decode::GbkToText(bytes), text) << length << " " << at;
+                }
+            }
+        }
+    }
+}
+
 // AppendGbk says a text reads back as itself exactly when it does: asked of every BMP character alone,
 // after some ASCII, and as the text whose one surrogate sends the rest through the converter.
 TEST(CodePage936, AppendGbkTellsWhetherTheBytesReadBackAsTheText) {
