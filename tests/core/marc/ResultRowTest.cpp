@@ -152,6 +152,10 @@ TEST(BuildResultRow, WorkedExampleRow) {
     EXPECT_EQ(row[2], u"王明 编著");
     EXPECT_EQ(row[3], u"");
     EXPECT_EQ(row[4], u"CNY45.00");
+    EXPECT_EQ(row[Decode::kRecordColumn], TestRecords::kWorkedExample);
+    // The record's text moved in gives the same row.
+    std::u16string text = TestRecords::kWorkedExample;
+    EXPECT_EQ(Decode::BuildResultRow(std::move(text)), row);
 }
 
 }  // namespace
