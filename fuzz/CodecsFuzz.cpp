@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
 #include <string>
 
@@ -21,8 +22,8 @@ void QuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, in
     ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
 }
 
-void Replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
-                 UErrorCode* err) {
+void Replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                 UConverterCallbackReason reason, UErrorCode* err) {
     if (reason > UCNV_IRREGULAR)
         return;
     *err = U_ZERO_ERROR;
@@ -76,6 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text[i / 2] = static_cast<char16_t>(data[i] | data[i + 1] << 8);
     Fuzz::Require(Decode::TextToGbk(text) == IcuToGbk(text), "TextToGbk differs from ICU");
+    // Appended, the same bytes; called exact, they read back as the very text.
+    std::string appended = "keep";
+    const bool exact = Decode::AppendGbk(appended, text);
+    Fuzz::Require(appended == "keep" + IcuToGbk(text), "AppendGbk differs from ICU");
+    if (exact)
+        Fuzz::Require(Decode::GbkToText(appended.substr(4)) == text,
+                      "AppendGbk called bytes exact that are not");
+    // UTF-8 as ICU writes it, U+FFFD for a lone surrogate.
+    std::string utf8(text.size() * 3 + 1, '\0');
+    int32_t utf8Length = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(utf8.data(), static_cast<int32_t>(utf8.size()), &utf8Length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+    utf8.resize(static_cast<std::size_t>(utf8Length));
+    std::string appendedUtf8 = "keep";
+    Decode::AppendUtf8(appendedUtf8, text);
+    Fuzz::Require(U_SUCCESS(err) && appendedUtf8 == "keep" + utf8, "AppendUtf8 differs from ICU");
 
     // URL encoding: plain ASCII out, and its bytes are the text's UTF-8 form.
     const std::u16string encoded = Decode::UrlEncode(text);

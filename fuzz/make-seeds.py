@@ -35,6 +35,7 @@ def main(out):
     recs = records()
     seeds = {
         "RecordReaderFuzz": recs,
+        "StandardRecordFuzz": recs,
         # The overlapping record's display text is 13.6 million characters: it would slow every run.
         "RecordTextFuzz": records(("catalogue.iso", "damaged.iso")),
         "CodecsFuzz": recs + ["数据结构 €".encode("utf-16-le"), b"\x81\x1f\xfe\x40\x80"],

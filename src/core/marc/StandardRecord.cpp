@@ -199,11 +199,14 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
 }  // namespace
 
 void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts) {
-    if (parts) {
-        parts->leader.clear();
-        parts->fields.clear();
-        parts->decoded.clear();
-    }
+    const auto clearParts = [parts] {
+        if (parts) {
+            parts->leader.clear();
+            parts->fields.clear();
+            parts->decoded.clear();
+        }
+    };
+    clearParts();
     const std::size_t at = out.size();
     try {
         // Most records come with numbers that agree with their bytes: their bytes are the standard
@@ -227,11 +230,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         AppendRebuilt(text, out, parts);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
-        if (parts) {
-            parts->leader.clear();
-            parts->fields.clear();
-            parts->decoded.clear();
-        }
+        clearParts();
         throw;
     }
 }
