@@ -254,21 +254,24 @@ std::u16string GbkToText(std::string_view bytes) {
         if (i == bytes.size()) {
             break;
         }
-        const unsigned b = in[i];
-        char16_t unit = tables.Single(b);
-        std::size_t n = 1;
-        if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
-            unit = tables.Pair(b, in[i + 1]);
-            n = 2;
-        }
-        if (unit == 0) {
-            // Not a character the tables know for certain: the converter reads the rest.
-            const std::u16string rest = ConverterToText(bytes.substr(i));
-            out.resize(written);
-            return out + rest;
-        }
-        out[written++] = unit;
-        i += n;
+        // A run of characters beyond ASCII (Chinese text, mostly), one after the other.
+        do {
+            const unsigned b = in[i];
+            char16_t unit = tables.Single(b);
+            std::size_t n = 1;
+            if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
+                unit = tables.Pair(b, in[i + 1]);
+                n = 2;
+            }
+            if (unit == 0) {
+                // Not a character the tables know for certain: the converter reads the rest.
+                const std::u16string rest = ConverterToText(bytes.substr(i));
+                out.resize(written);
+                return out + rest;
+            }
+            out[written++] = unit;
+            i += n;
+        } while (i < bytes.size() && in[i] >= 0x80);
     }
     out.resize(written);
     return out;
@@ -287,31 +290,31 @@ bool AppendGbk(std::string& out, std::u16string_view text) {
     out.resize(at + text.size() * 2);
     char* to = out.data() + at;
     bool exact = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const std::size_t end = CopyAsciiRun(text.data(), i, text.size(), to);
         to += end - i;
         i = end;
-        if (i == text.size()) {
-            break;
+        // A run of characters beyond ASCII (Chinese text, mostly), one after the other.
+        for (; i < text.size() && text[i] >= 0x80; ++i) {
+            const char16_t c = text[i];
+            const std::uint16_t bytes = tables.Bytes(c);
+            if (bytes == 0) {
+                // A surrogate or a character code page 936 cannot hold: the converter writes the rest.
+                out.resize(static_cast<std::size_t>(to - out.data()));
+                out += ConverterToGbk(text.substr(i));
+                return false;
+            }
+            if (bytes == kCannotHold) {
+                *to++ = '?';
+                exact = false;
+                continue;
+            }
+            exact = exact && tables.Exact(c);
+            if (bytes > 0xFF) {
+                *to++ = static_cast<char>(bytes >> 8);
+            }
+            *to++ = static_cast<char>(bytes & 0xFF);
         }
-        const char16_t c = text[i];
-        const std::uint16_t bytes = tables.Bytes(c);
-        if (bytes == 0) {
-            // A surrogate or a character code page 936 cannot hold: the converter writes the rest.
-            out.resize(static_cast<std::size_t>(to - out.data()));
-            out += ConverterToGbk(text.substr(i));
-            return false;
-        }
-        if (bytes == kCannotHold) {
-            *to++ = '?';
-            exact = false;
-            continue;
-        }
-        exact = exact && tables.Exact(c);
-        if (bytes > 0xFF) {
-            *to++ = static_cast<char>(bytes >> 8);
-        }
-        *to++ = static_cast<char>(bytes & 0xFF);
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
     return exact;
