@@ -63,6 +63,11 @@ void Export(int type, const std::string& path, const Rows& rows) {
     }
 }
 
+// A benchmark run once for each type Export writes, timed in milliseconds of wall time.
+void EachExportType(benchmark::internal::Benchmark* b) {
+    b->ArgName("type")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_Export200000Rows(benchmark::State& state) {
     const Rows& rows = TheRows();
     const int type = static_cast<int>(state.range(0));
@@ -77,13 +82,7 @@ void BM_Export200000Rows(benchmark::State& state) {
     state.counters["rows"] = kRows;
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_Export200000Rows)
-    ->ArgName("type")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Export200000Rows)->Apply(EachExportType);
 
 // Times `command` (a whole process, run by the shell) copying the file at `source` to a new file, then
 // removes both.
@@ -113,13 +112,7 @@ void BM_DdConvFsyncSameBytes(benchmark::State& state) {
         return "dd if='" + from.string() + "' of='" + to.string() + "' bs=1M conv=fsync status=none";
     });
 }
-BENCHMARK(BM_DdConvFsyncSameBytes)
-    ->ArgName("type")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_DdConvFsyncSameBytes)->Apply(EachExportType);
 
 // The same bytes already on disk, copied by cp as a whole process (no fsync, unlike the export).
 void BM_CopySameBytesWithCp(benchmark::State& state) {

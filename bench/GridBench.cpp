@@ -246,6 +246,24 @@ class BenchMessages final : public Desktop::MessageBoxes {
     }
 };
 
+// The desktop a batch benchmark runs on: the file dialog gives the list at `list`, the questions are
+// answered as above; the program's own desktop comes back at the end.
+class BatchDesk {
+  public:
+    explicit BatchDesk(const std::filesystem::path& list) {
+        files_.path = QString::fromStdString(list.string());
+        previous_ = Desktop::Replace({&messages_, &files_, nullptr, nullptr});
+    }
+    ~BatchDesk() { Desktop::Replace(previous_); }
+    BatchDesk(const BatchDesk&) = delete;
+    BatchDesk& operator=(const BatchDesk&) = delete;
+
+  private:
+    BenchFiles files_;
+    BenchMessages messages_;
+    Desktop::Seams previous_;
+};
+
 // The demo account on the stand-in service.
 void UseStandIn(Service::Session& session, const RecordService::Launcher& service) {
     const std::string base = service.Url("/app/");
@@ -288,10 +306,7 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
                 out << isbns[i % isbns.size()] << "\r\n";
         }
     }
-    BenchFiles files;
-    files.path = QString::fromStdString(list.string());
-    BenchMessages messages;
-    const Desktop::Seams previous = Desktop::Replace({&messages, &files, nullptr, nullptr});
+    const BatchDesk desk(list);
     MainWindow::FroMain window(session);
     window.show();
     auto* load = window.findChild<QPushButton*>(QStringLiteral("CmdBat_0"));
@@ -305,7 +320,6 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(
         window.findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_0"))->model()->rowCount());
     state.counters["floor_s"] = 100;
-    Desktop::Replace(previous);
 }
 BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
     ->Unit(benchmark::kMillisecond)
@@ -327,10 +341,7 @@ void BM_Batch100000RowsThenScroll(benchmark::State& state) {
         for (int i = 0; i < 251; ++i)
             out << "repeat\r\n";
     }
-    BenchFiles files;
-    files.path = QString::fromStdString(list.string());
-    BenchMessages messages;
-    const Desktop::Seams previous = Desktop::Replace({&messages, &files, nullptr, nullptr});
+    const BatchDesk desk(list);
     MainWindow::FroMain window(session);
     window.show();
     auto* grid = window.findChild<Controls::FlexGrid*>(QStringLiteral("Grid1"));
@@ -358,7 +369,6 @@ void BM_Batch100000RowsThenScroll(benchmark::State& state) {
     state.counters["run_s"] = runSeconds;
     state.counters["floor_s"] = 25.1;
     state.SetLabel("after the run: one scroll to a far row and its paint");
-    Desktop::Replace(previous);
 }
 BENCHMARK(BM_Batch100000RowsThenScroll)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

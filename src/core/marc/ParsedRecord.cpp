@@ -30,6 +30,16 @@ std::size_t FindFieldTerminator(std::u16string_view text) {
     return text.find(kFieldTerminator, i);
 }
 
+// Where the subfield opening at delimiter `d` puts its code, `k` (after any field terminators), and
+// that code: an ASCII character other than the delimiter, or 0x80 for none that counts.
+unsigned CodeAfter(const std::string& gbk, std::size_t d, std::size_t& k) {
+    k = d + 1;
+    while (k < gbk.size() && gbk[k] == '\x1E')
+        ++k;
+    const auto byte = k < gbk.size() ? static_cast<unsigned char>(gbk[k]) : 0x80U;
+    return byte < 0x80 && byte != 0x1F ? byte : 0x80U;
+}
+
 }  // namespace
 
 ParsedRecord::ParsedRecord(std::u16string_view record) : record_(record) {
@@ -95,19 +105,11 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
         // Delimiters and field terminators are characters of their own in code page 936 (neither is a
         // lead or a trail byte), so they split the bytes exactly where they split the decoded text.
         const std::string& gbk = Gbk();
-        // Where the opening at delimiter `d` puts its code (0x80 for none that counts).
-        const auto codeAfter = [&gbk](std::size_t d, std::size_t& k) {
-            k = d + 1;
-            while (k < gbk.size() && gbk[k] == '\x1E')
-                ++k;
-            const auto byte = k < gbk.size() ? static_cast<unsigned char>(gbk[k]) : 0x80U;
-            return byte < 0x80 && byte != 0x1F ? byte : 0x80U;
-        };
         // Counted first, then placed: one array for every code.
         std::array<std::uint32_t, 0x81> count{};
         std::size_t k = 0;
         for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1))
-            ++count[codeAfter(d, k)];
+            ++count[CodeAfter(gbk, d, k)];
         std::uint32_t total = 0;
         for (std::size_t c = 0; c < 0x80; ++c) {
             openingsOf_[c] = total;
@@ -118,7 +120,7 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
         std::array<std::uint32_t, 0x80> next{};
         std::copy(openingsOf_.begin(), openingsOf_.begin() + 0x80, next.begin());
         for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1)) {
-            const unsigned byte = codeAfter(d, k);
+            const unsigned byte = CodeAfter(gbk, d, k);
             if (byte < 0x80)
                 all[next[byte]++] = {d, k};
         }
@@ -145,10 +147,8 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     if (!openings_ && scanned_ + (end - from) <= 4 * gbk.size()) {
         scanned_ += end - from;
         for (std::size_t d = gbk.find('\x1F', from); d < end; d = gbk.find('\x1F', d + 1)) {
-            std::size_t k = d + 1;
-            while (k < gbk.size() && gbk[k] == '\x1E')
-                ++k;
-            if (k < gbk.size() && gbk[k] == static_cast<char>(code)) {
+            std::size_t k = 0;
+            if (CodeAfter(gbk, d, k) == code) {
                 codeAt = k;
                 break;
             }
