@@ -1,5 +1,7 @@
 // Loading an ISBN list of 1,000,000 lines (10 % of them repeats), with and without de-duplication; the
 // figure to hold against is `awk '!seen[$0]++' FILE > /dev/null` on the same file (bench/compare-awk.sh).
+// And a list of 200 MB (13.3 million distinct ISBN-13 lines) loaded whole with de-duplication: every line
+// kept, in order, none twice, or the benchmark reports an error.
 #include "batch/IsbnListFile.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +36,46 @@ void BM_ReadIsbnList_1M(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_ReadIsbnList_1M)->Arg(0)->Arg(1)->ArgName("dedupe")->Unit(benchmark::kMillisecond);
+
+// The ISBN-13 of stem 978 and the nine digits of `body`, with its check digit.
+std::string Isbn13(long long body) {
+    std::string isbn = "978" + std::to_string(body);
+    int sum = 0;
+    for (std::size_t k = 0; k < 12; ++k)
+        sum += (isbn[k] - '0') * (k % 2 == 0 ? 1 : 3);
+    return isbn + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+void BM_ReadIsbnList_200MB(benchmark::State& state) {
+    constexpr long long kLines = 200LL * 1000 * 1000 / 15;
+    constexpr long long kFirst = 100000000;
+    const auto file = std::filesystem::temp_directory_path() / "brevora-bench-isbn-200mb.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        std::string block;
+        for (long long i = 0; i < kLines; ++i) {
+            block += Isbn13(kFirst + i) + "\r\n";
+            if (block.size() > (1 << 20)) {
+                out << block;
+                block.clear();
+            }
+        }
+        out << block;
+    }
+    const auto utf16 = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
+    for (auto _ : state) {
+        const Batch::IsbnListRead read = Batch::ReadIsbnListFile(file.string(), true);
+        if (read.lines.size() != static_cast<std::size_t>(kLines) || read.lines.front() != utf16(Isbn13(kFirst)) ||
+            read.lines[kLines / 2] != utf16(Isbn13(kFirst + kLines / 2)) ||
+            read.lines.back() != utf16(Isbn13(kFirst + kLines - 1))) {
+            state.SkipWithError("the 200 MB list did not load whole and in order");
+            break;
+        }
+    }
+    std::filesystem::remove(file);
+    state.SetBytesProcessed(state.iterations() * kLines * 15);
+}
+BENCHMARK(BM_ReadIsbnList_200MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

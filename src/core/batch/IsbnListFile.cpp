@@ -1,57 +1,23 @@
 #include "batch/IsbnListFile.h"
 
 #include "batch/NormalizeIsbn.h"
-#include "text/TextCodecs.h"
+#include "text/TextFileEncoding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <unordered_set>
 
 namespace Batch {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// Whether the bytes are well-formed UTF-8 holding at least one character beyond ASCII: a GBK file almost
-// never is (its trail bytes rarely follow the lead bytes' pattern for long).
-bool LooksLikeUtf8(std::string_view bytes) {
-    bool beyondAscii = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
-            high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < (k == 1 ? low : 0x80U) || next > (k == 1 ? high : 0xBFU))
-                return false;
-        }
-        beyondAscii = true;
-        i += length;
-    }
-    return beyondAscii;
-}
+using Decode::TextEncoding;
 
 std::u16string_view Trimmed(std::u16string_view text) {
     const std::size_t first = text.find_first_not_of(u' ');
@@ -64,8 +30,6 @@ std::u16string_view Trimmed(std::u16string_view text) {
 // which stands for exactly that text and needs no string of its own; any other key as its text.
 class TakenKeys {
   public:
-    explicit TakenKeys(std::size_t expected) { numbers_.reserve(expected); }
-
     // False when the key was taken before.
     bool Take(std::u16string key) {
         if (key.size() == 13 &&
@@ -83,54 +47,190 @@ class TakenKeys {
     std::unordered_set<std::u16string> texts_;
 };
 
-}  // namespace
+// Gathers the lines of a file fed in pieces, in code units of the file's encoding (bytes, or UTF-16
+// units): a line ends at CR LF, CR or LF, and holds at most kLongestListLine bytes of the file.
+template <typename Unit>
+class LineCutter {
+  public:
+    explicit LineCutter(std::function<void(std::basic_string_view<Unit>, bool cut)> onLine)
+        : onLine_(std::move(onLine)) {
+        line_.reserve(kMaxUnits);
+    }
 
-IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
-    IsbnListRead read;
-    if (bytes.find('\0') != std::string_view::npos)
-        return read;  // no text file
-    read.readable = true;
-    bool utf8 = bytes.starts_with(kUtf8Mark);
-    if (utf8)
-        bytes.remove_prefix(kUtf8Mark.size());
-    else
-        utf8 = LooksLikeUtf8(bytes);
+    void Feed(std::basic_string_view<Unit> piece) {
+        std::size_t from = 0;
+        if (afterCr_ && !piece.empty()) {
+            afterCr_ = false;
+            if (piece.front() == Unit('\n'))
+                from = 1;
+        }
+        while (from < piece.size()) {
+            std::size_t end = from;
+            while (end < piece.size() && piece[end] != Unit('\r') && piece[end] != Unit('\n'))
+                ++end;
+            const std::size_t room = kMaxUnits - std::min(kMaxUnits, line_.size());
+            line_.append(piece.substr(from, std::min(room, end - from)));
+            cut_ = cut_ || end - from > room;
+            if (end == piece.size())
+                return;
+            EndLine();
+            from = end + 1;
+            if (piece[end] == Unit('\r')) {
+                if (from == piece.size())
+                    afterCr_ = true;
+                else if (piece[from] == Unit('\n'))
+                    ++from;
+            }
+        }
+    }
 
-    // At most one line per line end, and one more after the last.
-    const auto lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n') +
-                                                   std::count(bytes.begin(), bytes.end(), '\r'));
-    read.lines.reserve(lineEnds + 1);
-    TakenKeys keys(dedupe ? lineEnds + 1 : 0);
-    std::size_t from = 0;
-    while (from < bytes.size()) {
-        // CR and LF are never part of a multi-byte character in GBK or UTF-8: lines split on the bytes.
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", from), bytes.size());
-        const std::string_view piece = bytes.substr(from, end - from);
-        from = end + (bytes.substr(end).starts_with("\r\n") ? 2 : 1);
+    void Finish() {
+        if (!line_.empty() || cut_)
+            EndLine();
+    }
 
-        const std::u16string line = utf8 ? Decode::BytesToText(piece) : Decode::GbkToText(piece);
+  private:
+    static constexpr std::size_t kMaxUnits = kLongestListLine / sizeof(Unit);
+
+    void EndLine() {
+        onLine_(line_, cut_);
+        line_.clear();
+        cut_ = false;
+    }
+
+    std::function<void(std::basic_string_view<Unit>, bool)> onLine_;
+    std::basic_string<Unit> line_;
+    bool cut_ = false;
+    bool afterCr_ = false;
+};
+
+// Takes decoded lines into the list by the rules of the file: trimmed, long enough, and once per key.
+class ListBuilder {
+  public:
+    explicit ListBuilder(bool dedupe) : dedupe_(dedupe) {}
+
+    void Take(std::u16string line, bool cut) {
+        if (cut) {
+            // A line cut at the bound may end in half a character.
+            if (!line.empty() && (line.back() == u'\uFFFD' || (line.back() >= 0xD800 && line.back() < 0xDC00)))
+                line.pop_back();
+        }
         const std::u16string_view entry = Trimmed(line);
         if (entry.size() <= 4)
-            continue;
-        if (dedupe && !keys.Take(Decode::NormalizeIsbn(line)))
-            continue;
-        read.lines.emplace_back(entry);
+            return;
+        if (dedupe_ && !keys_.Take(Decode::NormalizeIsbn(line)))
+            return;
+        lines_.emplace_back(entry);
     }
+
+    std::vector<std::u16string> Lines() && { return std::move(lines_); }
+
+  private:
+    bool dedupe_;
+    TakenKeys keys_;
+    std::vector<std::u16string> lines_;
+};
+
+// The pieces of a file, one after the other into `take`; false when a read fails.
+using PieceSource = std::function<bool(const std::function<void(std::string_view)>& take)>;
+
+IsbnListRead ReadPieces(const PieceSource& pieces, bool dedupe) {
+    IsbnListRead read;
+    Decode::TextEncodingSniffer sniffer;
+    if (!pieces([&sniffer](std::string_view piece) { sniffer.Feed(piece); }))
+        return read;
+    const TextEncoding encoding = sniffer.Decide();
+    if (encoding == TextEncoding::NotText) {
+        read.outcome = ListOutcome::NotText;
+        return read;
+    }
+
+    ListBuilder list(dedupe);
+    std::size_t skip = sniffer.MarkLength();
+    const auto unmarked = [&skip](std::string_view piece) {
+        const std::size_t n = std::min(skip, piece.size());
+        skip -= n;
+        return piece.substr(n);
+    };
+    bool whole = false;
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+        LineCutter<char16_t> lines(
+            [&list](std::u16string_view line, bool cut) { list.Take(std::u16string(line), cut); });
+        std::string odd;  // a byte of a unit that the next piece completes
+        std::string bytes;
+        whole = pieces([&](std::string_view piece) {
+            bytes.assign(odd);
+            bytes.append(unmarked(piece));
+            odd.assign(bytes, bytes.size() - bytes.size() % 2, std::string::npos);
+            bytes.resize(bytes.size() - odd.size());
+            lines.Feed(Decode::DecodeText(bytes, encoding));
+        });
+        lines.Finish();
+    } else {
+        LineCutter<char> lines(
+            [&list, encoding](std::string_view line, bool cut) { list.Take(Decode::DecodeText(line, encoding), cut); });
+        whole = pieces([&](std::string_view piece) { lines.Feed(unmarked(piece)); });
+        lines.Finish();
+    }
+    if (!whole)
+        return read;
+    read.outcome = ListOutcome::Read;
+    read.lines = std::move(list).Lines();
     return read;
 }
 
+}  // namespace
+
+IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
+    return ReadPieces(
+        [bytes](const std::function<void(std::string_view)>& take) {
+            take(bytes);
+            return true;
+        },
+        dedupe);
+}
+
 IsbnListRead ReadIsbnListFile(const std::string& path, bool dedupe) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    // Read in large pieces; a file that is still growing gives what was there when it was read.
-    std::string bytes;
-    std::string piece(std::size_t{1} << 20, '\0');
-    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
-        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return {};
-    return ReadIsbnList(bytes, dedupe);
+    // Opened without waiting (a named pipe without a writer would block), then refused unless it is a
+    // regular file, before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    IsbnListRead refused;
+    if (fd < 0) {
+        refused.outcome = errno == ENXIO ? ListOutcome::NotRegularFile : ListOutcome::CannotOpen;
+        return refused;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        refused.outcome = ListOutcome::CannotOpen;
+        return refused;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refused.outcome = ListOutcome::NotRegularFile;
+        return refused;
+    }
+
+    // Read twice in pieces: once to tell the encoding, once for the lines. A file that grows meanwhile
+    // gives what the second reading finds.
+    std::string buffer(std::size_t{1} << 20, '\0');
+    const PieceSource pieces = [fd, &buffer](const std::function<void(std::string_view)>& take) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return false;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        }
+    };
+    return ReadPieces(pieces, dedupe);
 }
 
 }  // namespace Batch

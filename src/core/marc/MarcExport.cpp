@@ -2,10 +2,14 @@
 
 #include "text/TextCodecs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,25 +34,65 @@ void IgnoreFileSizeSignal() {
     (void)ignored;
 }
 
+// The file a path names once its symbolic links are followed: the path itself when it is no link, the
+// link's target (made absolute against the link's folder) otherwise, through at most 40 links. A link
+// whose target does not exist names that target, so that writing through the link creates it. Gives
+// false with `error` set when the links go round or cannot be read.
+bool FollowLinks(const std::string& path, std::string& target, int& error) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;  // no such file yet, or a file that is no link
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) >= link.size())
+            continue;  // the link changed under us: read it again
+        link.resize(static_cast<std::size_t>(n));
+        if (!link.starts_with('/')) {
+            const std::size_t slash = target.rfind('/');
+            link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+        target = link;
+    }
+    error = ELOOP;
+    return false;
+}
+
 // Opens `path` for appending without ever blocking (a named pipe without a reader would), creating it
-// when it does not exist; `created` says for certain whether this call made it.
-int OpenForAppending(const std::string& path, bool& created) {
+// when it does not exist, through its symbolic links; `created` says for certain whether this call made
+// it, and `opened` is the file opened (the link's target for a link). Tries a few times when the file
+// appears or goes between the two opens, then gives up: -1 and errno.
+int OpenForAppending(const std::string& path, bool& created, std::string& opened) {
     constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    for (;;) {
-        int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string target;
+        int error = 0;
+        if (!FollowLinks(path, target, error)) {
+            errno = error;
+            return -1;
+        }
+        opened = target;
+        int fd = ::open(target.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
         if (fd >= 0) {
             created = true;
             return fd;
         }
         if (errno != EEXIST)
             return -1;
-        fd = ::open(path.c_str(), kFlags);
+        fd = ::open(target.c_str(), kFlags);
         if (fd >= 0 || errno != ENOENT) {
             created = false;
             return fd;
         }
-        // Removed in between: try again.
+        // Made a link, or removed, in between: look again.
     }
+    errno = EAGAIN;
+    return -1;
 }
 
 // Writes all of `bytes` to `fd`; the system's error number when it cannot (ENOSPC for a write that
@@ -89,6 +133,62 @@ int WritePieces(int fd, const ExportPieces& next) {
         have = more;
     }
     return 0;
+}
+
+// The new file that a replacement is written to is named after the file it replaces, with this and six
+// characters of mkstemp's after it.
+constexpr std::string_view kNewFileMark = ".brevora-";
+
+// Whether `name` is such a new file's name.
+bool IsNewFileName(std::string_view name) {
+    const std::size_t at = name.rfind(kNewFileMark);
+    if (at == std::string_view::npos || at == 0 || name.size() != at + kNewFileMark.size() + 6)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + kNewFileMark.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A new file beside `path` for its replacement, held under an exclusive lock while it is written: the
+// lock tells a file in the making from one left behind by an export that never ended. -1 and errno
+// when none can be made.
+int OpenNewBeside(const std::string& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = path + std::string(kNewFileMark) + "XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0)
+            return -1;
+        struct stat info {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        // Taken for a leftover and removed by another export before it was locked: make another.
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Removes the new files that exports to the folder of `path` left behind when they were killed half-way:
+// files of this user named as above that no export holds locked. Anything else is left alone.
+void RemoveLeftovers(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsNewFileName(entry->d_name))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -135,6 +235,8 @@ std::u16string_view ExportFailureReason(int error) {
             return u"文件太大";
         case EINVAL:
             return u"所选的不是普通文件";
+        case ELOOP:
+            return u"符号链接绕成了圈，找不到真正的文件";
         default:
             return u"";
     }
@@ -165,7 +267,8 @@ void AppendExportPieces(const std::string& path, const ExportPieces& next) {
     IgnoreFileSizeSignal();
 
     bool created = false;
-    const int fd = OpenForAppending(path, created);
+    std::string target;
+    const int fd = OpenForAppending(path, created, target);
     if (fd < 0)
         Fail("cannot open", path, errno == ENXIO ? EINVAL : errno);  // ENXIO: a pipe without a reader
     struct stat opened {};
@@ -179,7 +282,7 @@ void AppendExportPieces(const std::string& path, const ExportPieces& next) {
     // Puts the file back as it was before this export, as far as that can be done.
     const auto undo = [&] {
         if (created) {
-            (void)::unlink(path.c_str());
+            (void)::unlink(target.c_str());
         } else {
             (void)::ftruncate(fd, keep);
         }
@@ -211,20 +314,21 @@ void AppendExportPieces(const std::string& path, const ExportPieces& next) {
 
 void ReplaceExportPieces(const std::string& chosen, const ExportPieces& next) {
     IgnoreFileSizeSignal();
-    // Through a symbolic link, the file it names is the one replaced, and the link stays.
-    std::string path = chosen;
-    if (char* real = ::realpath(chosen.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-    }
+    // Through a symbolic link, the file it names is the one replaced (made when it does not exist yet),
+    // and the link stays.
+    std::string path;
+    int linkError = 0;
+    if (!FollowLinks(chosen, path, linkError))
+        Fail("cannot open", chosen, linkError);
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         Fail("not a regular file:", path, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
 
     // The new content goes into a file of its own beside the old one and takes its place only once it
     // is whole and on the disk.
-    std::string temporary = path + ".brevora-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    RemoveLeftovers(path);
+    std::string temporary;
+    const int fd = OpenNewBeside(path, temporary);
     if (fd < 0)
         Fail("cannot open", path, errno);
     const auto abandon = [&](int error) {
@@ -248,16 +352,16 @@ void ReplaceExportPieces(const std::string& chosen, const ExportPieces& next) {
     if (::fchmod(fd, existing.st_mode != 0 ? (existing.st_mode & 07777) : (0666 & ~mask)) != 0 ||
         ::fsync(fd) != 0)
         abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        (void)::unlink(temporary.c_str());
-        Fail("cannot write", path, error);
-    }
+    // Renamed while still open and locked, so that no other export takes it for a leftover meanwhile.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
+        ::close(fd);
         (void)::unlink(temporary.c_str());
         Fail("cannot replace", path, error);
     }
+    // Every byte is in place and on the disk: a failing close cannot take them back.
+    if (::close(fd) != 0)
+        Fail("written, but cannot close", path, errno, /*written=*/true);
 }
 
 std::optional<std::u16string> ExportFolder(std::u16string_view path) {

@@ -59,10 +59,15 @@ class CellPainter final : public QStyledItemDelegate {
             option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         if (selected)
             painter->fillRect(option.rect, option.palette.color(group, QPalette::Highlight));
-        const QString text = index.data(Qt::DisplayRole).toString();
+        QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             return;
         const QRect room = option.rect.adjusted(3, 0, -3, 0);
+        // Only what can show is laid out: no character is narrower than a pixel, so a cell never shows
+        // more characters than it is wide (two units for a character beyond the BMP).
+        const qsizetype shown = 2 * (std::max(room.width(), 0) + 1);
+        if (text.size() > shown)
+            text.truncate(text.at(shown - 1).isHighSurrogate() ? shown - 1 : shown);
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         painter->save();
         painter->setFont(option.font);

@@ -17,6 +17,7 @@
 #include "service/ServiceRequests.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -165,7 +166,9 @@ void BatchTab::LoadIsbnList() {
         CmdBat[3]->setEnabled(false);
         return;
     }
-    lists_[0]->RemoveAll();
+    // The list shown stays until the file is read: a file refused gives the reason and keeps it.
+    const QString countText = Label4[0]->text();
+    const bool countShown = Label4[0]->isVisible();
     Label4[0]->setText(QStringLiteral("正在加载ISBN..."));
     Label4[0]->show();
     Label4[0]->repaint();
@@ -178,9 +181,25 @@ void BatchTab::LoadIsbnList() {
         // Read off the window's thread: a list of a million lines takes a moment, and the window repaints.
         const std::string file = QFile::encodeName(path).toStdString();
         read = Desktop::RunBlocking([&file, dedupe] { return Batch::ReadIsbnListFile(file, dedupe); });
+    } catch (const std::exception&) {
+        read = {};  // no memory for the list: as a file that could not be read
+    }
+    if (read.outcome == Batch::ListOutcome::NotRegularFile || read.outcome == Batch::ListOutcome::NotText) {
+        Label4[0]->setText(countText);
+        Label4[0]->setVisible(countShown);
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("%1\n%2\n\n原来的ISBN列表保持不变。")
+                            .arg(read.outcome == Batch::ListOutcome::NotText
+                                     ? QStringLiteral("所选文件不是文本文件，无法读取ISBN：")
+                                     : QStringLiteral("所选的不是普通文件（文件夹、管道或设备），无法读取ISBN："),
+                                 QDir::toNativeSeparators(path)),
+                        MessageIcon::Critical);
+        return;
+    }
+    try {
         lists_[0]->ReplaceAll(read.lines);
     } catch (const std::exception&) {
-        lists_[0]->RemoveAll();  // no memory for the list: as a file that could not be read
+        lists_[0]->RemoveAll();
     }
     const int n = lists_[0]->Count();
     if (n == 0) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -59,27 +61,145 @@ TEST(IsbnListFile, LinesAsTheFileHoldsThem) {
     };
     for (const ListCase& c : cases) {
         const Batch::IsbnListRead read = Batch::ReadIsbnList(c.bytes, c.dedupe);
-        EXPECT_TRUE(read.readable) << c.name;
+        EXPECT_EQ(read.outcome, Batch::ListOutcome::Read) << c.name;
+        EXPECT_EQ(read.lines, c.lines) << c.name;
+    }
+}
+
+// Bytes of `text` in UTF-16, little-endian or big-endian.
+std::string Utf16(std::u16string_view text, bool little) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+TEST(IsbnListFile, EachEncodingCataloguersSaveIn) {
+    const std::u16string notes = u"9787536012349\t图录\r\n7-5360-1234-X\t丛书·备注\r\n";
+    const Lines noted = {u"9787536012349\t图录", u"7-5360-1234-X\t丛书·备注"};
+    const ListCase cases[] = {
+        // GBK whose bytes happen to be well-formed UTF-8 too ("图录" would read "ͼ¼").
+        {"GbkThatIsAlsoUtf8", "978753601234X \xCD\xBC\xC2\xBC\r\n", false, {u"978753601234X 图录"}},
+        {"GbkRepeatedNoteAlsoUtf8", "9787536012349 \xCD\xBC\xC2\xBC\xCD\xBC\xC2\xBC\r\n", false,
+         {u"9787536012349 图录图录"}},
+        {"ShortUtf8Note", "9787536012349 \xE4\xB8\xAD\xE6\x96\x87\n", false, {u"9787536012349 中文"}},
+        {"GbkNoteAlsoUtf8AfterTab", "9787536012349\t\xCD\xBC\xC2\xBC\n", false, {u"9787536012349\t图录"}},
+        {"GbkNotes",
+         "9787536012349\t\xCD\xBC\xC2\xBC\r\n7-5360-1234-X\t\xB4\xD4\xCA\xE9\xA1\xA4\xB1\xB8\xD7\xA2\r\n",
+         false,
+         noted},
+        // GB 18030's four-byte form: U+20000, a character GBK lacks.
+        {"Gb18030FourByte", "9787536012349 \x95\x32\x82\x36\r\n", false, {u"9787536012349 \U00020000"}},
+        {"Utf8Notes",
+         "9787536012349\t\xE5\x9B\xBE\xE5\xBD\x95\r\n7-5360-1234-X\t\xE4\xB8\x9B\xE4\xB9\xA6\xC2\xB7"
+         "\xE5\xA4\x87\xE6\xB3\xA8\r\n",
+         false,
+         noted},
+        {"Utf8MarkAndNotes", "\xEF\xBB\xBF" "9787536012349\t\xE5\x9B\xBE\xE5\xBD\x95\n", false,
+         {u"9787536012349\t图录"}},
+        // Also well-formed GBK ("D脺sseldorf"), but a Latin letter among Latin letters fits better.
+        {"Utf8LatinLetters", "D\xC3\xBCsseldorf 3-540\n", false, {u"Düsseldorf 3-540"}},
+        {"Utf16LittleEndianWithMark", "\xFF\xFE" + Utf16(notes, true), false, noted},
+        {"Utf16BigEndianWithMark", "\xFE\xFF" + Utf16(notes, false), false, noted},
+        {"Utf16LittleEndianWithoutMark", Utf16(notes, true), false, noted},
+        {"Utf16DedupeByKey", "\xFF\xFE" + Utf16(u"978-7-5360-1234-5\r\n7-5360-1234-X\r\n", true), true,
+         {u"978-7-5360-1234-5"}},
+        // One NUL byte in a GBK list: every line is kept, the NUL with its line.
+        {"OneNulKeepsEveryLine",
+         "9787536012349\r\n97875" + std::string(1, '\0') + "36\r\n7-5360-1234-X\r\n",
+         false,
+         {u"9787536012349", std::u16string(u"97875\0" "36", 8), u"7-5360-1234-X"}},
+    };
+    for (const ListCase& c : cases) {
+        const Batch::IsbnListRead read = Batch::ReadIsbnList(c.bytes, c.dedupe);
+        EXPECT_EQ(read.outcome, Batch::ListOutcome::Read) << c.name;
         EXPECT_EQ(read.lines, c.lines) << c.name;
     }
 }
 
 TEST(IsbnListFile, BinaryOrMissingFileGivesNoLines) {
-    EXPECT_FALSE(Batch::ReadIsbnList(std::string("\x7F"
-                                                 "ELF\0\0\0\x01 9787536012349\r\n",
-                                                 22),
-                                     false)
-                     .readable);
-    EXPECT_TRUE(Batch::ReadIsbnList(std::string("\x7F"
-                                                "ELF\0\0\0\x01 9787536012349\r\n",
-                                                22),
-                                    false)
-                    .lines.empty());
-    EXPECT_FALSE(Batch::ReadIsbnListFile("/nonexistent/isbn.txt", true).readable);
+    const std::string elf("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0 9787536012349\r\n", 36);
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 33);
+    for (const std::string& bytes : {elf, png}) {
+        const Batch::IsbnListRead read = Batch::ReadIsbnList(bytes, false);
+        EXPECT_EQ(read.outcome, Batch::ListOutcome::NotText);
+        EXPECT_TRUE(read.lines.empty());
+    }
+    EXPECT_EQ(Batch::ReadIsbnListFile("/nonexistent/isbn.txt", true).outcome, Batch::ListOutcome::CannotOpen);
     const TestRecords::ScratchDir dir;
     EXPECT_TRUE(
         Batch::ReadIsbnListFile(dir.Write("list.txt", "7-5360-1234-X\r\n7536012345\r\n").string(), true)
             .lines == (Lines{u"7-5360-1234-X"}));
+}
+
+TEST(IsbnListFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    const TestRecords::ScratchDir dir;
+    const std::filesystem::path pipe = dir / "list.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
+    EXPECT_EQ(Batch::ReadIsbnListFile(pipe.string(), false).outcome, Batch::ListOutcome::NotRegularFile);
+    EXPECT_EQ(Batch::ReadIsbnListFile("/dev/zero", false).outcome, Batch::ListOutcome::NotRegularFile);
+    EXPECT_EQ(Batch::ReadIsbnListFile(dir.Path().string(), false).outcome, Batch::ListOutcome::NotRegularFile);
+}
+
+// The peak of this process's resident memory, in kilobytes, and a way to start counting it afresh.
+long PeakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+bool ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+TEST(IsbnListFile, OneHugeLineTakesNoMoreThanItsBound) {
+    const TestRecords::ScratchDir dir;
+    const std::filesystem::path path = dir / "huge.txt";
+    constexpr std::size_t kLine = std::size_t{100} << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block(std::size_t{1} << 20, '7');
+        for (std::size_t written = 0; written < kLine; written += block.size())
+            out << block;
+        out << "\r\n7-5360-1234-X\r\n";
+    }
+    if (!ResetPeakResident())
+        GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    const long before = PeakResidentKilobytes();
+    const Batch::IsbnListRead read = Batch::ReadIsbnListFile(path.string(), true);
+    const long grown = PeakResidentKilobytes() - before;
+    ASSERT_EQ(read.outcome, Batch::ListOutcome::Read);
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_EQ(read.lines[0], std::u16string(Batch::kLongestListLine, u'7'));
+    EXPECT_EQ(read.lines[1], u"7-5360-1234-X");
+    EXPECT_LT(grown, 32 * 1024) << "a 100 MB line took " << grown << " kB";
+}
+
+TEST(IsbnListFile, LongLinesAreCutBetweenCharacters) {
+    // A GBK line of Chinese characters cut at its bound keeps whole characters only; so does UTF-16.
+    std::string gbk = "9787536012349 :";  // odd: the bound falls inside a character
+    while (gbk.size() < Batch::kLongestListLine + 100)
+        gbk += "\xD6\xD0";
+    const Batch::IsbnListRead read = Batch::ReadIsbnList(gbk + "\r\n7-5360-1234-X\r\n", false);
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_EQ(read.lines[0].size(), 15 + (Batch::kLongestListLine - 15) / 2);
+    EXPECT_EQ(read.lines[0].back(), u'中');
+    EXPECT_EQ(read.lines[1], u"7-5360-1234-X");
+
+    const std::u16string wide = u"9787536012349 " + std::u16string(Batch::kLongestListLine, u'图') + u"\r\n12345\r\n";
+    const Batch::IsbnListRead read16 = Batch::ReadIsbnList("\xFF\xFE" + Utf16(wide, true), false);
+    ASSERT_EQ(read16.lines.size(), 2u);
+    EXPECT_EQ(read16.lines[0].size(), Batch::kLongestListLine / 2);
+    EXPECT_EQ(read16.lines[1], u"12345");
 }
 
 TEST(IsbnListFile, ManyLinesWithDuplicatesKeepTheFirstOfEach) {
@@ -90,46 +210,6 @@ TEST(IsbnListFile, ManyLinesWithDuplicatesKeepTheFirstOfEach) {
     ASSERT_EQ(read.lines.size(), 50000u);
     EXPECT_EQ(read.lines.front(), u"9787111000000");
     EXPECT_EQ(read.lines.back(), u"9787111499990");
-}
-
-// The ISBN-13 of stem 978 and the nine digits of `body`, with its check digit.
-std::string Isbn13(long long body) {
-    std::string isbn = "978" + std::to_string(body);
-    int sum = 0;
-    for (std::size_t k = 0; k < 12; ++k)
-        sum += (isbn[k] - '0') * (k % 2 == 0 ? 1 : 3);
-    return isbn + static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
-TEST(IsbnListFile, FileOf200MegabytesLoadsWhole) {
-    // 13.3 million distinct ISBN-13 lines: every one is kept, in order, none twice.
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "13 million allocations take minutes under AddressSanitizer; the optimised build runs it";
-#endif
-    const TestRecords::ScratchDir dir;
-    const std::filesystem::path path = dir.Write("big.txt", "");
-    constexpr long long kLines = 200LL * 1000 * 1000 / 15;
-    constexpr long long kFirst = 100000000;
-    {
-        std::ofstream out(path, std::ios::binary);
-        std::string block;
-        for (long long i = 0; i < kLines; ++i) {
-            block += Isbn13(kFirst + i) + "\r\n";
-            if (block.size() > (1 << 20)) {
-                out << block;
-                block.clear();
-            }
-        }
-        out << block;
-    }
-    ASSERT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kLines * 15));
-    const Batch::IsbnListRead read = Batch::ReadIsbnListFile(path.string(), true);
-    ASSERT_TRUE(read.readable);
-    ASSERT_EQ(read.lines.size(), static_cast<std::size_t>(kLines));
-    const auto utf16 = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
-    EXPECT_EQ(read.lines.front(), utf16(Isbn13(kFirst)));
-    EXPECT_EQ(read.lines[kLines / 2], utf16(Isbn13(kFirst + kLines / 2)));
-    EXPECT_EQ(read.lines.back(), utf16(Isbn13(kFirst + kLines - 1)));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +168,81 @@ TEST_F(MarcExportTest, ReplacingPutsTheNewBytesInPlaceOrLeavesTheOldFileWhole) {
     EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "folder.xml").string(), "x"), Decode::ExportError);
     EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "none" / "out.xml").string(), "x"), Decode::ExportError);
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.xml"));
+}
+
+// The three ways an export opens its file: appended lines (the description's types and the not-found
+// list), appended pieces (standard ISO 2709), and a replacement (MARCXML).
+struct Writer {
+    const char* name;
+    void (*write)(const std::string& path, std::string_view bytes);
+};
+const Writer kWriters[] = {
+    {"AppendExport", [](const std::string& path, std::string_view bytes) {
+         Decode::AppendExport(path, {Decode::GbkToText(bytes.substr(0, bytes.size() - 2))});  // adds CR LF
+     }},
+    {"AppendExportPieces", [](const std::string& path, std::string_view bytes) {
+         Decode::AppendExportPieces(path, [bytes, given = false](std::string& out) mutable {
+             if (given)
+                 return false;
+             out.assign(bytes);
+             return given = true;
+         });
+     }},
+    {"ReplaceExportBytes", [](const std::string& path, std::string_view bytes) {
+         Decode::ReplaceExportBytes(path, bytes);
+     }},
+};
+
+TEST_F(MarcExportTest, DanglingLinkIsWrittenThroughByEveryWriter) {
+    for (const Writer& writer : kWriters) {
+        const fs::path folder = dir_ / writer.name;
+        fs::create_directory(folder);
+        // The link names a file that does not exist yet, relative to the link's own folder.
+        fs::create_directory(folder / "real");
+        fs::create_symlink("real/out.ISO", folder / "out.ISO");
+        writer.write((folder / "out.ISO").string(), "record\r\n");
+        EXPECT_TRUE(fs::is_symlink(folder / "out.ISO")) << writer.name;
+        EXPECT_EQ(ReadFileBytes(folder / "real" / "out.ISO"), "record\r\n") << writer.name;
+
+        // A link into a folder that does not exist, and links that go round, fail at once, leaving them.
+        fs::create_symlink("none/out.ISO", folder / "nowhere.ISO");
+        fs::create_symlink("round-b.ISO", folder / "round-a.ISO");
+        fs::create_symlink("round-a.ISO", folder / "round-b.ISO");
+        const std::pair<const char*, int> refused[] = {{"nowhere.ISO", ENOENT}, {"round-a.ISO", ELOOP}};
+        for (const auto& [name, error] : refused) {
+            try {
+                writer.write((folder / name).string(), "record\r\n");
+                ADD_FAILURE() << writer.name << " wrote through " << name;
+            } catch (const Decode::ExportError& e) {
+                EXPECT_EQ(e.Error(), error) << writer.name << " " << name;
+                EXPECT_FALSE(Decode::ExportFailureReason(e.Error()).empty()) << name;
+            }
+            EXPECT_TRUE(fs::is_symlink(folder / name)) << writer.name << " " << name;
+        }
+        EXPECT_FALSE(fs::exists(folder / "none"));
+    }
+}
+
+TEST_F(MarcExportTest, ReplacementRemovesWhatKilledExportsLeftButNotWhatIsInTheMaking) {
+    const std::string path = (dir_ / "out.xml").string();
+    std::ofstream(path + ".brevora-Ab12Cd") << "half of an export killed half-way";
+    std::ofstream(dir_ / "other.xml.brevora-Zz9yX8") << "another file's leftover, same folder";
+    std::ofstream(dir_ / "notes.brevora-x") << "not a name of ours";
+    std::ofstream(dir_ / "kept.txt") << "the cataloguer's own";
+    // An export under way in another program holds its new file locked.
+    const std::string making = path + ".brevora-Mk34Ng";
+    const int held = ::open(making.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Decode::ReplaceExportBytes(path, "whole");
+    EXPECT_EQ(ReadFileBytes(path), "whole");
+    EXPECT_FALSE(fs::exists(path + ".brevora-Ab12Cd"));
+    EXPECT_FALSE(fs::exists(dir_ / "other.xml.brevora-Zz9yX8"));
+    EXPECT_TRUE(fs::exists(making));
+    EXPECT_TRUE(fs::exists(dir_ / "notes.brevora-x"));
+    EXPECT_TRUE(fs::exists(dir_ / "kept.txt"));
+    ::close(held);
 }
 
 TEST(ExportFolder, TextBeforeTheLastSeparatorAfterTheFirstCharacter) {
