@@ -4,6 +4,8 @@ namespace TestDesktop {
 
 Desktop::MessageAnswer ScriptedMessageBoxes::Show(QWidget*, const Desktop::MessageRequest& request) {
     shown_.push_back(request);
+    if (whileShown_)
+        whileShown_(request);
     if (request.buttons == Desktop::MessageButtons::Ok)
         return Desktop::MessageAnswer::Ok;
     if (answers_.empty())

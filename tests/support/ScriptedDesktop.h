@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,15 @@ class ScriptedMessageBoxes final : public Desktop::MessageBoxes {
 
     // The answer to the next question; without one, a question takes its default button.
     void SetNextAnswer(Desktop::MessageAnswer answer) { answers_.push_back(answer); }
+    // Runs while each box is open, before it is answered (a test lets time pass behind a question).
+    void WhileShown(std::function<void(const Desktop::MessageRequest&)> action) { whileShown_ = std::move(action); }
     const std::vector<Desktop::MessageRequest>& Shown() const { return shown_; }
     void Forget() { shown_.clear(); }
 
   private:
     std::deque<Desktop::MessageAnswer> answers_;
     std::vector<Desktop::MessageRequest> shown_;
+    std::function<void(const Desktop::MessageRequest&)> whileShown_;
 };
 
 class ScriptedFileDialog final : public Desktop::FileDialog {

@@ -19,6 +19,7 @@ bool BatchRun::Start(std::int32_t entries) {
     total_ = entries;
     position_ = 0;
     running_ = true;
+    ++generation_;
     return true;
 }
 
@@ -26,6 +27,7 @@ void BatchRun::Stop() {
     position_ = 0;
     total_ = 0;
     running_ = false;
+    ++generation_;
 }
 
 TickStep BatchRun::NextTick(std::int32_t entries) const {
@@ -41,12 +43,14 @@ void BatchRun::Finish() {
     total_ = 0;
     position_ = 0;
     running_ = false;
+    ++generation_;
 }
 
 std::int32_t BatchRun::Abort() {
     const std::int32_t from = position_;
     position_ = total_;
     running_ = false;
+    ++generation_;
     return from;
 }
 

@@ -33,6 +33,9 @@ class BatchRun {
     std::int32_t Total() const { return total_; }
     // Whether a run is set up (started and not yet stopped, finished or aborted), running or paused.
     bool SetUp() const { return total_ > 0 && position_ < total_; }
+    // Changes whenever the run is started, stopped, finished, aborted or cleared: a tick that began under
+    // one number and finds another (the user stopped the run while it wrote its rows) leaves the run alone.
+    std::uint32_t Generation() const { return generation_; }
 
     // A run over `entries` entries from the first; false (and nothing changes) for an empty list.
     bool Start(std::int32_t entries);
@@ -43,20 +46,27 @@ class BatchRun {
 
     // What the next tick does. `entries` is the pending list's length now: a run never searches past it.
     TickStep NextTick(std::int32_t entries) const;
-    // One entry done.
-    void Advance() { ++position_; }
+    // One entry done; never past the total.
+    void Advance() {
+        if (position_ < total_)
+            ++position_;
+    }
     // The run ended after its last entry.
     void Finish();
     // The run stops on an error word for the entry at Position(): from there on every entry goes to the
     // not-found list (returns that first index); the position becomes the total.
     std::int32_t Abort();
     // The batch data was cleared: no run can be started again without a new list.
-    void ClearTotal() { total_ = 0; }
+    void ClearTotal() {
+        total_ = 0;
+        ++generation_;
+    }
 
   private:
     bool running_ = false;
     std::int32_t position_ = 0;
     std::int32_t total_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // What the body of a batch answer (or its failure) means for the entry.

@@ -117,6 +117,8 @@ void BatchTab::InitialiseColumns() {
 }
 
 void BatchTab::CmdBatClick(int index) {
+    // Every button's questions, dialogs and refusals hold the run until they are answered.
+    const TicksHeld held(*this);
     switch (index) {
         case 0:
             LoadIsbnList();
@@ -301,8 +303,8 @@ void BatchTab::ShowProgress() {
 }
 
 void BatchTab::BatchTick() {
-    // Timer expiries while a tick, its messages or a single search are under way are dropped.
-    if (ticking_ || pane_.Busy())
+    // Timer expiries while a tick, its messages, a question or a single search are under way are dropped.
+    if (ticking_ || held_ > 0 || pane_.Busy())
         return;
     const Batch::TickStep step = run_.NextTick(lists_[0]->Count());
     if (step == Batch::TickStep::Nothing)
@@ -317,6 +319,7 @@ void BatchTab::BatchTick() {
         return;
     }
 
+    const std::uint32_t generation = run_.Generation();
     const std::u16string entry = lists_[0]->Entry(run_.Position());
     std::u16string body;
     bool failed = false;
@@ -344,22 +347,28 @@ void BatchTab::BatchTick() {
             AbortBatch(Service::BatchSearchMessage(Service::ClassifySearchAnswer(body)));
             return;
         case Batch::EntryOutcome::Records:
-            WriteRows(body);
+            // Every entry ends in one of the two lists: one whose records all lack a title too.
+            if (WriteRows(body) == 0)
+                lists_[1]->AddItem(entry, kUntitledNote);
             break;
     }
+    // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.
+    if (run_.Generation() != generation)
+        return;
     run_.Advance();
     ShowProgress();
 }
 
-void BatchTab::WriteRows(std::u16string_view body) {
+int BatchTab::WriteRows(std::u16string_view body) {
     const ResultPane::BusyScope busy(pane_);
     // Column 6 stays empty; after each record the window processes its events again and the newest row
     // comes into view.
-    pane_.WriteAnswerRows(body, /*keepSpareColumn=*/false, [this] {
+    const int written = pane_.WriteAnswerRows(body, /*keepSpareColumn=*/false, [this] {
         QCoreApplication::processEvents();
         pane_.ScrollToLast();
     });
     pane_.FlushDrawing();
+    return written;
 }
 
 }  // namespace MainWindow

@@ -51,9 +51,24 @@ class BatchTab : public QObject {
     // One tick of the run (the timer's handler).
     void BatchTick();
 
+    // While one is alive, ticks do nothing: the run waits behind a question or refusal that is open.
+    class TicksHeld {
+      public:
+        explicit TicksHeld(BatchTab& tab) : tab_(tab) { ++tab_.held_; }
+        ~TicksHeld() { --tab_.held_; }
+        TicksHeld(const TicksHeld&) = delete;
+        TicksHeld& operator=(const TicksHeld&) = delete;
+
+      private:
+        BatchTab& tab_;
+    };
+
     // What a not-found entry whose exchange failed says as its tool tip.
     static constexpr std::u16string_view kNoAnswerNote =
         u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
+    // What a not-found entry whose answer held only records without a title says.
+    static constexpr std::u16string_view kUntitledNote =
+        u"检索服务器返回了记录，但记录都没有题名（无法列入命中列表）";
 
   signals:
     // CmdBat(2) "导出MARC": the same export as the search tab's.
@@ -72,8 +87,8 @@ class BatchTab : public QObject {
     void AbortBatch(std::u16string_view message);
     void ExportNotFoundList();
     void CopyIsbnList(int index);
-    // Writes the rows of one answer's records.
-    void WriteRows(std::u16string_view body);
+    // Writes the rows of one answer's records; gives how many had a title.
+    int WriteRows(std::u16string_view body);
     // The progress texts for the run's position (tick step 5, items 2 to 6).
     void ShowProgress();
     void SetIdleButtons();
@@ -85,6 +100,7 @@ class BatchTab : public QObject {
     ResultPane& pane_;
     Batch::BatchRun run_;
     bool ticking_ = false;  // a tick (with its request, rows and messages) is under way
+    int held_ = 0;          // questions and refusals open: no tick runs meanwhile
     std::array<IsbnList*, 2> lists_{};
 
     // Controls, named as the window's design names them.

@@ -57,6 +57,7 @@ void BatchTab::ExportNotFoundList() {
 }
 
 void BatchTab::CopyIsbnList(int index) {
+    const TicksHeld held(*this);  // the run waits for the question's answer
     IsbnList& list = *lists_[static_cast<std::size_t>(index)];
     if (list.Count() == 0)
         return;

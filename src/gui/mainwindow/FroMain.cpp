@@ -207,6 +207,8 @@ void FroMain::closeEvent(QCloseEvent* event) {
         event->ignore();  // the rows being written come first
         return;
     }
+    // The run waits while the refusal or the question is open.
+    const BatchTab::TicksHeld held(*batch_);
     if (batch_->Running()) {
         Desktop::Notify(this, QStringLiteral("错误提示"),
                         QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"),

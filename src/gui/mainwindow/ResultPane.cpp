@@ -54,20 +54,25 @@ std::vector<std::u16string> ResultPane::RecordsOf(std::u16string_view body) {
 void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
     const bool titled = !row[Decode::kTitleColumn].empty();
     SuspendDrawing();
+    // A row is counted only once it is written; a blank row that cannot be added leaves the record out
+    // rather than writing it over the last hit.
+    bool placed = true;
     try {
         if (titled && !results_->Cell(1, Decode::kTitleColumn).empty())
             results_->AddBlankRow();
     } catch (const std::exception&) {
+        placed = false;
     }
     QCoreApplication::processEvents();
-    if (!titled)
+    if (!titled || !placed)
         return;
     try {
-        ++written;
-        ShowHits(written);
         results_->WriteRow(results_->Rows() - 1, std::move(row));
     } catch (const std::exception&) {
+        return;
     }
+    ++written;
+    ShowHits(written);
 }
 
 void ResultPane::ScrollToLast() {

@@ -64,6 +64,26 @@ TEST(BatchRun, PausedTicksDoNothingStopStartsAgainAtTheFirstEntry) {
     EXPECT_EQ(run.Position(), 0);
 }
 
+TEST(BatchRun, AStopDuringATickEndsThatTicksRunAndNoPositionPassesTheTotal) {
+    BatchRun run;
+    ASSERT_TRUE(run.Start(3));
+    const std::uint32_t tick = run.Generation();
+    run.Stop();  // confirmed while the tick wrote its rows
+    EXPECT_NE(run.Generation(), tick);
+    run.Advance();  // a tick that advanced anyway would show 1 of 0
+    EXPECT_EQ(run.Position(), 0);
+    EXPECT_EQ(run.Total(), 0);
+    // Starting again, finishing, aborting and clearing each end the run a tick began under, too.
+    ASSERT_TRUE(run.Start(3));
+    for (const auto end : {+[](BatchRun& r) { r.Finish(); }, +[](BatchRun& r) { (void)r.Abort(); },
+                           +[](BatchRun& r) { r.ClearTotal(); }}) {
+        const std::uint32_t before = run.Generation();
+        end(run);
+        EXPECT_NE(run.Generation(), before);
+        EXPECT_LE(run.Position(), run.Total());
+    }
+}
+
 TEST(BatchRun, AbortSendsTheEntryAndAllLaterOnesAndEndsAtTheTotal) {
     BatchRun run;
     ASSERT_TRUE(run.Start(5));
