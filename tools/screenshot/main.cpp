@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -204,7 +205,10 @@ int main(int argc, char** argv) {
 
         // The batch tab mid-run: the demo's list loaded through the real open dialog (duplicates removed),
         // started, and paused once a few entries are done, so the bar and the lists stand still.
-        WhenModal<QFileDialog>([](QFileDialog& dialog) {
+        WhenModal<QFileDialog>([&folder](QFileDialog& dialog) {
+            // The open dialog in the demo list's folder, its columns and its filter in Chinese.
+            dialog.setDirectory(QFileInfo(QStringLiteral(BREVORA_DEMO_LIST)).absolutePath());
+            Save(&dialog, folder, QStringLiteral("open-dialog.png"));
             dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
                 ->setText(QStringLiteral(BREVORA_DEMO_LIST));
             QMetaObject::invokeMethod(&dialog, "accept");

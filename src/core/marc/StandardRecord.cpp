@@ -218,8 +218,13 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
             throw RecordError("the record is too long to count its bytes");
         }
         std::size_t base = 0;
-        // Its parts are views of its text when its bytes read back as that very text.
-        if (StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
+        // Its parts are views of its text when its bytes read back as that very text. A leader that is
+        // not plain ASCII (a byte GBK does not define read as U+FFFD, written as "?") is rebuilt, so that
+        // its character becomes a space whether or not the parts are asked for.
+        const bool asciiLeader =
+            text.size() >= kLeaderLength &&
+            std::all_of(text.begin(), text.begin() + kLeaderLength, [](char16_t c) { return c < 0x80; });
+        if (asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
             char* head = out.data() + at;
             FixLeader(head, out.size() - at, base);
             if (parts)

@@ -25,4 +25,9 @@ class Session {
     std::u16string password_;
 };
 
+// The password lives in this process's memory once typed: a crash must not write it into a core file.
+// Turns core dumps off for the process (no core file, whatever the system's core pattern); true when
+// the system took both settings.
+bool KeepSecretsOutOfCoreDumps();
+
 }  // namespace Service

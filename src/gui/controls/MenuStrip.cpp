@@ -39,6 +39,12 @@ int MenuStrip::CaptionLeftTwips() const {
     return (kHeightTwips - Desktop::Twips(metrics.height())) / 2;
 }
 
+int MenuStrip::CaptionTopTwips() const {
+    // The design's 9-point font, one line 180 twips high, rests 100 twips down: centred, and 10 twips
+    // lower. A taller font (the CJK fonts that stand in for it) is centred the same way, not pushed down.
+    return CaptionLeftTwips() + 10;
+}
+
 QImage& MenuStrip::Canvas(int widthPx, int heightPx) {
     return canvas_.AtLeast(QSize(std::max(widthPx, width()), std::max(heightPx, height())));
 }
@@ -62,15 +68,15 @@ void MenuStrip::DrawCaption(const QColor& colour, int leftTwips, int topTwips) {
 
 void MenuStrip::Redraw() {
     Clear();
-    DrawCaption(textColour_, CaptionLeftTwips(), 100);
+    DrawCaption(textColour_, CaptionLeftTwips(), CaptionTopTwips());
 }
 
 void MenuStrip::DrawDisabled() {
     Clear();
     const int left = CaptionLeftTwips();
-    DrawCaption(Qt::white, left + 10, 120);
+    DrawCaption(Qt::white, left + 10, CaptionTopTwips() + 20);
     textColour_ = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    DrawCaption(textColour_, left, 100);
+    DrawCaption(textColour_, left, CaptionTopTwips());
 }
 
 QImage MenuStrip::Shown() const {
@@ -87,13 +93,13 @@ void MenuStrip::Highlight() {
         painter.setPen(kHoverOutline);
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
-    DrawCaption(textColour_, CaptionLeftTwips(), 100);
+    DrawCaption(textColour_, CaptionLeftTwips(), CaptionTopTwips());
 }
 
 void MenuStrip::LeaveHighlight() {
     Clear();
     // The caption comes back 20 twips right of and below where it rests; the next redraw puts it back.
-    DrawCaption(textColour_, CaptionLeftTwips() + 20, 120);
+    DrawCaption(textColour_, CaptionLeftTwips() + 20, CaptionTopTwips() + 20);
 }
 
 void MenuStrip::paintEvent(QPaintEvent* event) {

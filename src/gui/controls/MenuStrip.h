@@ -36,6 +36,9 @@ class MenuStrip : public QWidget {
 
     // The caption's left edge at rest: (360 - the height of one line of the surface's font) / 2.
     int CaptionLeftTwips() const;
+    // The caption's top edge at rest: centred in the strip as the design's font sits (100 twips for a
+    // line 180 twips high), whatever the font's height.
+    int CaptionTopTwips() const;
 
     // Fills the whole picture with the strip's background.
     void Clear();

@@ -86,7 +86,7 @@ void XPM::Add(const QString& caption, const QPixmap& picture) {
     strip->SetCaption(caption);
     if (mytop_ <= std::numeric_limits<int>::max() - MenuStrip::kHeightTwips)
         mytop_ += MenuStrip::kHeightTwips;
-    strip->DrawCaption(strip->TextColour(), strip->CaptionLeftTwips(), 100);
+    strip->DrawCaption(strip->TextColour(), strip->CaptionLeftTwips(), strip->CaptionTopTwips());
     Widen(caption);
     if (!picture.isNull())
         surface.DrawInGutter(top, picture);

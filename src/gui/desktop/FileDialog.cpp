@@ -2,6 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTreeView>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -10,10 +16,38 @@ namespace Desktop {
 
 namespace {
 
+// The dialog's size, type and date columns as the program's locale writes them (Chinese), not the
+// system's: Qt's file model takes those from the system locale, which may well be English.
+class ChineseColumns final : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        switch (index.column()) {
+            case 1:
+                return info.isDir() ? QString() : locale.formattedDataSize(info.size(), 1,
+                                                                           QLocale::DataSizeTraditionalFormat);
+            case 2:
+                return info.isDir() ? QStringLiteral("文件夹") : QIdentityProxyModel::data(index, role);
+            default:
+                return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+};
+
 class QtFiles final : public FileDialog {
   public:
     QString Show(QWidget* parent, const FileDialogRequest& request) override {
         QFileDialog dialog(parent, request.title);
+        dialog.setProxyModel(new ChineseColumns(&dialog));
+        // A Chinese date is wider than the column Qt gives it: the date shows whole.
+        if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            view->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
         dialog.setNameFilter(QtFilter(request.filter));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
@@ -43,8 +77,10 @@ QString QtFilter(const QString& filter) {
     const QStringList pieces = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-        filters << pieces[i] + QStringLiteral(" (") +
-                       QString(pieces[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        const QString patterns =
+            QStringLiteral("(") + QString(pieces[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        // A description that already names its patterns ("(*.txt)") is shown once, not "(*.txt) (*.txt)".
+        filters << (pieces[i].endsWith(patterns) ? pieces[i] : pieces[i] + QLatin1Char(' ') + patterns);
     }
     return filters.join(QStringLiteral(";;"));
 }

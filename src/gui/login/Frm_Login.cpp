@@ -42,6 +42,25 @@ QLineEdit* Entry(QWidget* parent, const QString& name, const Desktop::TwipsBox& 
     Place(entry, box);
     entry->setAlignment(Qt::AlignCenter);
     entry->setMaxLength(20);
+    // The limit counts UTF-16 units, so a character beyond the BMP pasted at the end is cut in half:
+    // what remains of it is taken out again, never sent as half a character.
+    QObject::connect(entry, &QLineEdit::textChanged, entry, [entry](const QString& text) {
+        QString whole;
+        whole.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                whole += text[i];
+                whole += text[++i];
+            } else if (!text[i].isSurrogate()) {
+                whole += text[i];
+            }
+        }
+        if (whole.size() != text.size()) {
+            const int cursor = entry->cursorPosition();
+            entry->setText(whole);
+            entry->setCursorPosition(std::min(cursor, static_cast<int>(whole.size())));
+        }
+    });
     entry->setFont(Desktop::SongTi(10.5));
     return entry;
 }

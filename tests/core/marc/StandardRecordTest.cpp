@@ -111,6 +111,27 @@ TEST(StandardRecord, PartsHoldWhatTheBytesSay) {
     }
 }
 
+TEST(StandardRecord, LeaderCharacterBeyondAsciiIsASpaceWithOrWithoutParts) {
+    // A fuzz finding: leader byte 24 a byte GBK does not define (read as U+FFFD) came out "?" in the
+    // standard record written alone and " " in the one written with its parts, so MARCXML and .mrc of one
+    // record disagreed. A Chinese character in the leader, two bytes in GBK, is the same case.
+    const std::string bytes = "00043nam0 2200037   450\xFF" "001000500000\x1E" "abcd\x1E\x1D";
+    const std::u16string fromFile = Decode::RecordFileText(bytes, Decode::FileEncoding::Gbk);
+    std::u16string chinese = Decode::ComposeRecord(kLeader, {{u"001", u"abcd"}});
+    chinese[23] = u'中';
+    for (const std::u16string& record : {fromFile, chinese}) {
+        std::string alone;
+        Decode::AppendStandardRecord(record, alone);
+        std::string withParts;
+        Decode::RecordParts parts;
+        Decode::AppendStandardRecord(record, withParts, &parts);
+        EXPECT_EQ(alone, withParts);
+        EXPECT_EQ(alone.substr(0, 24), parts.leader);
+        EXPECT_EQ(alone[23], ' ');
+        EXPECT_EQ(alone.substr(24), "001000500000\x1E" "abcd\x1E\x1D");
+    }
+}
+
 // Twelve fields of 9,000 bytes: more than the leader's five digits can count (the composed record's
 // length has six digits; the leader is given five again).
 std::u16string TooLong() {

@@ -1,9 +1,17 @@
 #include "service/Endpoints.h"
 #include "service/ServiceRequests.h"
 #include "service/Session.h"
+#include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
@@ -17,6 +25,32 @@ Service::Session LoggedIn() {
     session.SetServiceBaseUrl(u"http://127.0.0.1:8080/app/");
     session.SetCredentials(u"编目员", u"p&w d");
     return session;
+}
+
+TEST(Session, ACrashAfterLoginWritesNoCoreFileWithThePassword) {
+    const TestRecords::ScratchDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As generous as the system allows, as a cataloguer's shell may be; a core would land in `dir`.
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = core.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &core);
+        if (::chdir(dir.Path().c_str()) != 0 || !Service::KeepSecretsOutOfCoreDumps())
+            ::_exit(2);
+        ::getrlimit(RLIMIT_CORE, &core);
+        if (::prctl(PR_GET_DUMPABLE) != 0 || core.rlim_cur != 0)
+            ::_exit(3);
+        ::signal(SIGQUIT, SIG_DFL);
+        ::raise(SIGQUIT);  // a signal whose default action dumps core
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(ServiceRequests, LoginUrlEncodesNameAndPasswordAsTyped) {

@@ -311,3 +311,30 @@ TEST(XPM, AtThePointerTheMenuOpensAwayFromTheScreensEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuStrip, CaptionSitsCentredInItsStripWhateverTheFontsHeight) {
+    // The design's font (a line 180 twips high) rests 100 twips down; taller CJK fonts must not sink
+    // towards the strip's lower edge.
+    for (const int pixels : {9, 12, 16, 20}) {
+        QWidget surface;
+        QFont font = surface.font();
+        font.setPixelSize(pixels);
+        surface.setFont(font);
+        MenuStrip strip(&surface, 1, nullptr);
+        strip.setFont(font);
+        const int height = Desktop::Twips(QFontMetrics(font).height());
+        const int top = strip.CaptionTopTwips();
+        const int middle = top + height / 2;
+        EXPECT_NEAR(middle, MenuStrip::kHeightTwips / 2 + 10, 15) << pixels << " px";
+        if (height <= MenuStrip::kHeightTwips - 20) {
+            EXPECT_LE(top + height, MenuStrip::kHeightTwips) << pixels << " px";
+        }
+        if (height == 180) {
+            EXPECT_EQ(top, 100);
+        }
+    }
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include "desktop/Translation.h"
 #include "support/TestRecords.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDate>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -165,6 +169,47 @@ TEST(QtFileDialog, SpeaksChineseGivesTheChosenPathAndACancelGivesBackTheProposed
         QMetaObject::invokeMethod(&dialog, "accept");
     });
     EXPECT_EQ(chosen, path);
+}
+
+TEST(QtFileDialog, ColumnsAreChineseWhateverTheSystemLocaleAndFiltersNameTheirPatternsOnce) {
+    ASSERT_TRUE(Desktop::InstallChineseTranslation());
+    const TestRecords::ScratchDir dir;
+    std::filesystem::create_directory(dir / "文件夹甲");
+    dir.Write("list.txt", std::string(1536, '7'));
+    const Desktop::FileDialogRequest request{QStringLiteral("(*.txt)|*.txt|All Files|*.*"),
+                                             QStringLiteral("打开ISBN文件"), QString(),
+                                             Desktop::FileDialogMode::Open};
+    QStringList filters;
+    std::map<QString, QStringList> rows;
+    ShowFileDialog(request, [&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.setDirectory(QString::fromStdString(dir.Path().string()));
+        auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            QStringList cells;
+            for (int column = 1; column < 4; ++column)
+                cells << model->index(row, column, root).data().toString();
+            rows[model->index(row, 0, root).data().toString()] = cells;
+        }
+        dialog.reject();
+    });
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("(*.txt)"), QStringLiteral("All Files (*.*)")}));
+    ASSERT_EQ(rows.size(), 2u);
+    const QStringList folder = rows[QStringLiteral("文件夹甲")];
+    const QStringList file = rows[QStringLiteral("list.txt")];
+    EXPECT_EQ(folder.value(1), QStringLiteral("文件夹"));
+    EXPECT_EQ(file.value(0), QStringLiteral("1.5 kB"));
+    // A date the Chinese way: year first, no English month name.
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_TRUE(file.value(2).startsWith(year)) << file.value(2).toStdString();
+    for (const QString& cell : folder + file)
+        EXPECT_FALSE(cell.contains(QStringLiteral("Folder")) || cell.contains(QStringLiteral("KiB")) ||
+                     cell.contains(QStringLiteral("Dec")))
+            << cell.toStdString();
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ TEST_F(LoginTest, DialogStartsOnTheMainEndpointWithItsTitle) {
     EXPECT_EQ(user_->maxLength(), 20);
 }
 
+TEST_F(LoginTest, TheTwentyUnitLimitNeverSplitsACharacter) {
+    Open();
+    const QString smile = QStringLiteral("\U0001F600");  // two UTF-16 units
+    const struct {
+        const char* name;
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {"PairCutByTheLimitGoesWhole", QString(19, QLatin1Char('a')) + smile, QString(19, QLatin1Char('a'))},
+        {"PairWithinTheLimitStays", smile + QString(18, QLatin1Char('a')), smile + QString(18, QLatin1Char('a'))},
+        {"ChineseAndAPairThatFit", QStringLiteral("编目员") + smile, QStringLiteral("编目员") + smile},
+    };
+    for (const auto& c : cases) {
+        user_->clear();
+        user_->insert(c.pasted);  // as a paste: the line edit's own limit applies
+        EXPECT_EQ(user_->text(), c.kept) << c.name;
+        for (const QChar unit : user_->text())
+            EXPECT_TRUE(!unit.isSurrogate() || user_->text().contains(smile)) << c.name;
+    }
+}
+
 TEST_F(LoginTest, EnterInUserNameMovesOnOnlyWhenFilledAndNeverLogsIn) {
     Open();
     const std::size_t before = LoginRequests();
