@@ -4,7 +4,9 @@
 
 #include "login/Skin.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QColor>
 #include <QImage>
 #include <QMouseEvent>
@@ -85,6 +87,19 @@ void MainWindowFixture::TearDown() {
         window_->Viewer()->close();
     window_->hide();
     window_.reset();
+}
+
+std::vector<QString> MainWindowFixture::Entries(int list) const {
+    auto* grid = Find<QAbstractItemView>(("ISBNGrid1_" + std::to_string(list)).c_str());
+    std::vector<QString> entries;
+    for (int row = 0; grid && row < grid->model()->rowCount(); ++row)
+        entries.push_back(grid->model()->index(row, 0).data().toString());
+    return entries;
+}
+
+QString MainWindowFixture::Shown(const char* name) const {
+    const auto* label = Find<QLabel>(name);
+    return label ? label->text() : QString();
 }
 
 }  // namespace TestWindows

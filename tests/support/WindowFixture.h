@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QColor;
 class QWidget;
@@ -51,6 +52,11 @@ class MainWindowFixture : public ::testing::Test {
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
+
+    // The entries of the batch tab's ISBN list `list` (0 pending, 1 not found), first to last.
+    std::vector<QString> Entries(int list) const;
+    // The text of the label named `name`.
+    QString Shown(const char* name) const;
 
     // Set in a test's constructor: where the window opens, and whether SetUp waits until it is active.
     std::optional<QPoint> position_;

@@ -122,8 +122,10 @@ TEST(IsbnListFile, EachEncodingCataloguersSaveIn) {
 }
 
 TEST(IsbnListFile, BinaryOrMissingFileGivesNoLines) {
-    const std::string elf("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0 9787536012349\r\n", 36);
-    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 33);
+    static constexpr char kElf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0 9787536012349\r\n";
+    static constexpr char kPng[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
+    const std::string elf(kElf, sizeof kElf - 1);
+    const std::string png(kPng, sizeof kPng - 1);
     for (const std::string& bytes : {elf, png}) {
         const Batch::IsbnListRead read = Batch::ReadIsbnList(bytes, false);
         EXPECT_EQ(read.outcome, Batch::ListOutcome::NotText);

@@ -81,15 +81,6 @@ class BatchMidTickTest : public TestWindows::MainWindowFixture {
         QTest::mouseClick(Button(0), Qt::LeftButton);
     }
 
-    std::vector<QString> Entries(int list) const {
-        auto* grid = Find<QAbstractItemView>(("ISBNGrid1_" + std::to_string(list)).c_str());
-        std::vector<QString> entries;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            entries.push_back(grid->model()->index(row, 0).data().toString());
-        return entries;
-    }
-
-    QString Shown(const char* name) const { return Find<QLabel>(name)->text(); }
 
     // The searches the service has answered so far.
     static int Searches() {

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <memory>
 #include <string>
 
@@ -73,15 +77,6 @@ class BatchTest : public TestWindows::MainWindowFixture {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
     }
 
-    std::vector<QString> Entries(int list) const {
-        auto* grid = Find<QAbstractItemView>(("ISBNGrid1_" + std::to_string(list)).c_str());
-        std::vector<QString> entries;
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            entries.push_back(grid->model()->index(row, 0).data().toString());
-        return entries;
-    }
-
-    QString Shown(const char* name) const { return Find<QLabel>(name)->text(); }
 
     static std::unique_ptr<RecordService::Launcher> service_;
     TestRecords::ScratchDir dir_;
@@ -120,6 +115,35 @@ TEST_F(BatchTest, LoadTrimsDropsShortLinesAndEnablesStart) {
     EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("没有任何ISBN数据"));
     EXPECT_EQ(Shown("Label4_0"), QStringLiteral("正在加载ISBN..."));
     EXPECT_FALSE(Button(3)->isEnabled());
+}
+
+TEST_F(BatchTest, AFileThatIsNoListIsRefusedAndTheListLoadedStays) {
+    Load("978-7-111-07919-4\r\n978-7-302-15838-7\r\n");
+    static constexpr char kProgram[] = "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3E\0";
+    const std::filesystem::path pipe = dir_ / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: reading it would wait for ever
+    const struct {
+        const char* name;
+        std::string path;
+        QString says;
+    } cases[] = {
+        {"NamedPipe", pipe.string(), QStringLiteral("所选的不是普通文件")},
+        {"Device", "/dev/zero", QStringLiteral("所选的不是普通文件")},
+        {"Program", dir_.Write("program.txt", std::string(kProgram, sizeof kProgram - 1)).string(),
+         QStringLiteral("所选文件不是文本文件")},
+    };
+    for (const auto& c : cases) {
+        desktop_.messages.Forget();
+        desktop_.files.SetNextFileName(QString::fromStdString(c.path));
+        desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+        QTest::mouseClick(Button(0), Qt::LeftButton);
+        ASSERT_FALSE(desktop_.messages.Shown().empty()) << c.name;
+        EXPECT_EQ(desktop_.messages.Shown().back().caption, QStringLiteral("错误提示")) << c.name;
+        EXPECT_TRUE(desktop_.messages.Shown().back().text.startsWith(c.says)) << c.name;
+        EXPECT_EQ(Entries(0).size(), 2u) << c.name;
+        EXPECT_EQ(Shown("Label4_0"), QStringLiteral("ISBN:2条！")) << c.name;
+        EXPECT_TRUE(Button(3)->isEnabled()) << c.name;
+    }
 }
 
 TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {

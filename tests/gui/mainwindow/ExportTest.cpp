@@ -253,4 +253,20 @@ TEST_F(ExportTest, MarcXmlReplacesAnExistingFileOnlyAfterItsOwnQuestion) {
     EXPECT_EQ(records, 2u);
 }
 
+TEST_F(ExportTest, EveryTypeWritesThroughALinkToAFileNotYetMade) {
+    // A dangling symbolic link: the export creates the file it names, for each type, in bounded time.
+    AddHits();
+    fs::create_directory(dir_ / "real");
+    for (int type = 0; type < 4; ++type) {
+        const std::string name = "out" + std::to_string(type);
+        fs::create_symlink("real/" + name, dir_ / name);
+        desktop_.messages.Forget();
+        ExportTo(PathOf(name), MessageAnswer::No, type);
+        EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("数据已全部导出，是否查看文件！")) << type;
+        EXPECT_TRUE(fs::is_symlink(dir_ / name)) << type;
+        EXPECT_GT(fs::file_size(dir_ / "real" / name), 0u) << type;
+    }
+    EXPECT_EQ(ReadFileBytes(dir_ / "real" / "out0"), ExpectedBytes());
+}
+
 }  // namespace
