@@ -1,11 +1,13 @@
 // Loading an ISBN list of 1,000,000 lines (10 % of them repeats), with and without de-duplication; the
 // figure to hold against is `awk '!seen[$0]++' FILE > /dev/null` on the same file (bench/compare-awk.sh).
-// And a list of 200 MB (13.3 million distinct ISBN-13 lines) loaded whole with de-duplication: every line
+// A list of one 512 MB line, in bounded memory. And a list of 200 MB (13.3 million distinct ISBN-13 lines) loaded whole with de-duplication: every line
 // kept, in order, none twice, or the benchmark reports an error.
 #include "batch/IsbnListFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,47 @@ void BM_ReadIsbnList_1M(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_ReadIsbnList_1M)->Arg(0)->Arg(1)->ArgName("dedupe")->Unit(benchmark::kMillisecond);
+
+// The peak of this process's resident memory in megabytes since the last reset.
+double PeakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1;
+}
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A list of one line of 512 MB, then one ISBN: the line is read up to its bound and passed over, so the
+// memory the load takes stays that of a short list (peak_rss_mb, against the file's 512 MB).
+void BM_ReadIsbnList_OneLineOf512MB(benchmark::State& state) {
+    const auto file = std::filesystem::temp_directory_path() / "brevora-bench-isbn-one-line.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string block(std::size_t{1} << 20, '7');
+        for (int i = 0; i < 512; ++i)
+            out << block;
+        out << "\r\n7-5360-1234-X\r\n";
+    }
+    double grown = 0;
+    for (auto _ : state) {
+        ResetPeakResident();
+        const double before = PeakResidentMegabytes();
+        const Batch::IsbnListRead read = Batch::ReadIsbnListFile(file.string(), true);
+        grown = std::max(grown, PeakResidentMegabytes() - before);
+        if (read.lines.size() != 2) {
+            state.SkipWithError("the list did not give its two lines");
+            break;
+        }
+    }
+    std::filesystem::remove(file);
+    state.counters["peak_rss_growth_mb"] = grown;
+    state.SetBytesProcessed(state.iterations() * (std::int64_t{512} << 20));
+}
+BENCHMARK(BM_ReadIsbnList_OneLineOf512MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The ISBN-13 of stem 978 and the nine digits of `body`, with its check digit.
 std::string Isbn13(long long body) {

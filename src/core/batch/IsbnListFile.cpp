@@ -30,6 +30,8 @@ std::u16string_view Trimmed(std::u16string_view text) {
 // which stands for exactly that text and needs no string of its own; any other key as its text.
 class TakenKeys {
   public:
+    void Reserve(std::size_t keys) { numbers_.reserve(keys); }
+
     // False when the key was taken before.
     bool Take(std::u16string key) {
         if (key.size() == 13 &&
@@ -107,7 +109,12 @@ class LineCutter {
 // Takes decoded lines into the list by the rules of the file: trimmed, long enough, and once per key.
 class ListBuilder {
   public:
-    explicit ListBuilder(bool dedupe) : dedupe_(dedupe) {}
+    // About `lines` lines are coming: room for them at once.
+    ListBuilder(bool dedupe, std::size_t lines) : dedupe_(dedupe) {
+        lines_.reserve(lines);
+        if (dedupe_)
+            keys_.Reserve(lines);
+    }
 
     void Take(std::u16string line, bool cut) {
         if (cut) {
@@ -137,15 +144,23 @@ using PieceSource = std::function<bool(const std::function<void(std::string_view
 IsbnListRead ReadPieces(const PieceSource& pieces, bool dedupe) {
     IsbnListRead read;
     Decode::TextEncodingSniffer sniffer;
-    if (!pieces([&sniffer](std::string_view piece) { sniffer.Feed(piece); }))
+    // About one line per LF (or per CR, in a file of CR line ends), and one more after the last.
+    std::size_t feeds = 0;
+    std::size_t returns = 0;
+    if (!pieces([&](std::string_view piece) {
+            sniffer.Feed(piece);
+            feeds += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+            returns += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\r'));
+        }))
         return read;
+    const std::size_t lineEnds = std::max(feeds, returns);
     const TextEncoding encoding = sniffer.Decide();
     if (encoding == TextEncoding::NotText) {
         read.outcome = ListOutcome::NotText;
         return read;
     }
 
-    ListBuilder list(dedupe);
+    ListBuilder list(dedupe, lineEnds + 1);
     std::size_t skip = sniffer.MarkLength();
     const auto unmarked = [&skip](std::string_view piece) {
         const std::size_t n = std::min(skip, piece.size());
