@@ -147,6 +147,12 @@ TEST_F(BatchMidTickTest, ActionsDeliveredWhileATickWritesItsRows) {
          false, QStringLiteral("批处理信息:进度[3/3]"), 4},
         {"PauseTakesEffectFromTheNextTick", [this] { Button(4)->click(); }, false,
          QStringLiteral("批处理信息:进度[1/3]"), 3},
+        {"PauseAndResumeInOneTickLeaveTheRunGoing",
+         [this] {
+             Button(4)->click();
+             Button(4)->click();
+         },
+         false, QStringLiteral("批处理信息:进度[3/3]"), 4},
         {"ClearIsRefusedAndTheRunGoesOn", [this] { Button(1)->click(); }, false,
          QStringLiteral("批处理信息:进度[3/3]"), 4},
     };
