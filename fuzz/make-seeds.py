@@ -44,6 +44,11 @@ def main(out):
                        b"err2", b"ok", b"your IP"],
         "IsbnFuzz": [b"7-5360-1234-X", b"978-7-5360-1234-9", b"ISBN 7-111-07919-4", b"0-306-40615-2",
                      b" 9787111777779 ", b"\xe6\x95\xb0\xe5\xad\xa6", b"12345"],
+        "IsbnListFuzz": [b"978-7-5360-1234-5\r\n7-5360-1234-X\r\n\r\n1234\n12345\n",
+                         b"9787536012349 \xcd\xbc\xc2\xbc\r\n", b"\xef\xbb\xbf9787536012349\t\xe5\x9b\xbe\xe5\xbd\x95\n",
+                         b"\xff\xfe" + "9787536012349\t图录\r\n".encode("utf-16-le"),
+                         "7-5360-1234-X\r\n".encode("utf-16-le"), b"\x95\x32\x82\x36 9787536012349\r",
+                         b"\x7fELF\x02\x01\x01\x00\x00\x00"],
         "RecordLimitFuzz": [b"10", b"007", b"2.5", b"1e2", b"-1", b"1e999", b" 3 ", b".5", b"abc"],
     }
     for target, files in seeds.items():
