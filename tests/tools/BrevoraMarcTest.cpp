@@ -131,19 +131,37 @@ TEST_F(BrevoraMarc, PasteModesPrintOneRecordPerLineWithControlCharacters) {
     EXPECT_EQ(jinpan.out, Decode::TextToUtf8(Decode::MarcToJinpanPaste(TestRecords::kWorkedExample)) + "\n");
 }
 
-TEST_F(BrevoraMarc, Utf8FileOfOneRecordPerLineAsTheExportWritesThem) {
-    // Record strings as the service sends them, without their final terminators, one per CR LF line.
-    std::u16string record = TestRecords::kWorkedExample;
-    record.resize(record.size() - 2);
-    const std::string line = Decode::TextToUtf8(record) + "\r\n";
-    const fs::path file = WriteFile("export.txt", line + line);
-    const ToolRun run = Tool({"--encoding", "utf-8", "rows", file.string()});
+TEST_F(BrevoraMarc, Utf8FileIsReadByItsOwnByteCounts) {
+    // A UTF-8 file's records count their own UTF-8 bytes; one record per CR LF line, as an export writes
+    // them. Chinese in the first field shifts every later field by a third of its bytes against GBK
+    // counting: the 300 field after it must still come out whole.
+    const std::u16string record = Decode::ComposeRecord(
+        u"00000nam  2200000   4500",
+        {{u"001", u"id1"},
+         {u"245", u"10" + TestRecords::Sub(u'a', u"数据结构 /") + TestRecords::Sub(u'c', u"王明编著.")},
+         {u"300", u"  " + TestRecords::Sub(u'a', u"v. <1-5, 7-8> :") + TestRecords::Sub(u'b', u"ill. ;") +
+                      TestRecords::Sub(u'c', u"22 cm.")}},
+        Decode::RecordEncoding::Utf8);
+    std::u16string line = record;
+    line.resize(line.size() - 2);  // without its final terminators
+    const fs::path file = WriteFile("export.txt", Decode::TextToUtf8(line) + "\r\n" + Decode::TextToUtf8(line) + "\r\n");
+    const ToolRun run = Tool({"--encoding", "utf-8", "text", file.string()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("数据结构\t978-7-111-12345-6\t王明 编著\t\tCNY45.00\n") +
-                           "数据结构\t978-7-111-12345-6\t王明 编著\t\tCNY45.00\n");
-    // The same bytes read as GBK count the wrong bytes, and the Chinese text comes out garbled.
-    const ToolRun asGbk = Tool({"rows", file.string()});
-    EXPECT_NE(asGbk.out, run.out);
+    const std::string field300 = "300    \xE2\x96\xA0" "av. <1-5, 7-8> :\xE2\x96\xA0" "bill. ;\xE2\x96\xA0" "c22 cm.";
+    EXPECT_NE(run.out.find("245 10 \xE2\x96\xA0" "a数据结构 /\xE2\x96\xA0" "c王明编著.\r\n" + field300), std::string::npos)
+        << run.out;
+
+    // The standard record, in GBK with the numbers counted anew, reads back in yaz as the original does.
+    const fs::path original = WriteFile("original.mrc", Decode::TextToUtf8(record));
+    const ToolRun mrc = Tool({"--encoding", "utf-8", "mrc", original.string()});
+    EXPECT_EQ(mrc.status, 0) << mrc.err;
+    const ToolRun expected = Yaz({"-o", "line", original.string()});
+    const ToolRun read = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("out.mrc", mrc.out).string()});
+    ASSERT_FALSE(expected.out.empty());
+    // The record length differs (GBK takes fewer bytes); every field is the same.
+    EXPECT_EQ(Lines(read.out).size(), Lines(expected.out).size());
+    for (std::size_t i = 1; i < std::min(Lines(read.out).size(), Lines(expected.out).size()); ++i)
+        EXPECT_EQ(Lines(read.out)[i], Lines(expected.out)[i]);
 }
 
 TEST_F(BrevoraMarc, FileThatCannotBeOpenedExitsTwoWithAMessage) {

@@ -169,13 +169,15 @@ struct NoRow {};
 // The output of one record in the chosen form, appended to `out`; throws RecordError when the record
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
-// `dropped` counts the characters MARCXML cannot hold.
-void RenderRecord(Mode mode, std::u16string record, std::string& out, std::size_t& dropped) {
+// `dropped` counts the characters MARCXML cannot hold. The record's numbers count bytes in `counts`, the
+// file's encoding.
+void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string record, std::string& out,
+                  std::size_t& dropped) {
     const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
             std::string failure;
-            const Decode::ResultRow row = Decode::BuildResultRow(std::move(record), &failure);
+            const Decode::ResultRow row = Decode::BuildResultRow(std::move(record), &failure, counts);
             if (!failure.empty())
                 throw Decode::RecordError(failure);
             // The desktop program adds no row for a record without a title; neither does this tool.
@@ -190,22 +192,22 @@ void RenderRecord(Mode mode, std::u16string record, std::string& out, std::size_
             break;
         }
         case Mode::Text:
-            append(Decode::MarcToDisplayText(record));
+            append(Decode::MarcToDisplayText(record, counts));
             out += "\r\n";
             break;
         case Mode::Danchen:
-            append(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record)));
+            append(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, counts)));
             out += '\n';
             break;
         case Mode::Jinpan:
-            append(Decode::MarcToJinpanPaste(record));
+            append(Decode::MarcToJinpanPaste(record, counts));
             out += '\n';
             break;
         case Mode::Mrc:
-            Decode::AppendStandardRecord(record, out);
+            Decode::AppendStandardRecord(record, out, nullptr, counts);
             break;
         case Mode::MarcXml:
-            Decode::AppendMarcXmlRecord(record, out, dropped);
+            Decode::AppendMarcXmlRecord(record, out, dropped, counts);
             break;
     }
 }
@@ -240,8 +242,8 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         const std::size_t before = slice.text.size();
         std::string failure;
         try {
-            RenderRecord(options.mode, Decode::RecordFileText(pieces[i], options.encoding), slice.text,
-                         slice.dropped);
+            RenderRecord(options.mode, options.encoding, Decode::RecordFileText(pieces[i], options.encoding),
+                         slice.text, slice.dropped);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {

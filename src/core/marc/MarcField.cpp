@@ -59,8 +59,8 @@ std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view sele
     return {};
 }
 
-std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector) {
-    return GetMarcField(ParsedRecord(record), selector);
+std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector, RecordEncoding counts) {
+    return GetMarcField(ParsedRecord(record, counts), selector);
 }
 
 }  // namespace Decode

@@ -21,6 +21,7 @@ std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view sele
 std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char16_t code);
 
 // The same lookup on a record string read afresh.
-std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector);
+std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector,
+                            RecordEncoding counts = RecordEncoding::Gbk);
 
 }  // namespace Decode

@@ -120,7 +120,8 @@ std::string MarcXmlTail() {
     return "</collection>\n";
 }
 
-void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped) {
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
+                         RecordEncoding counts) {
     // libxml2 sets itself up once before it is used from more than one thread.
     static const bool ready = [] {
         xmlInitParser();
@@ -131,7 +132,7 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size
     thread_local std::string bytes;
     thread_local RecordParts parts;
     bytes.clear();
-    AppendStandardRecord(record, bytes, &parts);
+    AppendStandardRecord(record, bytes, &parts, counts);
     const std::size_t at = out.size();
     try {
         std::size_t droppedHere = 0;

@@ -3,6 +3,8 @@
 // with indicators and subfields. Characters that XML 1.0 cannot hold are dropped and counted.
 #pragma once
 
+#include "marc/RecordEncoding.h"
+
 #include "marc/MarcExport.h"
 
 #include <string>
@@ -18,7 +20,9 @@ std::string MarcXmlTail();
 // Appends one <record> element and a line end to `out`. `dropped` grows by the characters left out.
 // Throws RecordError, leaving `out` as it was, for a record that cannot be written as a standard record
 // (AppendStandardRecord).
-void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped);
+// `counts` is the encoding the record's numbers count in.
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
+                         RecordEncoding counts = RecordEncoding::Gbk);
 
 // The export pieces of the whole document; `skipped` counts the records that could not be read and
 // `dropped` the characters left out (both must outlive the pieces).

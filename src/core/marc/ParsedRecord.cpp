@@ -32,17 +32,18 @@ std::size_t FindFieldTerminator(std::u16string_view text) {
 
 // Where the subfield opening at delimiter `d` puts its code, `k` (after any field terminators), and
 // that code: an ASCII character other than the delimiter, or 0x80 for none that counts.
-unsigned CodeAfter(const std::string& gbk, std::size_t d, std::size_t& k) {
+unsigned CodeAfter(const std::string& form, std::size_t d, std::size_t& k) {
     k = d + 1;
-    while (k < gbk.size() && gbk[k] == '\x1E')
+    while (k < form.size() && form[k] == '\x1E')
         ++k;
-    const auto byte = k < gbk.size() ? static_cast<unsigned char>(gbk[k]) : 0x80U;
+    const auto byte = k < form.size() ? static_cast<unsigned char>(form[k]) : 0x80U;
     return byte < 0x80 && byte != 0x1F ? byte : 0x80U;
 }
 
 }  // namespace
 
-ParsedRecord::ParsedRecord(std::u16string_view record) : record_(record) {
+ParsedRecord::ParsedRecord(std::u16string_view record, RecordEncoding counts)
+    : record_(record), counts_(counts) {
     const std::size_t at = FindFieldTerminator(record);
     if (at == std::u16string_view::npos) {
         return;
@@ -89,27 +90,31 @@ std::span<const std::uint64_t> ParsedRecord::PackedTags() const {
     return *tags_;
 }
 
-const std::string& ParsedRecord::Gbk() const {
-    if (!gbk_) {
+const std::string& ParsedRecord::Bytes() const {
+    if (!bytes_) {
         try {
-            gbk_ = TextToGbk(record_);
+            bytes_ = counts_ == RecordEncoding::Utf8 ? TextToUtf8(record_) : TextToGbk(record_);
         } catch (const std::length_error&) {
             throw RecordError("the record is too long to count its bytes");
         }
     }
-    return *gbk_;
+    return *bytes_;
+}
+
+std::u16string ParsedRecord::Decoded(std::string_view bytes) const {
+    return counts_ == RecordEncoding::Utf8 ? BytesToText(bytes) : GbkToText(bytes);
 }
 
 std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) const {
     if (!openings_) {
-        // Delimiters and field terminators are characters of their own in code page 936 (neither is a
-        // lead or a trail byte), so they split the bytes exactly where they split the decoded text.
-        const std::string& gbk = Gbk();
+        // Delimiters and field terminators are characters of their own in code page 936 and in UTF-8
+        // (neither is part of a longer sequence), so they split the bytes where they split the text.
+        const std::string& form = Bytes();
         // Counted first, then placed: one array for every code.
         std::array<std::uint32_t, 0x81> count{};
         std::size_t k = 0;
-        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1))
-            ++count[CodeAfter(gbk, d, k)];
+        for (std::size_t d = form.find('\x1F'); d != std::string::npos; d = form.find('\x1F', d + 1))
+            ++count[CodeAfter(form, d, k)];
         std::uint32_t total = 0;
         for (std::size_t c = 0; c < 0x80; ++c) {
             openingsOf_[c] = total;
@@ -119,8 +124,8 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
         std::vector<Opening> all(total);
         std::array<std::uint32_t, 0x80> next{};
         std::copy(openingsOf_.begin(), openingsOf_.begin() + 0x80, next.begin());
-        for (std::size_t d = gbk.find('\x1F'); d != std::string::npos; d = gbk.find('\x1F', d + 1)) {
-            const unsigned byte = CodeAfter(gbk, d, k);
+        for (std::size_t d = form.find('\x1F'); d != std::string::npos; d = form.find('\x1F', d + 1)) {
+            const unsigned byte = CodeAfter(form, d, k);
             if (byte < 0x80)
                 all[next[byte]++] = {d, k};
         }
@@ -133,9 +138,9 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
 std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16_t code) const {
     const std::size_t length = EntryNumber(index, 3, 4, "field length");
     const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-    const std::string& gbk = Gbk();
-    const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
-    const std::size_t end = from + std::min(length, gbk.size() - from);
+    const std::string& form = Bytes();
+    const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
+    const std::size_t end = from + std::min(length, form.size() - from);
     if (code >= 0x80 || code == kFieldTerminator || code == kSubfieldDelimiter)
         return std::nullopt;
     // Where the value's code stands: after the first opening in the range that has this code, the
@@ -144,11 +149,11 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     std::size_t codeAt = std::string::npos;
     // Ranges are read directly until that has cost a few times the record's size (entries may share one
     // large field); then through every opening of the record, grouped by code.
-    if (!openings_ && scanned_ + (end - from) <= 4 * gbk.size()) {
+    if (!openings_ && scanned_ + (end - from) <= 4 * form.size()) {
         scanned_ += end - from;
-        for (std::size_t d = gbk.find('\x1F', from); d < end; d = gbk.find('\x1F', d + 1)) {
+        for (std::size_t d = form.find('\x1F', from); d < end; d = form.find('\x1F', d + 1)) {
             std::size_t k = 0;
-            if (CodeAfter(gbk, d, k) == code) {
+            if (CodeAfter(form, d, k) == code) {
                 codeAt = k;
                 break;
             }
@@ -165,15 +170,15 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     if (codeAt == std::string::npos || codeAt >= end)
         return std::nullopt;
     // The value runs to the next delimiter or the range's end.
-    std::string_view value = std::string_view(gbk).substr(codeAt + 1, end - codeAt - 1);
+    std::string_view value = std::string_view(form).substr(codeAt + 1, end - codeAt - 1);
     value = value.substr(0, value.find('\x1F'));
     if (value.find('\x1E') == std::string_view::npos)
-        return GbkToText(value);  // the usual case: the value lies within its field
+        return Decoded(value);  // the usual case: the value lies within its field
     // Decoded piece by piece between field terminators, which the field text leaves out.
     std::u16string text;
     for (std::size_t at = 0; at <= value.size();) {
         const std::size_t stop = std::min(value.find('\x1E', at), value.size());
-        text += GbkToText(value.substr(at, stop - at));
+        text += Decoded(value.substr(at, stop - at));
         at = stop + 1;
     }
     return text;
@@ -182,9 +187,9 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
 std::string_view ParsedRecord::FieldBytes(std::size_t index) const {
     const std::size_t length = EntryNumber(index, 3, 4, "field length");
     const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-    const std::string& gbk = Gbk();
-    const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
-    return std::string_view(gbk).substr(from, length);
+    const std::string& form = Bytes();
+    const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
+    return std::string_view(form).substr(from, length);
 }
 
 const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
@@ -194,15 +199,15 @@ const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (!fields_[index]) {
         const std::size_t length = EntryNumber(index, 3, 4, "field length");
         const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-        const std::string& gbk = Gbk();
+        const std::string& form = Bytes();
         // The data area begins right after the terminator that ends the directory. Its place is taken
         // as a character position and used as a byte position: leader and directory are ASCII.
-        const std::size_t from = std::min(*terminator_ + 1 + start, gbk.size());
-        const std::string_view bytes = std::string_view(gbk).substr(from, length);
+        const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
+        const std::string_view bytes = std::string_view(form).substr(from, length);
         auto [place, added] = fieldsByRange_.try_emplace({from, bytes.size()});
         if (added) {
             place->second.hasBytes = !bytes.empty();
-            place->second.text = GbkToText(bytes);
+            place->second.text = Decoded(bytes);
             std::erase(place->second.text, kFieldTerminator);
         }
         fields_[index] = &place->second;

@@ -1,7 +1,10 @@
-// One ISO 2709 record string, read once: where its directory lies, its GBK form and its field texts,
+// One ISO 2709 record string, read once: where its directory lies, its byte form and its field texts,
 // each worked out when first asked for and then kept. Field lengths and starting positions count
-// bytes of the record's GBK form; the data area starts right after the first field terminator.
+// bytes of the record's form in the encoding its numbers count in (GBK for the record service's
+// records); the data area starts right after the first field terminator.
 #pragma once
+
+#include "marc/RecordEncoding.h"
 
 #include <array>
 #include <cstddef>
@@ -25,8 +28,9 @@ inline constexpr std::size_t kLastAddressableCharacter = 32767;
 
 class ParsedRecord {
   public:
-    // Keeps a view of the record: the text must outlive this object. Never throws.
-    explicit ParsedRecord(std::u16string_view record);
+    // Keeps a view of the record: the text must outlive this object. `counts` is the encoding the
+    // record's numbers count bytes in. Never throws.
+    explicit ParsedRecord(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
 
     std::u16string_view Text() const { return record_; }
 
@@ -71,7 +75,7 @@ class ParsedRecord {
 
     struct Field {
         bool hasBytes = false;  // whether the entry's byte range holds anything at all
-        std::u16string text;    // those bytes decoded from GBK, every field terminator removed
+        std::u16string text;    // those bytes decoded, every field terminator removed
     };
 
     // The field of entry `index`. A range past the end of the record yields what exists. Throws
@@ -79,9 +83,11 @@ class ParsedRecord {
     // directory's end.
     const Field& FieldAt(std::size_t index) const;
 
-    // The bytes of the record's GBK form in entry `index`'s range, as FieldAt reads them, terminators
+    // The bytes of the record's byte form in entry `index`'s range, as FieldAt reads them, terminators
     // included. Throws as FieldAt does.
     std::string_view FieldBytes(std::size_t index) const;
+    // The encoding the record's numbers count in, and so that of FieldBytes.
+    RecordEncoding Counts() const { return counts_; }
 
     // The value of the first subfield coded `code` in the field of entry `index`, as
     // FieldAt(index).text would give it (the text after the code up to the next delimiter), or none.
@@ -93,9 +99,12 @@ class ParsedRecord {
   private:
     [[noreturn]] void ThrowUnreadableDirectory() const;
     std::size_t EntryNumber(std::size_t index, std::size_t offset, std::size_t width, const char* what) const;
-    const std::string& Gbk() const;
+    // The record's bytes in the encoding its numbers count in, and bytes of that form as text.
+    const std::string& Bytes() const;
+    std::u16string Decoded(std::string_view bytes) const;
 
     std::u16string_view record_;
+    RecordEncoding counts_;
     std::optional<std::size_t> terminator_;       // index of the first field terminator, if any
     std::optional<std::size_t> directoryLength_;  // none when the directory cannot be read
     // Where a subfield opens: its delimiter and its code (after any field terminators in between).
@@ -103,10 +112,10 @@ class ParsedRecord {
         std::size_t delimiter;
         std::size_t code;
     };
-    // The subfield openings of the GBK form with this code, in byte order.
+    // The subfield openings of the byte form with this code, in byte order.
     std::span<const Opening> Openings(char16_t code) const;
 
-    mutable std::optional<std::string> gbk_;
+    mutable std::optional<std::string> bytes_;
     mutable std::optional<std::vector<std::uint64_t>> tags_;
     // The fields by entry; entries whose byte ranges are the same share one decoded field.
     mutable std::vector<const Field*> fields_;

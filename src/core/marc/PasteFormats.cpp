@@ -62,10 +62,10 @@ std::u16string MarcToDanchenPaste(std::u16string_view displayText) {
     return out;
 }
 
-std::u16string MarcToJinpanPaste(std::u16string_view record) {
+std::u16string MarcToJinpanPaste(std::u16string_view record, RecordEncoding counts) {
     std::u16string out(From(record, 5, 4));
     out.append(u"    ").push_back(kFieldTerminator);
-    const std::u16string display = MarcToDisplayText(record);
+    const std::u16string display = MarcToDisplayText(record, counts);
     std::u16string body;
     for (const std::u16string_view line : SplitAtLineFeeds(display)) {
         if (line.empty() || !IsDigit(line.front())) {

@@ -2,6 +2,8 @@
 // after another without line breaks, U+001F before each subfield code and U+001E after each field.
 #pragma once
 
+#include "marc/RecordEncoding.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,7 @@ std::u16string MarcToDanchenPaste(std::u16string_view displayText);
 
 // Jinpan: a head from leader characters 6 to 9, then every field line of the record's display text.
 // Throws RecordError when the record has no display text.
-std::u16string MarcToJinpanPaste(std::u16string_view record);
+// `counts` is the encoding the record's numbers count in.
+std::u16string MarcToJinpanPaste(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
 
 }  // namespace Decode

@@ -19,7 +19,8 @@ std::u16string Digits(std::size_t value, int width) {
 
 }  // namespace
 
-std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields) {
+std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
+                             RecordEncoding counts) {
     std::u16string directory;
     std::u16string data;
     std::size_t bytes = 0;
@@ -27,7 +28,8 @@ std::u16string ComposeRecord(std::u16string_view leader, const std::vector<Recor
         const std::size_t start = bytes;
         data += field.text;
         data += kFieldTerminator;
-        const std::size_t length = TextToGbk(field.text).size() + 1;
+        const std::size_t length =
+            (counts == RecordEncoding::Utf8 ? TextToUtf8(field.text) : TextToGbk(field.text)).size() + 1;
         bytes += length;
         directory += field.tag.substr(0, 3);
         directory += Digits(length, 4);

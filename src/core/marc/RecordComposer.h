@@ -1,6 +1,8 @@
 // Writing a record: the directory and the leader's length and base address counted in GBK bytes, as
-// the record service sends them.
+// the record service sends them, or in the bytes of another encoding.
 #pragma once
+
+#include "marc/RecordEncoding.h"
 
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@ struct RecordField {
 
 // The record text: the leader (24 characters; its length and base address are filled in), the directory,
 // each field followed by U+001E, and U+001D at the end.
-std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields);
+std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
+                             RecordEncoding counts = RecordEncoding::Gbk);
 
 }  // namespace Decode

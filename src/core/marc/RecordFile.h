@@ -3,6 +3,8 @@
 // line without terminators. Empty pieces, and terminators standing alone, are skipped.
 #pragma once
 
+#include "marc/RecordEncoding.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,7 +12,8 @@
 
 namespace Decode {
 
-enum class FileEncoding { Gbk, Utf8 };
+// A file's records count their numbers in the file's own encoding.
+using FileEncoding = RecordEncoding;
 
 std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
 

@@ -74,8 +74,8 @@ std::u16string MarcToDisplayText(const ParsedRecord& record) {
     return out;
 }
 
-std::u16string MarcToDisplayText(std::u16string_view record) {
-    return MarcToDisplayText(ParsedRecord(record));
+std::u16string MarcToDisplayText(std::u16string_view record, RecordEncoding counts) {
+    return MarcToDisplayText(ParsedRecord(record, counts));
 }
 
 }  // namespace Decode

@@ -12,7 +12,7 @@ namespace {
 // Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
 class CellReader {
   public:
-    explicit CellReader(std::u16string_view record) : record_(record) {}
+    CellReader(std::u16string_view record, RecordEncoding counts) : record_(record, counts) {}
 
     std::u16string operator()(std::u16string_view selector) {
         try {
@@ -52,12 +52,12 @@ std::u16string FirstOf(CellReader& v, std::initializer_list<std::u16string_view>
 
 }  // namespace
 
-ResultRow BuildResultRow(std::u16string_view record, std::string* failure) {
-    return BuildResultRow(std::u16string(record), failure);
+ResultRow BuildResultRow(std::u16string_view record, std::string* failure, RecordEncoding counts) {
+    return BuildResultRow(std::u16string(record), failure, counts);
 }
 
-ResultRow BuildResultRow(std::u16string&& record, std::string* failure) {
-    CellReader v(record);
+ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEncoding counts) {
+    CellReader v(record, counts);
     ResultRow row;
 
     std::u16string& title = row[kTitleColumn];

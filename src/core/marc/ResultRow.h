@@ -1,6 +1,8 @@
 // The cells of one result grid row, read from a record with CNMARC fields first and MARC 21 fallbacks.
 #pragma once
 
+#include "marc/RecordEncoding.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -26,8 +28,11 @@ using ResultRow = std::array<std::u16string, kResultColumnCount>;
 // Title, standard number, author, date, price, the record itself and an empty cell. A lookup that fails
 // counts as an empty value; a caller adds no row whose title is empty. When `failure` is given, it
 // receives the reason of the first failed lookup (left untouched when every lookup succeeded).
-ResultRow BuildResultRow(std::u16string_view record, std::string* failure = nullptr);
+// `counts` is the encoding the record's numbers count in (GBK for the record service's records).
+ResultRow BuildResultRow(std::u16string_view record, std::string* failure = nullptr,
+                         RecordEncoding counts = RecordEncoding::Gbk);
 // The same, the record's text moved into its cell rather than copied.
-ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr);
+ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr,
+                         RecordEncoding counts = RecordEncoding::Gbk);
 
 }  // namespace Decode

@@ -139,8 +139,8 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
 
 // Writes a record whose numbers may disagree with its bytes: each field the bytes its directory names,
 // counted anew.
-void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts) {
-    const ParsedRecord record(text);
+void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
+    const ParsedRecord record(text, counts);
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
     // Leader and directory first, filled in as the fields are written after them.
     const std::size_t at = out.size();
@@ -160,7 +160,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
                 field.pop_back();
             return field;
         };
-        if (WholeCharacters(bytes))
+        if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
             AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
         else
             out += TextToGbk(fieldText());
@@ -198,7 +198,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
 
 }  // namespace
 
-void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts) {
+void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
     const auto clearParts = [parts] {
         if (parts) {
             parts->leader.clear();
@@ -224,7 +224,8 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         const bool asciiLeader =
             text.size() >= kLeaderLength &&
             std::all_of(text.begin(), text.begin() + kLeaderLength, [](char16_t c) { return c < 0x80; });
-        if (asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
+        // Only GBK numbers can agree with the GBK bytes written.
+        if (counts == RecordEncoding::Gbk && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
             char* head = out.data() + at;
             FixLeader(head, out.size() - at, base);
             if (parts)
@@ -232,7 +233,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
             return;
         }
         out.resize(at);
-        AppendRebuilt(text, out, parts);
+        AppendRebuilt(text, out, parts, counts);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
         clearParts();

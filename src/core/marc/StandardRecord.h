@@ -4,6 +4,7 @@
 #pragma once
 
 #include "marc/MarcExport.h"
+#include "marc/RecordEncoding.h"
 
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ struct RecordParts {
 // becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, a tag is
 // not three plain ASCII characters, or the record is too large for the format's numbers (more than
 // 99,999 bytes, a field of more than 9,999). With `parts`, the record's leader and fields are left
-// there too; their views last as long as the record's text and `parts` do.
-void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr);
+// there too; their views last as long as the record's text and `parts` do. `counts` is the encoding the
+// record's numbers count in: a record counted in UTF-8 is read by its UTF-8 bytes and written in GBK
+// with its numbers counted anew.
+void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
+                          RecordEncoding counts = RecordEncoding::Gbk);
 
 // The export pieces of every readable record back to back; `skipped` (which must outlive the pieces)
 // counts the records that could not be written.

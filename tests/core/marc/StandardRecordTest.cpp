@@ -132,6 +132,32 @@ TEST(StandardRecord, LeaderCharacterBeyondAsciiIsASpaceWithOrWithoutParts) {
     }
 }
 
+TEST(StandardRecord, RecordCountedInUtf8IsReadByItsUtf8BytesAndWrittenInGbk) {
+    // Chinese in an early field: GBK counting would cut every later field in the wrong place.
+    const std::vector<Field> fields = {
+        {u"001", u"id1"},
+        {u"200", u"1 " + TestRecords::Sub(u'a', u"数据结构") + TestRecords::Sub(u'f', u"王明编著")},
+        {u"300", u"  " + TestRecords::Sub(u'a', u"v. <1-5, 7-8> :") + TestRecords::Sub(u'c', u"22 cm.")},
+    };
+    const std::u16string utf8 = Decode::ComposeRecord(kLeader, fields, Decode::RecordEncoding::Utf8);
+    const std::u16string gbk = Decode::ComposeRecord(kLeader, fields);
+    ASSERT_NE(utf8, gbk);  // the numbers differ
+    EXPECT_EQ(Decode::GetMarcField(utf8, u"300a", Decode::RecordEncoding::Utf8), u"v. <1-5, 7-8> :");
+    EXPECT_EQ(Decode::GetMarcField(utf8, u"200f", Decode::RecordEncoding::Utf8), u"王明编著");
+    EXPECT_NE(Decode::GetMarcField(utf8, u"300a"), u"v. <1-5, 7-8> :");  // counted as GBK: cut wrongly
+    EXPECT_EQ(Decode::BuildResultRow(utf8, nullptr, Decode::RecordEncoding::Utf8)[Decode::kTitleColumn], u"数据结构");
+    EXPECT_EQ(Decode::MarcToDisplayText(utf8, Decode::RecordEncoding::Utf8), Decode::MarcToDisplayText(gbk));
+
+    std::string fromUtf8;
+    Decode::RecordParts parts;
+    Decode::AppendStandardRecord(utf8, fromUtf8, &parts, Decode::RecordEncoding::Utf8);
+    std::string fromGbk;
+    Decode::AppendStandardRecord(gbk, fromGbk);
+    EXPECT_EQ(fromUtf8, fromGbk);
+    ASSERT_EQ(parts.fields.size(), 3u);
+    EXPECT_EQ(Utf8(parts.fields[2].text), Utf8(fields[2].text));
+}
+
 // Twelve fields of 9,000 bytes: more than the leader's five digits can count (the composed record's
 // length has six digits; the leader is given five again).
 std::u16string TooLong() {
