@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -205,6 +207,26 @@ std::vector<std::string> YazLines(const ToolRun& run) {
     return lines;
 }
 
+// The lines with each leader's Unicode flag (leader/09) blanked: a standard record in GBK never claims
+// Unicode for bytes beyond ASCII, where the original may.
+std::vector<std::string> WithoutUnicodeFlag(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        if (line.size() == 24 && std::all_of(line.begin(), line.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }))
+            line[9] = ' ';
+    }
+    return lines;
+}
+
+// Whether every record of a standard file with bytes beyond ASCII leaves leader/09 blank of "a".
+bool NoUnicodeFlagOverGbk(const std::string& file) {
+    for (const std::string_view record : Decode::SplitRecordFile(file)) {
+        const bool beyondAscii = std::any_of(record.begin(), record.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (beyondAscii && record.size() > 9 && record[9] == 'a')
+            return false;
+    }
+    return true;
+}
+
 bool HasRemark(const ToolRun& run) {
     return run.out.find("\n(") != std::string::npos || run.out.starts_with("(") || !run.err.empty();
 }
@@ -233,7 +255,8 @@ TEST_F(BrevoraMarc, StandardRecordsAndMarcXmlReadBackInYazAsTheOriginalsDo) {
             Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("out.mrc", mrc.out).string()});
         EXPECT_EQ(mrcRead.status, 0) << name;
         EXPECT_FALSE(HasRemark(mrcRead)) << name << "\n" << mrcRead.err;
-        EXPECT_EQ(YazLines(mrcRead), YazLines(original)) << name;
+        EXPECT_EQ(WithoutUnicodeFlag(YazLines(mrcRead)), WithoutUnicodeFlag(YazLines(original))) << name;
+        EXPECT_TRUE(NoUnicodeFlagOverGbk(mrc.out)) << name;
 
         const ToolRun xml = Tool({"marcxml", file.string()});
         EXPECT_EQ(xml.status, 0) << name;
@@ -287,6 +310,39 @@ TEST_F(BrevoraMarc, RecordsWithWrongNumbersOrMarkupCharactersComeOutStandard) {
                 : Yaz({"-i", "marcxml", "-o", "line", WriteFile("m.out", run.out).string()});
         EXPECT_EQ(read.status, 0) << mode;
         EXPECT_FALSE(HasRemark(read)) << mode;
+    }
+}
+
+TEST_F(BrevoraMarc, Utf8FilesComeOutAsGbkRecordsThatKohasReaderLoadsEveryOneOf) {
+    // MARC::Record (the reader Koha is built on) takes a record whose leader/09 is "a" for UTF-8 and dies
+    // on GBK bytes; a standard record in GBK must not say "a".
+    std::vector<fs::path> files;
+    for (const char* name : {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "marc4j__marc21_brkrtest_utf8_8recs.mrc",
+                             "internetarchive-openlibrary__marc21_utf8_chinese_880.mrc",
+                             "internetarchive-openlibrary__marc21_utf8_japanese_880.mrc",
+                             "medialab-reference_manager__unimarc_cotesMEL_109recs.mrc"}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.push_back(TestRecords::SamplesDir() / name);
+    }
+    // Always one of the project's own: Chinese under a MARC 21 leader that claims Unicode.
+    files.push_back(WriteFile("own.mrc", Decode::TextToUtf8(Decode::ComposeRecord(
+                                             u"00000cam a2200000 a 4500",
+                                             {{u"001", u"own1"},
+                                              {u"245", u"10" + TestRecords::Sub(u'a', u"数据结构 /") +
+                                                           TestRecords::Sub(u'c', u"王明编著.")}},
+                                             Decode::RecordEncoding::Utf8))));
+    const std::string count =
+        "use MARC::File::USMARC; my $f = MARC::File::USMARC->in($ARGV[0]) or die; my ($ok, $bad) = (0, 0);"
+        "while (1) { my $r = eval { $f->next() }; if ($@) { $bad++; next; } last unless $r; $ok++; } print \"$ok $bad\";";
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const ToolRun original = Run("perl", {"-e", count, file.string()});
+        ASSERT_EQ(original.status, 0) << name << original.err;
+        const ToolRun mrc = Tool({"--encoding", "utf-8", "mrc", file.string()});
+        EXPECT_EQ(mrc.status, 0) << name << mrc.err;
+        const ToolRun read = Run("perl", {"-e", count, WriteFile("out.mrc", mrc.out).string()});
+        EXPECT_EQ(read.out, original.out) << name;
+        EXPECT_TRUE(read.out.ends_with(" 0")) << name << ": " << read.out;
     }
 }
 

@@ -137,6 +137,10 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size
     try {
         std::size_t droppedHere = 0;
         out += "<record>\n  <leader>";
+        // MARCXML is Unicode: a record that says so (leader/09 "a") keeps saying it, though its GBK
+        // standard record may not.
+        if (record.size() > 9 && record[9] == u'a')
+            parts.leader[9] = 'a';
         // Plain ASCII characters: only markup needs escaping.
         if (parts.leader.find_first_of("<>&\"") == std::string::npos)
             out += parts.leader;

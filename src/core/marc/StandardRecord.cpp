@@ -62,12 +62,17 @@ void AppendWithoutFieldTerminators(std::string& out, std::string_view bytes) {
 // already a space, with the indicator count and the subfield code length a digit ("2" for anything
 // else) and the entry map's first three places "450" (a directory entry's length in 4 digits, its start
 // in 5, no implementation-defined part); the fourth, "0" in MARC 21 and blank in UNIMARC, stays as it
-// was. Then the record length and the base address.
+// was. Then the record length and the base address. The record's bytes follow the leader (`total` of
+// them from `head`): a leader/09 "a" (the content is Unicode) becomes blank when they hold GBK beyond
+// ASCII, which a Unicode reader would take for broken UTF-8.
 void FixLeader(char* head, std::size_t total, std::size_t base) {
     for (std::size_t k = 0; k < kLeaderLength; ++k) {
         if (!IsPrintableAscii(static_cast<unsigned char>(head[k])))
             head[k] = ' ';
     }
+    if (head[9] == 'a' &&
+        std::any_of(head + kLeaderLength, head + total, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        head[9] = ' ';
     for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
         if (!IsDigit(static_cast<unsigned char>(head[place])))
             head[place] = '2';

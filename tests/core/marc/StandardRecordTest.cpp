@@ -158,6 +158,28 @@ TEST(StandardRecord, RecordCountedInUtf8IsReadByItsUtf8BytesAndWrittenInGbk) {
     EXPECT_EQ(Utf8(parts.fields[2].text), Utf8(fields[2].text));
 }
 
+TEST(StandardRecord, UnicodeFlagIsNeverWrittenOverGbkBytes) {
+    // leader/09 "a" says the content is Unicode: true of ASCII, false of GBK beyond it, which a Unicode
+    // reader then takes for broken UTF-8. MARCXML, which is Unicode, keeps it.
+    const struct {
+        const char* name;
+        std::u16string title;
+        char written;
+    } cases[] = {{"Chinese", u"数据结构", ' '}, {"Ascii", u"Data structures", 'a'}};
+    for (const auto& c : cases) {
+        const std::u16string record = Decode::ComposeRecord(
+            u"00000nam a2200000   4500", {{u"245", u"10" + TestRecords::Sub(u'a', c.title)}});
+        std::string out;
+        Decode::AppendStandardRecord(record, out);
+        EXPECT_EQ(out[9], c.written) << c.name;
+        std::string xml;
+        std::size_t dropped = 0;
+        Decode::AppendMarcXmlRecord(record, xml, dropped);
+        EXPECT_NE(xml.find("<leader>") + 9, std::string::npos);
+        EXPECT_EQ(xml[xml.find("<leader>") + 8 + 9], 'a') << c.name;
+    }
+}
+
 // Twelve fields of 9,000 bytes: more than the leader's five digits can count (the composed record's
 // length has six digits; the leader is given five again).
 std::u16string TooLong() {
