@@ -346,4 +346,21 @@ TEST_F(BrevoraMarc, Utf8FilesComeOutAsGbkRecordsThatKohasReaderLoadsEveryOneOf) 
     }
 }
 
+TEST_F(BrevoraMarc, CharactersGbkCannotHoldAreToldForMrcAndKeptInMarcXml) {
+    const fs::path file = WriteFile(
+        "western.mrc", Decode::TextToUtf8(Decode::ComposeRecord(
+                           u"00000nam  2200000   4500",
+                           {{u"245", u"10" + TestRecords::Sub(u'a', u"Łódź in the Shōwa era")}},
+                           Decode::RecordEncoding::Utf8)));
+    const ToolRun mrc = Tool({"--encoding", "utf-8", "mrc", file.string()});
+    EXPECT_EQ(mrc.status, 0);
+    // Ł and ź are not in GBK; its pinyin letters ó and ō are.
+    EXPECT_EQ(mrc.err, "brevora-marc: 2 characters that GBK cannot hold were written as \"?\"\n");
+    EXPECT_NE(mrc.out.find("?\xA8\xAE" "d? in the Sh\xA8\xAD" "wa era"), std::string::npos) << mrc.out;
+    const ToolRun xml = Tool({"--encoding", "utf-8", "marcxml", file.string()});
+    EXPECT_EQ(xml.status, 0);
+    EXPECT_EQ(xml.err, "");
+    EXPECT_NE(xml.out.find("Łódź in the Shōwa era"), std::string::npos) << xml.out;
+}
+
 }  // namespace

@@ -169,10 +169,10 @@ struct NoRow {};
 // The output of one record in the chosen form, appended to `out`; throws RecordError when the record
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
-// `dropped` counts the characters MARCXML cannot hold. The record's numbers count bytes in `counts`, the
-// file's encoding.
+// `lost` counts the characters the output cannot hold: left out of MARCXML (XML forbids them), written as
+// "?" in the GBK standard record. The record's numbers count bytes in `counts`, the file's encoding.
 void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string record, std::string& out,
-                  std::size_t& dropped) {
+                  std::size_t& lost) {
     const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
@@ -204,10 +204,10 @@ void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string recor
             out += '\n';
             break;
         case Mode::Mrc:
-            Decode::AppendStandardRecord(record, out, nullptr, counts);
+            lost += Decode::AppendStandardRecord(record, out, nullptr, counts);
             break;
         case Mode::MarcXml:
-            Decode::AppendMarcXmlRecord(record, out, dropped, counts);
+            Decode::AppendMarcXmlRecord(record, out, lost, counts);
             break;
     }
 }
@@ -221,7 +221,7 @@ struct Slice {
     std::string text;               // the output of every record that was read, in order
     std::vector<std::size_t> ends;  // where each one's output ends in `text`
     std::vector<Failure> failures;
-    std::size_t dropped = 0;  // characters MARCXML cannot hold
+    std::size_t lost = 0;  // characters the output cannot hold
 };
 
 // Renders the records into `slice`, whose memory is used again: what it held is dropped.
@@ -230,7 +230,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     slice.text.clear();
     slice.ends.clear();
     slice.failures.clear();
-    slice.dropped = 0;
+    slice.lost = 0;
     slice.ends.reserve(pieces.size());
     // Room for the output at once, so that it is not copied as it grows: about the input's size, four
     // times that for MARCXML.
@@ -243,7 +243,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string failure;
         try {
             RenderRecord(options.mode, options.encoding, Decode::RecordFileText(pieces[i], options.encoding),
-                         slice.text, slice.dropped);
+                         slice.text, slice.lost);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {
@@ -275,10 +275,10 @@ class Writer {
             allRead_ = false;
         }
         WriteRecords(slice, next, slice.ends.size());
-        dropped_ += slice.dropped;
+        lost_ += slice.lost;
     }
 
-    std::size_t Dropped() const { return dropped_; }
+    std::size_t Lost() const { return lost_; }
 
     bool AllRead() const { return allRead_; }
 
@@ -301,7 +301,7 @@ class Writer {
 
     Mode mode_;
     std::size_t written_ = 0;
-    std::size_t dropped_ = 0;
+    std::size_t lost_ = 0;
     bool allRead_ = true;
 };
 
@@ -367,10 +367,13 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::MarcXml) {
         const std::string tail = Decode::MarcXmlTail();
         std::fwrite(tail.data(), 1, tail.size(), stdout);
-        if (writer.Dropped() > 0)
+        if (writer.Lost() > 0)
             std::fprintf(stderr, "brevora-marc: %zu characters that XML cannot hold were left out\n",
-                         writer.Dropped());
+                         writer.Lost());
     }
+    if (options->mode == Mode::Mrc && writer.Lost() > 0)
+        std::fprintf(stderr, "brevora-marc: %zu characters that GBK cannot hold were written as \"?\"\n",
+                     writer.Lost());
     std::fflush(stdout);
     return writer.AllRead() ? 0 : 1;
 }

@@ -192,6 +192,42 @@ std::string_view ParsedRecord::FieldBytes(std::size_t index) const {
     return std::string_view(form).substr(from, length);
 }
 
+std::optional<std::u16string_view> ParsedRecord::TextOf(std::size_t index) const {
+    const std::string_view bytes = FieldBytes(index);
+    const std::string& form = Bytes();
+    if (!characterAt_) {
+        // How many bytes each character took in the byte form: GBK writes ASCII and the euro sign (0x80)
+        // as one byte, a character it cannot hold (a surrogate pair as one) as one "?", the rest as two;
+        // UTF-8 as its code point says (a lone surrogate as the three bytes of U+FFFD).
+        std::vector<std::uint32_t> at(form.size() + 1, kInsideCharacter);
+        std::size_t b = 0;
+        for (std::size_t c = 0; c < record_.size() && b < form.size();) {
+            at[b] = static_cast<std::uint32_t>(c);
+            const char16_t unit = record_[c];
+            const bool pair = unit >= 0xD800 && unit < 0xDC00 && c + 1 < record_.size() &&
+                              record_[c + 1] >= 0xDC00 && record_[c + 1] < 0xE000;
+            std::size_t length = 1;
+            if (counts_ == RecordEncoding::Utf8) {
+                length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+            } else if (unit >= 0x80) {
+                const auto first = static_cast<unsigned char>(form[b]);
+                length = first == 0x80 || (first == '?' && unit != u'?') ? 1 : 2;
+            }
+            b += length;
+            c += pair ? 2 : 1;
+            if (b <= form.size())
+                at[b] = static_cast<std::uint32_t>(c);
+        }
+        characterAt_ = std::move(at);
+    }
+    const std::size_t from = static_cast<std::size_t>(bytes.data() - form.data());
+    const std::uint32_t first = (*characterAt_)[from];
+    const std::uint32_t last = (*characterAt_)[from + bytes.size()];
+    if (first == kInsideCharacter || last == kInsideCharacter)
+        return std::nullopt;
+    return record_.substr(first, last - first);
+}
+
 const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (index >= fields_.size()) {
         fields_.resize(index + 1, nullptr);

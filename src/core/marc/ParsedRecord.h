@@ -89,6 +89,11 @@ class ParsedRecord {
     // The encoding the record's numbers count in, and so that of FieldBytes.
     RecordEncoding Counts() const { return counts_; }
 
+    // The record's own text in entry `index`'s range, terminators included, when the range starts and
+    // ends between characters: where the byte form holds "?" for a character GBK cannot hold, this holds
+    // the character. None when the range cuts through a character. Throws as FieldAt does.
+    std::optional<std::u16string_view> TextOf(std::size_t index) const;
+
     // The value of the first subfield coded `code` in the field of entry `index`, as
     // FieldAt(index).text would give it (the text after the code up to the next delimiter), or none.
     // `code` is an ASCII character other than the two terminators. It decodes only the value, so that
@@ -116,6 +121,10 @@ class ParsedRecord {
     std::span<const Opening> Openings(char16_t code) const;
 
     mutable std::optional<std::string> bytes_;
+    // For each offset of the byte form, the index of the character that begins there (one past the last
+    // for the end), or kInsideCharacter.
+    static constexpr std::uint32_t kInsideCharacter = ~std::uint32_t{0};
+    mutable std::optional<std::vector<std::uint32_t>> characterAt_;
     mutable std::optional<std::vector<std::uint64_t>> tags_;
     // The fields by entry; entries whose byte ranges are the same share one decoded field.
     mutable std::vector<const Field*> fields_;

@@ -144,7 +144,8 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
 
 // Writes a record whose numbers may disagree with its bytes: each field the bytes its directory names,
 // counted anew.
-void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
+// Gives how many characters GBK could not hold and were written as "?".
+std::size_t AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
     const ParsedRecord record(text, counts);
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
     // Leader and directory first, filled in as the fields are written after them.
@@ -152,15 +153,20 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
     out.resize(at + base);
     std::vector<std::u16string_view> tags;
+    std::size_t replaced = 0;
     for (std::size_t index = 0; index < entries; ++index) {
         const std::u16string_view tag = record.EntryTag(index);
         if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), IsPrintableAscii))
             throw RecordError("a directory entry's tag is not three plain characters");
         const std::size_t start = out.size();
         const std::string_view bytes = record.FieldBytes(index);
-        // A length that counts the record terminator takes it into the field: it belongs to the record.
-        const auto fieldText = [&record, index] {
-            std::u16string field = record.FieldAt(index).text;
+        // The field's own text where its range falls between characters (a character GBK cannot hold is
+        // itself there, "?" in the bytes); otherwise its bytes decoded. A length that counts the record
+        // terminator takes it into the field: it belongs to the record.
+        const std::optional<std::u16string_view> own = record.TextOf(index);
+        const auto fieldText = [&record, &own, index] {
+            std::u16string field(own ? *own : std::u16string_view(record.FieldAt(index).text));
+            std::erase(field, kFieldTerminator);
             while (!field.empty() && field.back() == kRecordTerminator)
                 field.pop_back();
             return field;
@@ -171,6 +177,11 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
             out += TextToGbk(fieldText());
         while (out.size() > start && out.back() == '\x1D')
             out.pop_back();
+        if (own) {
+            const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '?'));
+            const auto asText = static_cast<std::size_t>(std::count(own->begin(), own->end(), u'?'));
+            replaced += written > asText ? written - asText : 0;
+        }
         if (parts) {
             parts->decoded.push_back(fieldText());
             tags.push_back(tag);
@@ -199,11 +210,13 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         for (std::size_t index = 0; index < tags.size(); ++index)
             parts->fields.push_back({tags[index], parts->decoded[index]});
     }
+    return replaced;
 }
 
 }  // namespace
 
-void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
+std::size_t AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts,
+                                 RecordEncoding counts) {
     const auto clearParts = [parts] {
         if (parts) {
             parts->leader.clear();
@@ -235,10 +248,15 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
             FixLeader(head, out.size() - at, base);
             if (parts)
                 PartsAsTheyAre(text, head, base, *parts);
-            return;
+            // Every character as itself, or one "?" for each GBK cannot hold.
+            if (exact)
+                return 0;
+            const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '?'));
+            const auto asText = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'?'));
+            return written > asText ? written - asText : 0;
         }
         out.resize(at);
-        AppendRebuilt(text, out, parts, counts);
+        return AppendRebuilt(text, out, parts, counts);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
         clearParts();
@@ -246,11 +264,13 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     }
 }
 
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped) {
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
+                                  std::size_t& replaced) {
     skipped = 0;
-    return RecordPieces(records, [&skipped](std::u16string_view record, std::string& out) {
+    replaced = 0;
+    return RecordPieces(records, [&skipped, &replaced](std::u16string_view record, std::string& out) {
         try {
-            AppendStandardRecord(record, out);
+            replaced += AppendStandardRecord(record, out);
         } catch (const RecordError&) {
             ++skipped;
         }

@@ -31,14 +31,16 @@ struct RecordParts {
 // becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, a tag is
 // not three plain ASCII characters, or the record is too large for the format's numbers (more than
 // 99,999 bytes, a field of more than 9,999). With `parts`, the record's leader and fields are left
-// there too; their views last as long as the record's text and `parts` do. `counts` is the encoding the
-// record's numbers count in: a record counted in UTF-8 is read by its UTF-8 bytes and written in GBK
-// with its numbers counted anew.
-void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
-                          RecordEncoding counts = RecordEncoding::Gbk);
+// there too (each field's own text, where a character GBK cannot hold is itself); their views last as
+// long as the record's text and `parts` do. `counts` is the encoding the record's numbers count in: a
+// record counted in UTF-8 is read by its UTF-8 bytes and written in GBK with its numbers counted anew.
+// Gives how many characters GBK cannot hold were written as "?".
+std::size_t AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
+                                 RecordEncoding counts = RecordEncoding::Gbk);
 
-// The export pieces of every readable record back to back; `skipped` (which must outlive the pieces)
-// counts the records that could not be written.
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped);
+// The export pieces of every readable record back to back; `skipped` counts the records that could not
+// be written and `replaced` the characters written as "?" (both must outlive the pieces).
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
+                                  std::size_t& replaced);
 
 }  // namespace Decode

@@ -9,7 +9,7 @@ namespace {
 
 using TestRecords::Sub;
 
-TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHold) {
+TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbkCannot) {
     const std::u16string record =
         TestRecords::BuildRecord({{u"001", u"id<1>&\"2\"\r\a"},
                                   {u"200", u"1\x01" + Sub(u'a', u"书名 & <x>") + Sub(u'<', u"v") + u"\x1F"},
@@ -32,7 +32,7 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHold) {
             "    <subfield code=\"&lt;\">v</subfield>\n"
             "  </datafield>\n"
             "  <datafield tag=\"300\" ind1=\" \" ind2=\" \">\n"
-            "    <subfield code=\"a\">注?</subfield>\n"  // the standard record's "?" for what GBK cannot hold
+            "    <subfield code=\"a\">注\U0001F600</subfield>\n"  // MARCXML is Unicode: not the GBK record's "?"
             "  </datafield>\n"
             "</record>\n");
     EXPECT_EQ(dropped, 5u + 2u);  // the bell and the indicator

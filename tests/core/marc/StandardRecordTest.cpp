@@ -89,25 +89,28 @@ TEST(StandardRecord, NumbersAreCountedInTheBytesWrittenAndOddFieldsComeOutWhole)
     }
 }
 
-TEST(StandardRecord, PartsHoldWhatTheBytesSay) {
-    // A character GBK cannot hold is "?" in the bytes, and so in the parts, whether or not the record's
-    // numbers were right.
+TEST(StandardRecord, PartsHoldTheRecordsOwnCharactersWhereTheBytesHoldQuestionMarks) {
+    // A character GBK cannot hold is "?" in the bytes, and counted; the parts (MARCXML's, which is
+    // Unicode) hold the character itself, whether or not the record's numbers were right. A "?" of the
+    // record's own is not counted.
     const std::u16string text =
         u"1 \x1F"
-        u"a\u0E15书";
+        u"a\u0E15书?\U0001F600";
     const std::u16string right = Decode::ComposeRecord(kLeader, {{u"200", text}});
     std::u16string wrong = right;
     wrong.replace(0, 5, u"99999");
     for (const std::u16string& record : {right, wrong}) {
         std::string out;
         Decode::RecordParts parts;
-        Decode::AppendStandardRecord(record, out, &parts);
+        EXPECT_EQ(Decode::AppendStandardRecord(record, out, &parts), 2u);
         EXPECT_EQ(out, Standard({{u"200",
                                   u"1 \x1F"
-                                  u"a?书"}}));
+                                  u"a?书??"}}));
         ASSERT_EQ(parts.fields.size(), 1u);
-        EXPECT_EQ(Utf8(parts.fields[0].text), Utf8(u"1 \x1F"
-                                                   u"a?书"));
+        EXPECT_EQ(Utf8(parts.fields[0].text), Utf8(text));
+        std::string alone;
+        EXPECT_EQ(Decode::AppendStandardRecord(record, alone), 2u);
+        EXPECT_EQ(alone, out);
     }
 }
 

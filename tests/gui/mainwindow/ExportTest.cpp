@@ -218,6 +218,23 @@ TEST_F(ExportTest, StandardTypeAppendsRecordsWithTheirNumbersCountedAndTellsWhat
     EXPECT_EQ(bytes.find("\r\n"), std::string::npos);
 }
 
+TEST_F(ExportTest, StandardTypeCountsTheCharactersGbkCannotHoldAndMarcXmlKeepsThem) {
+    // A hit whose title holds a Thai letter and an emoji: two "?" in the GBK record, told; none in MARCXML.
+    window_->Results().Append(Decode::BuildResultRow(TestRecords::BuildRecord(
+        {{u"001", u"x1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书\u0E15名\U0001F600")}})));
+    grid_->SetRow(1);
+    ExportTo(PathOf("out.mrc"), MessageAnswer::No, 2);
+    const auto& shown = desktop_.messages.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].text, QStringLiteral("有2个字符GBK无法表示，已写作“?”。"));
+    EXPECT_NE(ReadFileBytes(dir_ / "out.mrc").find("\xCA\xE9?\xC3\xFB?"), std::string::npos);
+
+    desktop_.messages.Forget();
+    ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("数据已全部导出，是否查看文件！"));
+    EXPECT_NE(ReadFileBytes(dir_ / "out.xml").find("书\u0E15名\U0001F600"), std::string::npos);
+}
+
 TEST_F(ExportTest, MarcXmlReplacesAnExistingFileOnlyAfterItsOwnQuestion) {
     AddHits();
     ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
