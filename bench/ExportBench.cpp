@@ -51,12 +51,13 @@ void Export(int type, const std::string& path, const Rows& rows) {
     std::size_t skipped = 0;
     std::size_t replaced = 0;
     std::size_t dropped = 0;
+    std::size_t emptyFields = 0;
     switch (type) {
         case 2:
             Decode::AppendExportPieces(path, Decode::StandardRecordPieces(rows.views, skipped, replaced));
             break;
         case 3:
-            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, skipped, dropped));
+            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, skipped, dropped, emptyFields));
             break;
         default:
             Decode::AppendExport(path, rows.views);

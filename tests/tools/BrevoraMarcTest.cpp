@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <sys/wait.h>
 
@@ -264,7 +265,8 @@ TEST_F(BrevoraMarc, StandardRecordsAndMarcXmlReadBackInYazAsTheOriginalsDo) {
         const ToolRun xmlRead = Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()});
         EXPECT_EQ(xmlRead.status, 0) << name;
         EXPECT_FALSE(HasRemark(xmlRead)) << name << "\n" << xmlRead.err;
-        EXPECT_EQ(YazLines(xmlRead), YazLines(original)) << name;
+        // MARCXML is Unicode: a MARC 21 leader says "a" there, whatever the original said.
+        EXPECT_EQ(WithoutUnicodeFlag(YazLines(xmlRead)), WithoutUnicodeFlag(YazLines(original))) << name;
     }
 }
 
@@ -361,6 +363,54 @@ TEST_F(BrevoraMarc, CharactersGbkCannotHoldAreToldForMrcAndKeptInMarcXml) {
     EXPECT_EQ(xml.status, 0);
     EXPECT_EQ(xml.err, "");
     EXPECT_NE(xml.out.find("Łódź in the Shōwa era"), std::string::npos) << xml.out;
+}
+
+TEST_F(BrevoraMarc, MarcXmlOfUtf8FilesLoadsWholeInKohasXmlReaderAndReadsAsYazReadsTheOriginals) {
+    // MARC::File::XML stops reading a file at an element the schema does not allow (a data field without
+    // a subfield); yaz reads the MARCXML as it reads the original file.
+    std::vector<fs::path> files;
+    for (const char* name : {"medialab-reference_manager__unimarc_periouni_3064recs.mrc",
+                             "medialab-reference_manager__unimarc_cotesMEL_109recs.mrc",
+                             "indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "fredericd-marcjs__unimarc_bib_6recs.mrc"}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.push_back(TestRecords::SamplesDir() / name);
+    }
+    // Always one of the project's own: a data field with indicators only, a control field after it.
+    files.push_back(WriteFile(
+        "own.mrc", Decode::TextToUtf8(Decode::ComposeRecord(
+                       u"00000nam  2200000   450 ",
+                       {{u"245", u"10" + TestRecords::Sub(u'a', u"Łódź")}, {u"500", u"  "}, {u"008", u"120101s2012"}},
+                       Decode::RecordEncoding::Utf8))));
+    const std::string count =
+        "use MARC::File::XML (BinaryEncoding => 'utf8'); my $f = MARC::File::XML->in($ARGV[0]) or die;"
+        "my $n = 0; while (my $r = eval { $f->next() }) { $n++ } print $n;";
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const std::size_t leaders = Decode::SplitRecordFile(ReadFileBytes(file)).size();
+        const ToolRun xml = Tool({"--encoding", "utf-8", "marcxml", file.string()});
+        EXPECT_EQ(xml.status, 0) << name << xml.err;
+        const fs::path out = WriteFile("out.xml", xml.out);
+        const ToolRun read = Run("perl", {"-e", count, out.string()});
+        EXPECT_EQ(read.out, std::to_string(leaders)) << name << read.err;
+        // yaz's reading of the original, numbers and Unicode flag aside (MARCXML has none of the first
+        // and says "a" for MARC 21), data fields without a subfield aside (MARCXML leaves them out).
+        const auto comparable = [](const std::string& text) {
+            std::vector<std::string> lines;
+            for (std::string line : WithoutUnicodeFlag(Lines(text))) {
+                if (line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0])))
+                    line = line.substr(5, 7) + line.substr(17);
+                else if (line.size() >= 4 && line[0] != '0' && line.find('$') == std::string::npos)
+                    continue;
+                lines.push_back(line);
+            }
+            return lines;
+        };
+        if (name == "own.mrc")
+            continue;  // its control field moves before its data fields and its leader is repaired
+        const ToolRun original = Yaz({"-o", "line", file.string()});
+        const ToolRun xmlRead = Yaz({"-i", "marcxml", "-o", "line", out.string()});
+        EXPECT_EQ(comparable(xmlRead.out), comparable(original.out)) << name;
+    }
 }
 
 }  // namespace

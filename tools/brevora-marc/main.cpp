@@ -170,9 +170,10 @@ struct NoRow {};
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
 // `lost` counts the characters the output cannot hold: left out of MARCXML (XML forbids them), written as
-// "?" in the GBK standard record. The record's numbers count bytes in `counts`, the file's encoding.
+// "?" in the GBK standard record; `emptyFields` the data fields MARCXML leaves out for want of a subfield.
+// The record's numbers count bytes in `counts`, the file's encoding.
 void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string record, std::string& out,
-                  std::size_t& lost) {
+                  std::size_t& lost, std::size_t& emptyFields) {
     const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
@@ -207,7 +208,7 @@ void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string recor
             lost += Decode::AppendStandardRecord(record, out, nullptr, counts);
             break;
         case Mode::MarcXml:
-            Decode::AppendMarcXmlRecord(record, out, lost, counts);
+            emptyFields += Decode::AppendMarcXmlRecord(record, out, lost, counts);
             break;
     }
 }
@@ -222,6 +223,7 @@ struct Slice {
     std::vector<std::size_t> ends;  // where each one's output ends in `text`
     std::vector<Failure> failures;
     std::size_t lost = 0;  // characters the output cannot hold
+    std::size_t emptyFields = 0;  // data fields MARCXML left out
 };
 
 // Renders the records into `slice`, whose memory is used again: what it held is dropped.
@@ -231,6 +233,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     slice.ends.clear();
     slice.failures.clear();
     slice.lost = 0;
+    slice.emptyFields = 0;
     slice.ends.reserve(pieces.size());
     // Room for the output at once, so that it is not copied as it grows: about the input's size, four
     // times that for MARCXML.
@@ -243,7 +246,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string failure;
         try {
             RenderRecord(options.mode, options.encoding, Decode::RecordFileText(pieces[i], options.encoding),
-                         slice.text, slice.lost);
+                         slice.text, slice.lost, slice.emptyFields);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {
@@ -276,9 +279,11 @@ class Writer {
         }
         WriteRecords(slice, next, slice.ends.size());
         lost_ += slice.lost;
+        emptyFields_ += slice.emptyFields;
     }
 
     std::size_t Lost() const { return lost_; }
+    std::size_t EmptyFields() const { return emptyFields_; }
 
     bool AllRead() const { return allRead_; }
 
@@ -302,6 +307,7 @@ class Writer {
     Mode mode_;
     std::size_t written_ = 0;
     std::size_t lost_ = 0;
+    std::size_t emptyFields_ = 0;
     bool allRead_ = true;
 };
 
@@ -370,6 +376,9 @@ int main(int argc, char** argv) {
         if (writer.Lost() > 0)
             std::fprintf(stderr, "brevora-marc: %zu characters that XML cannot hold were left out\n",
                          writer.Lost());
+        if (writer.EmptyFields() > 0)
+            std::fprintf(stderr, "brevora-marc: %zu data fields without a subfield were left out\n",
+                         writer.EmptyFields());
     }
     if (options->mode == Mode::Mrc && writer.Lost() > 0)
         std::fprintf(stderr, "brevora-marc: %zu characters that GBK cannot hold were written as \"?\"\n",

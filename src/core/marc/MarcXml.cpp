@@ -76,6 +76,16 @@ void AppendXmlChar(std::string& out, std::u16string_view text, std::size_t at, s
         out += ' ';
 }
 
+// Whether a data field's text holds a subfield (a delimiter with at least a code after it).
+bool HasSubfield(std::u16string_view text) {
+    for (std::size_t at = text.find(kSubfieldDelimiter); at != std::u16string_view::npos;
+         at = text.find(kSubfieldDelimiter, at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != kSubfieldDelimiter)
+            return true;
+    }
+    return false;
+}
+
 void AppendDataField(std::string& out, const StandardField& field, std::size_t& dropped) {
     const std::u16string_view text = field.text;
     const std::size_t firstDelimiter = std::min(text.find(kSubfieldDelimiter), text.size());
@@ -120,8 +130,8 @@ std::string MarcXmlTail() {
     return "</collection>\n";
 }
 
-void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
-                         RecordEncoding counts) {
+std::size_t AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
+                                RecordEncoding counts) {
     // libxml2 sets itself up once before it is used from more than one thread.
     static const bool ready = [] {
         xmlInitParser();
@@ -137,9 +147,12 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size
     try {
         std::size_t droppedHere = 0;
         out += "<record>\n  <leader>";
-        // MARCXML is Unicode: a record that says so (leader/09 "a") keeps saying it, though its GBK
-        // standard record may not.
-        if (record.size() > 9 && record[9] == u'a')
+        // MARCXML is Unicode: a MARC 21 record says so (leader/09 "a"), and so does any record that said
+        // it itself, though its GBK standard record may not.
+        const bool marc21 =
+            std::any_of(parts.fields.begin(), parts.fields.end(), [](const StandardField& f) { return f.tag == u"245"; }) &&
+            std::none_of(parts.fields.begin(), parts.fields.end(), [](const StandardField& f) { return f.tag == u"200"; });
+        if (marc21 || (record.size() > 9 && record[9] == u'a'))
             parts.leader[9] = 'a';
         // Plain ASCII characters: only markup needs escaping.
         if (parts.leader.find_first_of("<>&\"") == std::string::npos)
@@ -147,19 +160,30 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size
         else
             AppendEscaped(out, parts.leader);
         out += "</leader>\n";
+        // Control fields (00X) first, as the schema orders them; then the data fields, each in the
+        // record's order. A data field without a subfield is no element the schema allows (readers stop
+        // at it): it is left out and counted.
+        std::size_t emptyFields = 0;
         for (const StandardField& field : parts.fields) {
-            if (field.tag.starts_with(u"00")) {
-                out += "  <controlfield tag=\"";
-                AppendXmlText(out, field.tag, droppedHere);
-                out += "\">";
-                AppendXmlText(out, field.text, droppedHere);
-                out += "</controlfield>\n";
-            } else {
+            if (!field.tag.starts_with(u"00"))
+                continue;
+            out += "  <controlfield tag=\"";
+            AppendXmlText(out, field.tag, droppedHere);
+            out += "\">";
+            AppendXmlText(out, field.text, droppedHere);
+            out += "</controlfield>\n";
+        }
+        for (const StandardField& field : parts.fields) {
+            if (field.tag.starts_with(u"00"))
+                continue;
+            if (HasSubfield(field.text))
                 AppendDataField(out, field, droppedHere);
-            }
+            else
+                ++emptyFields;
         }
         out += "</record>\n";
         dropped += droppedHere;
+        return emptyFields;
     } catch (...) {
         out.resize(at);
         throw;
@@ -167,14 +191,15 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size
 }
 
 ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
-                           std::size_t& dropped) {
+                           std::size_t& dropped, std::size_t& emptyFields) {
     skipped = 0;
     dropped = 0;
+    emptyFields = 0;
     return RecordPieces(
         records,
-        [&skipped, &dropped](std::u16string_view record, std::string& out) {
+        [&skipped, &dropped, &emptyFields](std::u16string_view record, std::string& out) {
             try {
-                AppendMarcXmlRecord(record, out, dropped);
+                emptyFields += AppendMarcXmlRecord(record, out, dropped);
             } catch (const RecordError&) {
                 ++skipped;
             }

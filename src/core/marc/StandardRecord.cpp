@@ -82,6 +82,18 @@ void FixLeader(char* head, std::size_t total, std::size_t base) {
     WriteDigits(head + 12, base, 5);
 }
 
+// Whether a standard record is MARC 21 by its tags: a 245 title and no 200 (UNIMARC's title).
+bool TaggedMarc21(std::string_view record, std::size_t base) {
+    bool marc21 = false;
+    for (std::size_t entry = kLeaderLength; entry + kEntryLength < base; entry += kEntryLength) {
+        const std::string_view tag = record.substr(entry, 3);
+        if (tag == "200")
+            return false;
+        marc21 = marc21 || tag == "245";
+    }
+    return marc21;
+}
+
 // The value of `width` digits at `from`, or none when they are not all digits.
 std::optional<std::size_t> DigitsAt(const char* from, int width) {
     std::size_t value = 0;
@@ -204,6 +216,8 @@ std::size_t AppendRebuilt(std::u16string_view text, std::string& out, RecordPart
     for (std::size_t k = 0; k < kLeaderLength; ++k)
         head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
     FixLeader(head, total, base);
+    if (TaggedMarc21(std::string_view(head, total), base))
+        head[23] = '0';  // MARC 21's entry map is "4500"
     if (parts) {
         parts->leader.assign(head, kLeaderLength);
         // The texts are all in place now: views of them stay good.
@@ -246,6 +260,8 @@ std::size_t AppendStandardRecord(std::u16string_view text, std::string& out, Rec
         if (counts == RecordEncoding::Gbk && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
             char* head = out.data() + at;
             FixLeader(head, out.size() - at, base);
+            if (TaggedMarc21(std::string_view(head, out.size() - at), base))
+                head[23] = '0';  // MARC 21's entry map is "4500"
             if (parts)
                 PartsAsTheyAre(text, head, base, *parts);
             // Every character as itself, or one "?" for each GBK cannot hold.

@@ -58,6 +58,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     std::size_t skipped = 0;  // records the standard types could not read
     std::size_t dropped = 0;  // characters XML cannot hold
     std::size_t replaced = 0;  // characters GBK cannot hold, written as "?"
+    std::size_t emptyFields = 0;  // data fields without a subfield, which MARCXML cannot hold
     try {
         std::vector<std::u16string_view> records;
         records.reserve(static_cast<std::size_t>(results.DataRowCount()));
@@ -71,7 +72,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         if (type == kStandard) {
             Decode::AppendExportPieces(file, Decode::StandardRecordPieces(records, skipped, replaced));
         } else if (type == kMarcXml) {
-            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, skipped, dropped));
+            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, skipped, dropped, emptyFields));
         } else {
             Decode::AppendExport(file, records);
         }
@@ -84,7 +85,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }
-    if (skipped > 0 || dropped > 0 || replaced > 0) {
+    if (skipped > 0 || dropped > 0 || replaced > 0 || emptyFields > 0) {
         QStringList notes;
         if (skipped > 0)
             notes << QStringLiteral("有%1条记录无法读取，没有导出。").arg(skipped);
@@ -92,6 +93,8 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             notes << QStringLiteral("有%1个XML不允许的字符已删去。").arg(dropped);
         if (replaced > 0)
             notes << QStringLiteral("有%1个字符GBK无法表示，已写作“?”。").arg(replaced);
+        if (emptyFields > 0)
+            notes << QStringLiteral("有%1个字段没有子字段，MARCXML无法表示，没有导出。").arg(emptyFields);
         Desktop::Notify(window, QStringLiteral("温馨提示"), notes.join(QLatin1Char('\n')),
                         Desktop::MessageIcon::Information);
     }

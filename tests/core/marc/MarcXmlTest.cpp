@@ -43,4 +43,39 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbk
     EXPECT_EQ(dropped, 7u);
 }
 
+TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeAnd4500) {
+    // A MARC 21 record (245, no 200) whose leader says neither "a" nor "4500", a control field after a
+    // data field, and a data field with indicators only, which the schema does not allow.
+    const std::u16string record = TestRecords::BuildRecord(
+        {{u"001", u"id1"},
+         {u"245", u"10" + Sub(u'a', u"Data structures /")},
+         {u"500", u"  "},
+         {u"008", u"120101s2012    cc            000 0 chi d"},
+         {u"650", u" 0" + Sub(u'a', u"Data structures.")}},
+        u"00000nam  2200000   450 ");
+    std::string out;
+    std::size_t dropped = 0;
+    EXPECT_EQ(Decode::AppendMarcXmlRecord(record, out, dropped), 1u);
+    const std::string leader = out.substr(out.find("<leader>") + 8, 24);
+    EXPECT_EQ(leader[9], 'a');
+    EXPECT_TRUE(leader.ends_with("4500")) << leader;
+    EXPECT_LT(out.find("tag=\"008\""), out.find("tag=\"245\""));
+    EXPECT_LT(out.find("tag=\"001\""), out.find("tag=\"008\""));
+    EXPECT_EQ(out.find("tag=\"500\""), std::string::npos);
+    EXPECT_NE(out.find("tag=\"650\""), std::string::npos);
+
+    // The standard record keeps every field, and its leader too ends "4500".
+    std::string standard;
+    Decode::AppendStandardRecord(record, standard);
+    EXPECT_EQ(standard.substr(20, 4), "4500");
+    EXPECT_NE(standard.find("500000300"), std::string::npos);
+
+    // A UNIMARC record (200) keeps its own leader/09 and entry map.
+    const std::u16string unimarc = TestRecords::BuildRecord({{u"200", u"1 " + Sub(u'a', u"书名")}});
+    std::string xml;
+    EXPECT_EQ(Decode::AppendMarcXmlRecord(unimarc, xml, dropped), 0u);
+    EXPECT_EQ(xml.substr(xml.find("<leader>") + 8, 24).substr(9, 1), " ");
+    EXPECT_TRUE(xml.substr(xml.find("<leader>") + 8, 24).ends_with("450 "));
+}
+
 }  // namespace
