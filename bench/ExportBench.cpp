@@ -48,16 +48,13 @@ fs::path Scratch(const char* name) {
 // The export's types as the save dialog lists them: 0 and 1 write the same lines, 2 standard ISO 2709,
 // 3 MARCXML.
 void Export(int type, const std::string& path, const Rows& rows) {
-    std::size_t skipped = 0;
-    std::size_t replaced = 0;
-    std::size_t dropped = 0;
-    std::size_t emptyFields = 0;
+    Decode::ExportNotes notes;
     switch (type) {
         case 2:
-            Decode::AppendExportPieces(path, Decode::StandardRecordPieces(rows.views, skipped, replaced));
+            Decode::AppendExportPieces(path, Decode::StandardRecordPieces(rows.views, notes));
             break;
         case 3:
-            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, skipped, dropped, emptyFields));
+            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, notes));
             break;
         default:
             Decode::AppendExport(path, rows.views);

@@ -65,12 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Decode::RecordError&) {
         Fuzz::Require(bytes == "keep" && parts.fields.empty(), "a failed record left something behind");
         std::string xml = "keep";
-        std::size_t dropped = 0;
+        Decode::ExportNotes notes;
         try {
-            Decode::AppendMarcXmlRecord(record, xml, dropped);
+            Decode::AppendMarcXmlRecord(record, xml, notes);
             Fuzz::Require(false, "MARCXML wrote a record the standard form refused");
         } catch (const Decode::RecordError&) {
-            Fuzz::Require(xml == "keep" && dropped == 0, "a failed MARCXML record left something behind");
+            Fuzz::Require(xml == "keep" && notes.dropped == 0 && notes.emptyFields == 0,
+                          "a failed MARCXML record left something behind");
         }
         return 0;
     }
@@ -85,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Require(alone == bytes, "the bytes differ with and without parts");
 
     std::string xml;
-    std::size_t dropped = 0;
-    Decode::AppendMarcXmlRecord(record, xml, dropped);
+    Decode::ExportNotes notes;
+    Decode::AppendMarcXmlRecord(record, xml, notes);
     Fuzz::Require(WellFormed(xml), "the MARCXML record is not well-formed");
     return 0;
 }

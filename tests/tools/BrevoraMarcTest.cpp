@@ -413,4 +413,22 @@ TEST_F(BrevoraMarc, MarcXmlOfUtf8FilesLoadsWholeInKohasXmlReaderAndReadsAsYazRea
     }
 }
 
+TEST_F(BrevoraMarc, PaddingIsNoRecordAndAnIrregularRecordIsWrittenButToldWithExitOne) {
+    const std::u16string clean = Decode::ComposeRecord(u"00000nam0 2200000   450 ",
+                                                       {{u"001", u"id1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书名")}});
+    const std::u16string irregular =
+        Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"001", u"id2"}, {u"200", u"1 a书名"}});
+    const fs::path padded = WriteFile("padded.mrc", Decode::TextToGbk(clean) + std::string("\x1D\x1D\0", 3));
+    const ToolRun run = Tool({"mrc", padded.string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+
+    const fs::path both = WriteFile("both.mrc", Decode::TextToGbk(clean) + Decode::TextToGbk(irregular));
+    const ToolRun told = Tool({"mrc", both.string()});
+    EXPECT_EQ(told.status, 1);
+    EXPECT_EQ(told.err,
+              "brevora-marc: record 2 was written by its directory, which disagrees with its field terminators\n");
+    EXPECT_EQ(Decode::SplitRecordFile(told.out).size(), 2u);
+}
+
 }  // namespace

@@ -169,11 +169,10 @@ struct NoRow {};
 // The output of one record in the chosen form, appended to `out`; throws RecordError when the record
 // cannot be read. Text mode ends each record with its line end; the empty line between records is the
 // writer's.
-// `lost` counts the characters the output cannot hold: left out of MARCXML (XML forbids them), written as
-// "?" in the GBK standard record; `emptyFields` the data fields MARCXML leaves out for want of a subfield.
-// The record's numbers count bytes in `counts`, the file's encoding.
+// `notes` counts what the standard outputs have to tell (characters and fields they cannot hold, an
+// irregular record). The record's numbers count bytes in `counts`, the file's encoding.
 void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string record, std::string& out,
-                  std::size_t& lost, std::size_t& emptyFields) {
+                  Decode::ExportNotes& notes) {
     const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
@@ -205,10 +204,10 @@ void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string recor
             out += '\n';
             break;
         case Mode::Mrc:
-            lost += Decode::AppendStandardRecord(record, out, nullptr, counts);
+            Decode::AppendStandardRecord(record, out, nullptr, counts, &notes);
             break;
         case Mode::MarcXml:
-            emptyFields += Decode::AppendMarcXmlRecord(record, out, lost, counts);
+            Decode::AppendMarcXmlRecord(record, out, notes, counts);
             break;
     }
 }
@@ -222,8 +221,7 @@ struct Slice {
     std::string text;               // the output of every record that was read, in order
     std::vector<std::size_t> ends;  // where each one's output ends in `text`
     std::vector<Failure> failures;
-    std::size_t lost = 0;  // characters the output cannot hold
-    std::size_t emptyFields = 0;  // data fields MARCXML left out
+    Decode::ExportNotes notes;  // what the standard outputs have to tell
 };
 
 // Renders the records into `slice`, whose memory is used again: what it held is dropped.
@@ -232,8 +230,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     slice.text.clear();
     slice.ends.clear();
     slice.failures.clear();
-    slice.lost = 0;
-    slice.emptyFields = 0;
+    slice.notes = {};
     slice.ends.reserve(pieces.size());
     // Room for the output at once, so that it is not copied as it grows: about the input's size, four
     // times that for MARCXML.
@@ -244,9 +241,10 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::size_t before = slice.text.size();
         std::string failure;
+        const std::size_t irregular = slice.notes.irregular;
         try {
             RenderRecord(options.mode, options.encoding, Decode::RecordFileText(pieces[i], options.encoding),
-                         slice.text, slice.lost, slice.emptyFields);
+                         slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {
@@ -254,6 +252,11 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         }
         if (failure.empty()) {
             slice.ends.push_back(slice.text.size());
+            // Written as its directory says, which its field terminators do not bear out: told after it.
+            if (slice.notes.irregular > irregular)
+                slice.failures.push_back({slice.ends.size(), "brevora-marc: record " + std::to_string(firstNumber + i) +
+                                                                 " was written by its directory, which disagrees "
+                                                                 "with its field terminators"});
         } else {
             slice.text.resize(before);  // what the record had written before it failed
             slice.failures.push_back(
@@ -278,12 +281,12 @@ class Writer {
             allRead_ = false;
         }
         WriteRecords(slice, next, slice.ends.size());
-        lost_ += slice.lost;
-        emptyFields_ += slice.emptyFields;
+        notes_.replaced += slice.notes.replaced;
+        notes_.dropped += slice.notes.dropped;
+        notes_.emptyFields += slice.notes.emptyFields;
     }
 
-    std::size_t Lost() const { return lost_; }
-    std::size_t EmptyFields() const { return emptyFields_; }
+    const Decode::ExportNotes& Notes() const { return notes_; }
 
     bool AllRead() const { return allRead_; }
 
@@ -306,8 +309,7 @@ class Writer {
 
     Mode mode_;
     std::size_t written_ = 0;
-    std::size_t lost_ = 0;
-    std::size_t emptyFields_ = 0;
+    Decode::ExportNotes notes_;
     bool allRead_ = true;
 };
 
@@ -373,16 +375,16 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::MarcXml) {
         const std::string tail = Decode::MarcXmlTail();
         std::fwrite(tail.data(), 1, tail.size(), stdout);
-        if (writer.Lost() > 0)
+        if (writer.Notes().dropped > 0)
             std::fprintf(stderr, "brevora-marc: %zu characters that XML cannot hold were left out\n",
-                         writer.Lost());
-        if (writer.EmptyFields() > 0)
+                         writer.Notes().dropped);
+        if (writer.Notes().emptyFields > 0)
             std::fprintf(stderr, "brevora-marc: %zu data fields without a subfield were left out\n",
-                         writer.EmptyFields());
+                         writer.Notes().emptyFields);
     }
-    if (options->mode == Mode::Mrc && writer.Lost() > 0)
+    if (options->mode == Mode::Mrc && writer.Notes().replaced > 0)
         std::fprintf(stderr, "brevora-marc: %zu characters that GBK cannot hold were written as \"?\"\n",
-                     writer.Lost());
+                     writer.Notes().replaced);
     std::fflush(stdout);
     return writer.AllRead() ? 0 : 1;
 }

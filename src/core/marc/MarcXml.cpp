@@ -130,8 +130,8 @@ std::string MarcXmlTail() {
     return "</collection>\n";
 }
 
-std::size_t AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
-                                RecordEncoding counts) {
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
+                         RecordEncoding counts) {
     // libxml2 sets itself up once before it is used from more than one thread.
     static const bool ready = [] {
         xmlInitParser();
@@ -142,7 +142,8 @@ std::size_t AppendMarcXmlRecord(std::u16string_view record, std::string& out, st
     thread_local std::string bytes;
     thread_local RecordParts parts;
     bytes.clear();
-    AppendStandardRecord(record, bytes, &parts, counts);
+    ExportNotes standard;  // the GBK record's own "?" are none of MARCXML's
+    AppendStandardRecord(record, bytes, &parts, counts, &standard);
     const std::size_t at = out.size();
     try {
         std::size_t droppedHere = 0;
@@ -182,26 +183,24 @@ std::size_t AppendMarcXmlRecord(std::u16string_view record, std::string& out, st
                 ++emptyFields;
         }
         out += "</record>\n";
-        dropped += droppedHere;
-        return emptyFields;
+        notes.dropped += droppedHere;
+        notes.emptyFields += emptyFields;
+        notes.irregular += standard.irregular;
     } catch (...) {
         out.resize(at);
         throw;
     }
 }
 
-ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
-                           std::size_t& dropped, std::size_t& emptyFields) {
-    skipped = 0;
-    dropped = 0;
-    emptyFields = 0;
+ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes) {
+    notes = {};
     return RecordPieces(
         records,
-        [&skipped, &dropped, &emptyFields](std::u16string_view record, std::string& out) {
+        [&notes](std::u16string_view record, std::string& out) {
             try {
-                emptyFields += AppendMarcXmlRecord(record, out, dropped);
+                AppendMarcXmlRecord(record, out, notes);
             } catch (const RecordError&) {
-                ++skipped;
+                ++notes.skipped;
             }
         },
         MarcXmlHead(), MarcXmlTail());

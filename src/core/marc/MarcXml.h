@@ -8,6 +8,7 @@
 #include "marc/RecordEncoding.h"
 
 #include "marc/MarcExport.h"
+#include "marc/StandardRecord.h"
 
 #include <string>
 #include <string_view>
@@ -19,16 +20,15 @@ namespace Decode {
 std::string MarcXmlHead();
 std::string MarcXmlTail();
 
-// Appends one <record> element and a line end to `out`. `dropped` grows by the characters left out.
-// Gives the number of data fields left out for want of a subfield. Throws RecordError, leaving `out` as
-// it was, for a record that cannot be written as a standard record (AppendStandardRecord). `counts` is
-// the encoding the record's numbers count in.
-std::size_t AppendMarcXmlRecord(std::u16string_view record, std::string& out, std::size_t& dropped,
-                                RecordEncoding counts = RecordEncoding::Gbk);
+// Appends one <record> element and a line end to `out`; `notes` counts the characters and data fields
+// left out and an irregular record. Throws RecordError, leaving `out` as it was, for a record that cannot
+// be written as a standard record (AppendStandardRecord). `counts` is the encoding the record's numbers
+// count in.
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
+                         RecordEncoding counts = RecordEncoding::Gbk);
 
-// The export pieces of the whole document; `skipped` counts the records that could not be read and
-// `dropped` the characters left out (both must outlive the pieces).
-ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
-                           std::size_t& dropped, std::size_t& emptyFields);
+// The export pieces of the whole document; `notes` (which must outlive the pieces) counts what the user
+// is told.
+ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes);
 
 }  // namespace Decode

@@ -32,8 +32,12 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
         } else if (lineFeed < end) {
             last = (lineFeed > from && lineFeed[-1] == '\r') ? lineFeed - 1 : lineFeed;
         }
-        // A terminator standing alone (padding, a stray one before the first record) holds no record.
-        if (last > from && !(last - from == 1 && *from == '\x1D')) {
+        // Padding holds no record: terminators standing alone (a stray one before the first record),
+        // NULs, blanks or the old end-of-file mark after the last one.
+        const bool padding = std::all_of(from, last, [](char c) {
+            return c == '\x1D' || c == '\x1E' || c == '\0' || c == '\x1A' || c == ' ' || c == '\t' || c == '\r';
+        });
+        if (last > from && !padding) {
             records.emplace_back(from, static_cast<std::size_t>(last - from));
         }
         const char* stop = std::min(terminator, lineFeed);

@@ -1,6 +1,7 @@
 // Files of ISO 2709 records one after another. A record ends at its record terminator (kept with it)
 // or at a line end, CR LF or LF (not kept), because the program's own export writes one record per
-// line without terminators. Empty pieces, and terminators standing alone, are skipped.
+// line without terminators. Empty pieces and padding (pieces of nothing but terminators, NULs, blanks and
+// the end-of-file mark 0x1A, such as 1D 1D 1D 00 after the last record) are skipped.
 #pragma once
 
 #include "marc/RecordEncoding.h"

@@ -94,6 +94,27 @@ bool TaggedMarc21(std::string_view record, std::size_t base) {
     return marc21;
 }
 
+// Whether every data field of a standard record (its bytes, base address `base`) begins with two
+// indicators and a subfield delimiter, or holds indicators only.
+bool DataFieldsBeginRight(std::string_view record, std::size_t base) {
+    for (std::size_t entry = kLeaderLength; entry + kEntryLength < base; entry += kEntryLength) {
+        if (record.substr(entry, 2) == "00")
+            continue;
+        // The directory's numbers are digits here (the record is standard).
+        const auto number = [&record](std::size_t from, std::size_t width) {
+            std::size_t value = 0;
+            for (std::size_t k = from; k < from + width; ++k)
+                value = value * 10 + static_cast<std::size_t>(record[k] - '0');
+            return value;
+        };
+        const std::size_t length = number(entry + 3, 4);
+        const std::size_t start = number(entry + 7, 5);
+        if (length != 3 && (length < 4 || record[base + start + 2] != '\x1F'))
+            return false;
+    }
+    return true;
+}
+
 // The value of `width` digits at `from`, or none when they are not all digits.
 std::optional<std::size_t> DigitsAt(const char* from, int width) {
     std::size_t value = 0;
@@ -112,7 +133,7 @@ std::optional<std::size_t> DigitsAt(const char* from, int width) {
 // base address.
 bool StandardAsItIs(std::string_view bytes, std::size_t& base) {
     const std::size_t directoryEnd = bytes.find('\x1E');
-    if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength ||
+    if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
         directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0 ||
         bytes.size() > kMaxRecordBytes)
         return false;
@@ -156,16 +177,28 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
 
 // Writes a record whose numbers may disagree with its bytes: each field the bytes its directory names,
 // counted anew.
-// Gives how many characters GBK could not hold and were written as "?".
-std::size_t AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts) {
+// Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
+// delimiter; indicators alone make an empty field, not an irregular one.
+bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
+    if (tag.starts_with(u"00"))
+        return true;
+    return field.size() == 2 || (field.size() > 2 && field[2] == kSubfieldDelimiter);
+}
+
+// Counts the characters GBK could not hold (written as "?") and whether the record is irregular.
+void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
+                   ExportNotes* notes) {
     const ParsedRecord record(text, counts);
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
+    if (entries == 0)
+        throw RecordError("the record has no field");
     // Leader and directory first, filled in as the fields are written after them.
     const std::size_t at = out.size();
     const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
     out.resize(at + base);
     std::vector<std::u16string_view> tags;
     std::size_t replaced = 0;
+    bool irregular = false;
     for (std::size_t index = 0; index < entries; ++index) {
         const std::u16string_view tag = record.EntryTag(index);
         if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), IsPrintableAscii))
@@ -189,6 +222,9 @@ std::size_t AppendRebuilt(std::u16string_view text, std::string& out, RecordPart
             out += TextToGbk(fieldText());
         while (out.size() > start && out.back() == '\x1D')
             out.pop_back();
+        // A field that does not end in its terminator (a record terminator a length took in aside).
+        const std::string_view ended = bytes.ends_with('\x1D') ? bytes.substr(0, bytes.size() - 1) : bytes;
+        irregular = irregular || !ended.ends_with('\x1E') || !DataFieldBeginsRight(tag, fieldText());
         if (own) {
             const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '?'));
             const auto asText = static_cast<std::size_t>(std::count(own->begin(), own->end(), u'?'));
@@ -224,13 +260,16 @@ std::size_t AppendRebuilt(std::u16string_view text, std::string& out, RecordPart
         for (std::size_t index = 0; index < tags.size(); ++index)
             parts->fields.push_back({tags[index], parts->decoded[index]});
     }
-    return replaced;
+    if (notes) {
+        notes->replaced += replaced;
+        notes->irregular += irregular ? 1 : 0;
+    }
 }
 
 }  // namespace
 
-std::size_t AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts,
-                                 RecordEncoding counts) {
+void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
+                          ExportNotes* notes) {
     const auto clearParts = [parts] {
         if (parts) {
             parts->leader.clear();
@@ -264,15 +303,22 @@ std::size_t AppendStandardRecord(std::u16string_view text, std::string& out, Rec
                 head[23] = '0';  // MARC 21's entry map is "4500"
             if (parts)
                 PartsAsTheyAre(text, head, base, *parts);
-            // Every character as itself, or one "?" for each GBK cannot hold.
-            if (exact)
-                return 0;
-            const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '?'));
-            const auto asText = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'?'));
-            return written > asText ? written - asText : 0;
+            if (notes) {
+                // Every character as itself, or one "?" for each GBK cannot hold.
+                if (!exact) {
+                    const auto written = static_cast<std::size_t>(
+                        std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '?'));
+                    const auto asText = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'?'));
+                    notes->replaced += written > asText ? written - asText : 0;
+                }
+                // Terminators are where the directory says: the data fields must still begin right.
+                if (!DataFieldsBeginRight(std::string_view(out).substr(at), base))
+                    ++notes->irregular;
+            }
+            return;
         }
         out.resize(at);
-        return AppendRebuilt(text, out, parts, counts);
+        AppendRebuilt(text, out, parts, counts, notes);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
         clearParts();
@@ -280,15 +326,13 @@ std::size_t AppendStandardRecord(std::u16string_view text, std::string& out, Rec
     }
 }
 
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
-                                  std::size_t& replaced) {
-    skipped = 0;
-    replaced = 0;
-    return RecordPieces(records, [&skipped, &replaced](std::u16string_view record, std::string& out) {
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes) {
+    notes = {};
+    return RecordPieces(records, [&notes](std::u16string_view record, std::string& out) {
         try {
-            replaced += AppendStandardRecord(record, out);
+            AppendStandardRecord(record, out, nullptr, RecordEncoding::Gbk, &notes);
         } catch (const RecordError&) {
-            ++skipped;
+            ++notes.skipped;
         }
     });
 }

@@ -27,20 +27,31 @@ struct RecordParts {
     std::vector<std::u16string> decoded;
 };
 
-// Appends the record's standard ISO 2709 bytes to `out`; a leader character that is not plain ASCII
-// becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, a tag is
-// not three plain ASCII characters, or the record is too large for the format's numbers (more than
-// 99,999 bytes, a field of more than 9,999). With `parts`, the record's leader and fields are left
-// there too (each field's own text, where a character GBK cannot hold is itself); their views last as
-// long as the record's text and `parts` do. `counts` is the encoding the record's numbers count in: a
-// record counted in UTF-8 is read by its UTF-8 bytes and written in GBK with its numbers counted anew.
-// Gives how many characters GBK cannot hold were written as "?".
-std::size_t AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
-                                 RecordEncoding counts = RecordEncoding::Gbk);
+// What an export of standard records or MARCXML has to tell the user about what it wrote.
+struct ExportNotes {
+    std::size_t skipped = 0;      // records that could not be read or written: left out
+    std::size_t irregular = 0;    // records read by a directory that disagrees with their field terminators
+    std::size_t replaced = 0;     // characters GBK cannot hold, written as "?"
+    std::size_t dropped = 0;      // characters XML 1.0 cannot hold, left out of MARCXML
+    std::size_t emptyFields = 0;  // data fields without a subfield, left out of MARCXML
+};
 
-// The export pieces of every readable record back to back; `skipped` counts the records that could not
-// be written and `replaced` the characters written as "?" (both must outlive the pieces).
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, std::size_t& skipped,
-                                  std::size_t& replaced);
+// Appends the record's standard ISO 2709 bytes to `out`; a leader character that is not plain ASCII
+// becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, has no
+// field (a stray record terminator may cut a record down to its leader), a tag is not three plain ASCII
+// characters, or the record is too large for the format's numbers (more than 99,999 bytes, a field of
+// more than 9,999). With `parts`, the record's leader and fields are left there too (each field's own
+// text, where a character GBK cannot hold is itself); their views last as long as the record's text and
+// `parts` do. `counts` is the encoding the record's numbers count in: a record counted in UTF-8 is read
+// by its UTF-8 bytes and written in GBK with its numbers counted anew. With `notes`, the characters
+// written as "?" are counted there, and the record as irregular when a field its directory names does
+// not end in a field terminator, or a data field does not begin with two indicators and a subfield (it
+// is still written as its directory says).
+void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
+                          RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
+
+// The export pieces of every readable record back to back; `notes` (which must outlive the pieces)
+// counts what the user is told.
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes);
 
 }  // namespace Decode

@@ -55,10 +55,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             QStringLiteral("%1\n%2\n\n原因：%3").arg(what, QDir::toNativeSeparators(path), reason),
             Desktop::MessageIcon::Critical);
     };
-    std::size_t skipped = 0;  // records the standard types could not read
-    std::size_t dropped = 0;  // characters XML cannot hold
-    std::size_t replaced = 0;  // characters GBK cannot hold, written as "?"
-    std::size_t emptyFields = 0;  // data fields without a subfield, which MARCXML cannot hold
+    Decode::ExportNotes notes;  // what the standard types have to tell
     try {
         std::vector<std::u16string_view> records;
         records.reserve(static_cast<std::size_t>(results.DataRowCount()));
@@ -70,9 +67,9 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         }
         const std::string file = QFile::encodeName(path).toStdString();
         if (type == kStandard) {
-            Decode::AppendExportPieces(file, Decode::StandardRecordPieces(records, skipped, replaced));
+            Decode::AppendExportPieces(file, Decode::StandardRecordPieces(records, notes));
         } else if (type == kMarcXml) {
-            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, skipped, dropped, emptyFields));
+            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, notes));
         } else {
             Decode::AppendExport(file, records);
         }
@@ -85,17 +82,19 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }
-    if (skipped > 0 || dropped > 0 || replaced > 0 || emptyFields > 0) {
-        QStringList notes;
-        if (skipped > 0)
-            notes << QStringLiteral("有%1条记录无法读取，没有导出。").arg(skipped);
-        if (dropped > 0)
-            notes << QStringLiteral("有%1个XML不允许的字符已删去。").arg(dropped);
-        if (replaced > 0)
-            notes << QStringLiteral("有%1个字符GBK无法表示，已写作“?”。").arg(replaced);
-        if (emptyFields > 0)
-            notes << QStringLiteral("有%1个字段没有子字段，MARCXML无法表示，没有导出。").arg(emptyFields);
-        Desktop::Notify(window, QStringLiteral("温馨提示"), notes.join(QLatin1Char('\n')),
+    QStringList told;
+    if (notes.skipped > 0)
+        told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);
+    if (notes.irregular > 0)
+        told << QStringLiteral("有%1条记录的目录与字段分隔符不符，已按目录导出，请核对。").arg(notes.irregular);
+    if (notes.replaced > 0)
+        told << QStringLiteral("有%1个字符GBK无法表示，已写作“?”。").arg(notes.replaced);
+    if (notes.dropped > 0)
+        told << QStringLiteral("有%1个XML不允许的字符已删去。").arg(notes.dropped);
+    if (notes.emptyFields > 0)
+        told << QStringLiteral("有%1个字段没有子字段，MARCXML无法表示，没有导出。").arg(notes.emptyFields);
+    if (!told.isEmpty()) {
+        Desktop::Notify(window, QStringLiteral("温馨提示"), told.join(QLatin1Char('\n')),
                         Desktop::MessageIcon::Information);
     }
     if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))

@@ -18,8 +18,9 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbk
     Decode::AppendStandardRecord(record, standard);
 
     std::string out = "keep";
-    std::size_t dropped = 5;
-    Decode::AppendMarcXmlRecord(record, out, dropped);
+    Decode::ExportNotes notes;
+    notes.dropped = 5;
+    Decode::AppendMarcXmlRecord(record, out, notes);
     EXPECT_EQ(
         out,
         "keep<record>\n"
@@ -35,12 +36,12 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbk
             "    <subfield code=\"a\">注\U0001F600</subfield>\n"  // MARCXML is Unicode: not the GBK record's "?"
             "  </datafield>\n"
             "</record>\n");
-    EXPECT_EQ(dropped, 5u + 2u);  // the bell and the indicator
+    EXPECT_EQ(notes.dropped, 5u + 2u);  // the bell and the indicator
 
     // A record that cannot be read adds nothing.
-    EXPECT_THROW(Decode::AppendMarcXmlRecord(u"00024nam0 2200025   450 ", out, dropped), Decode::RecordError);
+    EXPECT_THROW(Decode::AppendMarcXmlRecord(u"00024nam0 2200025   450 ", out, notes), Decode::RecordError);
     EXPECT_TRUE(out.ends_with("</record>\n"));
-    EXPECT_EQ(dropped, 7u);
+    EXPECT_EQ(notes.dropped, 7u);
 }
 
 TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeAnd4500) {
@@ -54,8 +55,9 @@ TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeA
          {u"650", u" 0" + Sub(u'a', u"Data structures.")}},
         u"00000nam  2200000   450 ");
     std::string out;
-    std::size_t dropped = 0;
-    EXPECT_EQ(Decode::AppendMarcXmlRecord(record, out, dropped), 1u);
+    Decode::ExportNotes notes;
+    Decode::AppendMarcXmlRecord(record, out, notes);
+    EXPECT_EQ(notes.emptyFields, 1u);
     const std::string leader = out.substr(out.find("<leader>") + 8, 24);
     EXPECT_EQ(leader[9], 'a');
     EXPECT_TRUE(leader.ends_with("4500")) << leader;
@@ -73,7 +75,9 @@ TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeA
     // A UNIMARC record (200) keeps its own leader/09 and entry map.
     const std::u16string unimarc = TestRecords::BuildRecord({{u"200", u"1 " + Sub(u'a', u"书名")}});
     std::string xml;
-    EXPECT_EQ(Decode::AppendMarcXmlRecord(unimarc, xml, dropped), 0u);
+    Decode::ExportNotes unimarcNotes;
+    Decode::AppendMarcXmlRecord(unimarc, xml, unimarcNotes);
+    EXPECT_EQ(unimarcNotes.emptyFields, 0u);
     EXPECT_EQ(xml.substr(xml.find("<leader>") + 8, 24).substr(9, 1), " ");
     EXPECT_TRUE(xml.substr(xml.find("<leader>") + 8, 24).ends_with("450 "));
 }

@@ -30,7 +30,10 @@ TEST(SplitRecordFile, RecordsEndAtTerminatorOrLineEnd) {
          std::string("\x1D"
                      "abc\x1D\x1D\x1D\0",
                      8),
-         {"abc\x1D", std::string(1, '\0')}},
+         {"abc\x1D"}},
+        {"PaddingOfNulsBlanksAndTheEndOfFileMarkSkipped",
+         std::string("abc\x1D\0\0  \x1A\x1E", 10),
+         {"abc\x1D"}},
         {"LastRecordWithoutEnd",
          "abc\x1D"
          "def",

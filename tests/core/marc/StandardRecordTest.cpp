@@ -68,7 +68,6 @@ TEST(StandardRecord, NumbersAreCountedInTheBytesWrittenAndOddFieldsComeOutWhole)
          {{u"001", kId}, {u"005", u"ab2"}}},
         {"CutOffEntryIgnored",
          u"00065nam0 2200051   450 " + kDirectory + u"30\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", both},
-        {"NoFields", u"00026nam0 2200025   450 \x1E\x1D", {}},
     };
     for (const Case& c : cases) {
         std::string out = "keep";
@@ -102,14 +101,18 @@ TEST(StandardRecord, PartsHoldTheRecordsOwnCharactersWhereTheBytesHoldQuestionMa
     for (const std::u16string& record : {right, wrong}) {
         std::string out;
         Decode::RecordParts parts;
-        EXPECT_EQ(Decode::AppendStandardRecord(record, out, &parts), 2u);
+        Decode::ExportNotes notes;
+        Decode::AppendStandardRecord(record, out, &parts, Decode::RecordEncoding::Gbk, &notes);
+        EXPECT_EQ(notes.replaced, 2u);
         EXPECT_EQ(out, Standard({{u"200",
                                   u"1 \x1F"
                                   u"a?书??"}}));
         ASSERT_EQ(parts.fields.size(), 1u);
         EXPECT_EQ(Utf8(parts.fields[0].text), Utf8(text));
         std::string alone;
-        EXPECT_EQ(Decode::AppendStandardRecord(record, alone), 2u);
+        Decode::ExportNotes aloneNotes;
+        Decode::AppendStandardRecord(record, alone, nullptr, Decode::RecordEncoding::Gbk, &aloneNotes);
+        EXPECT_EQ(aloneNotes.replaced, 2u);
         EXPECT_EQ(alone, out);
     }
 }
@@ -176,10 +179,32 @@ TEST(StandardRecord, UnicodeFlagIsNeverWrittenOverGbkBytes) {
         Decode::AppendStandardRecord(record, out);
         EXPECT_EQ(out[9], c.written) << c.name;
         std::string xml;
-        std::size_t dropped = 0;
-        Decode::AppendMarcXmlRecord(record, xml, dropped);
+        Decode::ExportNotes notes;
+        Decode::AppendMarcXmlRecord(record, xml, notes);
         EXPECT_NE(xml.find("<leader>") + 9, std::string::npos);
         EXPECT_EQ(xml[xml.find("<leader>") + 8 + 9], 'a') << c.name;
+    }
+}
+
+TEST(StandardRecord, RecordWhoseDirectoryDisagreesWithItsTerminatorsIsWrittenByItButToldIrregular) {
+    const struct {
+        const char* name;
+        std::u16string record;
+        std::size_t irregular;
+    } cases[] = {
+        {"Clean", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}), 0},
+        {"IndicatorsOnlyIsEmptyNotIrregular", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"300", u"  "}}), 0},
+        // 200's length one short: its range ends before its terminator.
+        {"FieldNotEndingInItsTerminator",
+         u"00058nam0 2200049   450 001000400000200000800004\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", 1},
+        {"DataFieldWithoutItsDelimiter", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", u"1 a书名"}}), 1},
+    };
+    for (const auto& c : cases) {
+        Decode::ExportNotes notes;
+        std::string out;
+        Decode::AppendStandardRecord(c.record, out, nullptr, Decode::RecordEncoding::Gbk, &notes);
+        EXPECT_FALSE(out.empty()) << c.name;  // written all the same
+        EXPECT_EQ(notes.irregular, c.irregular) << c.name;
     }
 }
 
@@ -194,6 +219,9 @@ std::u16string TooLong() {
 TEST(StandardRecord, RecordThatCannotBeWrittenLeavesTheOutputAsItWas) {
     const Case cases[] = {
         {"NoFieldTerminator", u"00024nam0 2200025   450 ", {}},
+        // What a stray record terminator leaves of a record: written, it would be a record of nothing.
+        {"NoFields", u"00026nam0 2200025   450 \x1E\x1D", {}},
+        {"OnlyACutOffEntry", u"00031nam0 2200030   450 20000\x1E\x1D", {}},
         {"TagNotPlain",
          u"00059nam0 2200037   450 2\x01"
          u"0000900000\x1E" +
