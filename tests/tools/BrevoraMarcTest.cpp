@@ -431,4 +431,52 @@ TEST_F(BrevoraMarc, PaddingIsNoRecordAndAnIrregularRecordIsWrittenButToldWithExi
     EXPECT_EQ(Decode::SplitRecordFile(told.out).size(), 2u);
 }
 
+TEST_F(BrevoraMarc, Utf8StandardRecordsReadBackInYazAndKohasReaderAsTheOriginalsDo) {
+    // GBK files read as yaz converts them to UTF-8; UTF-8 files as they are. Record length, base address,
+    // leader/09 and UNIMARC's 100 $a/26-29 (which now say UTF-8) aside, every line is the original's.
+    const struct {
+        const char* name;
+        const char* encoding;
+    } samples[] = {
+        {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "gbk"},
+        {"brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso", "gbk"},
+        {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8"},
+        {"medialab-reference_manager__unimarc_cotesMEL_109recs.mrc", "utf-8"},
+        {"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8"},
+        {"fredericd-marcjs__unimarc_bib_6recs.mrc", "utf-8"},
+    };
+    std::vector<std::pair<fs::path, std::string>> files = {{FixturePath("catalogue.iso"), "gbk"}};
+    for (const auto& sample : samples) {
+        if (fs::exists(TestRecords::SamplesDir() / sample.name))
+            files.emplace_back(TestRecords::SamplesDir() / sample.name, sample.encoding);
+    }
+    const auto comparable = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::string line : WithoutUnicodeFlag(Lines(text))) {
+            if (line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0])))
+                line = line.substr(5, 7) + line.substr(17);
+            else if (line.starts_with("100    $a ") && line.size() >= 10 + 30)
+                line.replace(10 + 26, 4, "....");
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::string count =
+        "use MARC::File::USMARC; my $f = MARC::File::USMARC->in($ARGV[0]) or die; my ($ok, $bad) = (0, 0);"
+        "while (1) { my $r = eval { $f->next() }; if ($@) { $bad++; next; } last unless $r; $ok++; } print \"$ok $bad\";";
+    for (const auto& [file, encoding] : files) {
+        const std::string name = file.filename().string();
+        const ToolRun original = encoding == "gbk" ? Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", file.string()})
+                                                   : Yaz({"-o", "line", file.string()});
+        const ToolRun mrc = Tool({"--encoding", encoding, "--output-encoding", "utf-8", "mrc", file.string()});
+        EXPECT_EQ(mrc.status, 0) << name << mrc.err;
+        const fs::path out = WriteFile("out.mrc", mrc.out);
+        const ToolRun read = Yaz({"-o", "line", out.string()});
+        EXPECT_FALSE(HasRemark(read)) << name << read.err;
+        EXPECT_EQ(comparable(read.out), comparable(original.out)) << name;
+        const ToolRun loaded = Run("perl", {"-e", count, out.string()});
+        EXPECT_EQ(loaded.out, std::to_string(Decode::SplitRecordFile(ReadFileBytes(file)).size()) + " 0") << name;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines.
 //
-//   brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
+//   brevora-marc [--encoding gbk|utf-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
 // one without a title, which the desktop program would not list) gives one line on standard error and
@@ -35,18 +35,22 @@ enum class Mode { Rows, Text, Danchen, Jinpan, Mrc, MarcXml };
 struct Options {
     Mode mode = Mode::Rows;
     Decode::FileEncoding encoding = Decode::FileEncoding::Gbk;
+    Decode::RecordEncoding output = Decode::RecordEncoding::Gbk;  // of the mrc mode
     std::string file;
 };
 
 constexpr std::string_view kUsage =
-    "usage: brevora-marc [--encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE\n"
+    "usage: brevora-marc [--encoding gbk|utf-8] [--output-encoding gbk|utf-8] "
+    "rows|text|danchen|jinpan|mrc|marcxml FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
     "  danchen  the Danchen paste text of each record, one record per line\n"
     "  jinpan   the Jinpan paste text of each record, one record per line\n"
-    "  mrc      every record as standard ISO 2709 in GBK, back to back, its numbers counted anew\n"
+    "  mrc      every record as standard ISO 2709, back to back, its numbers counted anew\n"
     "  marcxml  every record in one MARCXML collection (UTF-8)\n"
-    "  --encoding  how the file's bytes become record text: gbk (default) or utf-8\n";
+    "  --encoding  how the file's bytes become record text: gbk (default) or utf-8\n"
+    "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
+    "                     (Koha, FOLIO, MarcEdit)\n";
 
 std::optional<Mode> ModeNamed(std::string_view name) {
     if (name == "rows")
@@ -71,10 +75,17 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view encoding;
+        bool output = false;
         if (arg == "--encoding" && i + 1 < argc) {
             encoding = argv[++i];
         } else if (arg.starts_with("--encoding=")) {
             encoding = arg.substr(std::strlen("--encoding="));
+        } else if (arg == "--output-encoding" && i + 1 < argc) {
+            encoding = argv[++i];
+            output = true;
+        } else if (arg.starts_with("--output-encoding=")) {
+            encoding = arg.substr(std::strlen("--output-encoding="));
+            output = true;
         } else if (!haveMode) {
             const auto mode = ModeNamed(arg);
             if (!mode)
@@ -89,10 +100,11 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else {
             return std::nullopt;
         }
+        Decode::RecordEncoding& set = output ? options.output : options.encoding;
         if (encoding == "gbk" || encoding == "GBK") {
-            options.encoding = Decode::FileEncoding::Gbk;
+            set = Decode::RecordEncoding::Gbk;
         } else if (encoding == "utf-8" || encoding == "UTF-8" || encoding == "utf8") {
-            options.encoding = Decode::FileEncoding::Utf8;
+            set = Decode::RecordEncoding::Utf8;
         } else {
             return std::nullopt;
         }
@@ -171,8 +183,8 @@ struct NoRow {};
 // writer's.
 // `notes` counts what the standard outputs have to tell (characters and fields they cannot hold, an
 // irregular record). The record's numbers count bytes in `counts`, the file's encoding.
-void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string record, std::string& out,
-                  Decode::ExportNotes& notes) {
+void RenderRecord(Mode mode, Decode::RecordEncoding counts, Decode::RecordEncoding output, std::u16string record,
+                  std::string& out, Decode::ExportNotes& notes) {
     const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
     switch (mode) {
         case Mode::Rows: {
@@ -204,7 +216,10 @@ void RenderRecord(Mode mode, Decode::RecordEncoding counts, std::u16string recor
             out += '\n';
             break;
         case Mode::Mrc:
-            Decode::AppendStandardRecord(record, out, nullptr, counts, &notes);
+            if (output == Decode::RecordEncoding::Utf8)
+                Decode::AppendUtf8StandardRecord(record, out, counts, &notes);
+            else
+                Decode::AppendStandardRecord(record, out, nullptr, counts, &notes);
             break;
         case Mode::MarcXml:
             Decode::AppendMarcXmlRecord(record, out, notes, counts);
@@ -243,8 +258,8 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string failure;
         const std::size_t irregular = slice.notes.irregular;
         try {
-            RenderRecord(options.mode, options.encoding, Decode::RecordFileText(pieces[i], options.encoding),
-                         slice.text, slice.notes);
+            RenderRecord(options.mode, options.encoding, options.output,
+                         Decode::RecordFileText(pieces[i], options.encoding), slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const NoRow&) {

@@ -65,12 +65,12 @@ void AppendWithoutFieldTerminators(std::string& out, std::string_view bytes) {
 // was. Then the record length and the base address. The record's bytes follow the leader (`total` of
 // them from `head`): a leader/09 "a" (the content is Unicode) becomes blank when they hold GBK beyond
 // ASCII, which a Unicode reader would take for broken UTF-8.
-void FixLeader(char* head, std::size_t total, std::size_t base) {
+void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding output = RecordEncoding::Gbk) {
     for (std::size_t k = 0; k < kLeaderLength; ++k) {
         if (!IsPrintableAscii(static_cast<unsigned char>(head[k])))
             head[k] = ' ';
     }
-    if (head[9] == 'a' &&
+    if (output == RecordEncoding::Gbk && head[9] == 'a' &&
         std::any_of(head + kLeaderLength, head + total, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         head[9] = ' ';
     for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
@@ -186,8 +186,21 @@ bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
 }
 
 // Counts the characters GBK could not hold (written as "?") and whether the record is irregular.
+// UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
+std::u16string WithUtf8CharacterSet(std::u16string field) {
+    const std::size_t code = field.find(u"\x1F" u"a");
+    if (code == std::u16string::npos)
+        return field;
+    const std::size_t value = code + 2;
+    const std::size_t end = std::min(field.find(kSubfieldDelimiter, value), field.size());
+    if (end - value >= 30)
+        field.replace(value + 26, 4, u"50  ");
+    return field;
+}
+
+// Writes the record field by field in `output` (GBK or UTF-8), numbers counted in the bytes written.
 void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
-                   ExportNotes* notes) {
+                   ExportNotes* notes, RecordEncoding output = RecordEncoding::Gbk) {
     const ParsedRecord record(text, counts);
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
     if (entries == 0)
@@ -196,6 +209,15 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     const std::size_t at = out.size();
     const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
     out.resize(at + base);
+    // A UTF-8 record says so: leader/09 for MARC 21, 100 $a for UNIMARC.
+    bool marc21 = false;
+    for (std::size_t index = 0; index < entries; ++index) {
+        if (record.EntryTag(index) == u"200") {
+            marc21 = false;
+            break;
+        }
+        marc21 = marc21 || record.EntryTag(index) == u"245";
+    }
     std::vector<std::u16string_view> tags;
     std::size_t replaced = 0;
     bool irregular = false;
@@ -216,16 +238,24 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
                 field.pop_back();
             return field;
         };
-        if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
+        if (output == RecordEncoding::Utf8)
+            AppendUtf8(out, !marc21 && tag == u"100" ? WithUtf8CharacterSet(fieldText()) : fieldText());
+        else if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
             AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
         else
             out += TextToGbk(fieldText());
         while (out.size() > start && out.back() == '\x1D')
             out.pop_back();
-        // A field that does not end in its terminator (a record terminator a length took in aside).
+        // A field that does not end in its terminator (a record terminator a length took in aside, and a
+        // last field cut off by the record's end, as the service sends records without their final
+        // terminators).
         const std::string_view ended = bytes.ends_with('\x1D') ? bytes.substr(0, bytes.size() - 1) : bytes;
-        irregular = irregular || !ended.ends_with('\x1E') || !DataFieldBeginsRight(tag, fieldText());
-        if (own) {
+        std::size_t declared = 0;
+        for (const char16_t digit : text.substr(kLeaderLength + index * kEntryLength + 3, 4))
+            declared = declared * 10 + static_cast<std::size_t>(digit - u'0');
+        const bool cutByTheEnd = bytes.size() < declared;
+        irregular = irregular || (!cutByTheEnd && !ended.ends_with('\x1E')) || !DataFieldBeginsRight(tag, fieldText());
+        if (own && output == RecordEncoding::Gbk) {
             const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '?'));
             const auto asText = static_cast<std::size_t>(std::count(own->begin(), own->end(), u'?'));
             replaced += written > asText ? written - asText : 0;
@@ -251,9 +281,11 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     char* head = out.data() + at;
     for (std::size_t k = 0; k < kLeaderLength; ++k)
         head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
-    FixLeader(head, total, base);
+    FixLeader(head, total, base, output);
     if (TaggedMarc21(std::string_view(head, total), base))
         head[23] = '0';  // MARC 21's entry map is "4500"
+    if (output == RecordEncoding::Utf8 && marc21)
+        head[9] = 'a';
     if (parts) {
         parts->leader.assign(head, kLeaderLength);
         // The texts are all in place now: views of them stay good.
@@ -326,11 +358,26 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     }
 }
 
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes) {
+void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, RecordEncoding counts,
+                              ExportNotes* notes) {
+    const std::size_t at = out.size();
+    try {
+        AppendRebuilt(text, out, nullptr, counts, notes, RecordEncoding::Utf8);
+    } catch (...) {
+        out.resize(at);  // nothing of a record that cannot be written
+        throw;
+    }
+}
+
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes,
+                                  RecordEncoding output) {
     notes = {};
-    return RecordPieces(records, [&notes](std::u16string_view record, std::string& out) {
+    return RecordPieces(records, [&notes, output](std::u16string_view record, std::string& out) {
         try {
-            AppendStandardRecord(record, out, nullptr, RecordEncoding::Gbk, &notes);
+            if (output == RecordEncoding::Utf8)
+                AppendUtf8StandardRecord(record, out, RecordEncoding::Gbk, &notes);
+            else
+                AppendStandardRecord(record, out, nullptr, RecordEncoding::Gbk, &notes);
         } catch (const RecordError&) {
             ++notes.skipped;
         }

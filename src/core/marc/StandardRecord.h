@@ -50,8 +50,15 @@ struct ExportNotes {
 void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
                           RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
 
-// The export pieces of every readable record back to back; `notes` (which must outlive the pieces)
-// counts what the user is told.
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes);
+// The same record in UTF-8, for systems that take Unicode (Koha, FOLIO, MarcEdit): numbers counted in
+// UTF-8 bytes, every character as itself, leader/09 "a" for MARC 21 and 100 $a positions 26-29 "50  "
+// for UNIMARC and CNMARC. Throws as AppendStandardRecord does.
+void AppendUtf8StandardRecord(std::u16string_view record, std::string& out,
+                              RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
+
+// The export pieces of every readable record back to back, in `output` (GBK or UTF-8); `notes` (which
+// must outlive the pieces) counts what the user is told.
+ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes,
+                                  RecordEncoding output = RecordEncoding::Gbk);
 
 }  // namespace Decode

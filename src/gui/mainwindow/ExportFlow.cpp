@@ -36,10 +36,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
         return;
     // The description's two types write the same lines; the standard ISO 2709 and MARCXML types follow.
-    enum Type { kIso, kText, kStandard, kMarcXml };
+    enum Type { kIso, kText, kStandard, kMarcXml, kStandardUtf8 };
     int type = kIso;
     const QString path = Desktop::Current().files->Show(
-        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml"),
+        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|"
+                               "标准ISO 2709 UTF-8|*.mrc"),
                  QStringLiteral("保存Marc文件"), QString(), Desktop::FileDialogMode::Save, &type});
     if (path.isEmpty())
         return;  // cancelled: nothing to write to
@@ -66,8 +67,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
                 records.push_back(record);
         }
         const std::string file = QFile::encodeName(path).toStdString();
-        if (type == kStandard) {
-            Decode::AppendExportPieces(file, Decode::StandardRecordPieces(records, notes));
+        if (type == kStandard || type == kStandardUtf8) {
+            Decode::AppendExportPieces(
+                file, Decode::StandardRecordPieces(records, notes,
+                                                   type == kStandardUtf8 ? Decode::RecordEncoding::Utf8
+                                                                         : Decode::RecordEncoding::Gbk));
         } else if (type == kMarcXml) {
             Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, notes));
         } else {

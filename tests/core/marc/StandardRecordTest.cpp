@@ -208,6 +208,34 @@ TEST(StandardRecord, RecordWhoseDirectoryDisagreesWithItsTerminatorsIsWrittenByI
     }
 }
 
+TEST(StandardRecord, Utf8StandardRecordCountsUtf8BytesAndSaysItIsUnicode) {
+    // A CNMARC record from the service (GBK counts): its UTF-8 record says so in 100 $a/26-29.
+    const std::u16string general = u"20261216d2024    em y0chiy0121    ea";
+    const std::vector<Field> cnmarc = {
+        {u"001", kId}, {u"100", u"  " + TestRecords::Sub(u'a', general)}, {u"200", kTitle}};
+    std::string out;
+    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(kLeader, cnmarc), out);
+    std::u16string utf8General = general;
+    utf8General.replace(26, 4, u"50  ");
+    EXPECT_EQ(out, Decode::TextToUtf8(Decode::ComposeRecord(
+                       kLeader, {{u"001", kId}, {u"100", u"  " + TestRecords::Sub(u'a', utf8General)}, {u"200", kTitle}},
+                       Decode::RecordEncoding::Utf8)));
+
+    // A MARC 21 record: leader/09 "a", characters GBK cannot hold as themselves, nothing counted as lost.
+    const std::vector<Field> marc21 = {{u"001", kId}, {u"245", u"10" + TestRecords::Sub(u'a', u"Łódź 数据")}};
+    Decode::ExportNotes notes;
+    std::string western;
+    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(u"00000nam  2200000   4500", marc21), western,
+                                     Decode::RecordEncoding::Gbk, &notes);
+    EXPECT_EQ(western, Decode::TextToUtf8(Decode::ComposeRecord(u"00000nam a2200000   4500", marc21,
+                                                                Decode::RecordEncoding::Utf8)));
+    EXPECT_EQ(notes.replaced, 0u);
+    // A record that cannot be written leaves the output as it was.
+    std::string kept = "keep";
+    EXPECT_THROW(Decode::AppendUtf8StandardRecord(u"00024nam0 2200025   450 ", kept), Decode::RecordError);
+    EXPECT_EQ(kept, "keep");
+}
+
 // Twelve fields of 9,000 bytes: more than the leader's five digits can count (the composed record's
 // length has six digits; the leader is given five again).
 std::u16string TooLong() {

@@ -90,8 +90,8 @@ TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
     }
     ASSERT_EQ(desktop_.files.Shown().size(), 1u);
     const auto& dialog = desktop_.files.Shown()[0];
-    EXPECT_EQ(dialog.filter,
-              QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml"));
+    EXPECT_EQ(dialog.filter, QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|"
+                                            "标准ISO 2709 UTF-8|*.mrc"));
     EXPECT_EQ(dialog.title, QStringLiteral("保存Marc文件"));
     EXPECT_EQ(dialog.fileName, QString());
     EXPECT_EQ(dialog.mode, Desktop::FileDialogMode::Save);
@@ -233,6 +233,19 @@ TEST_F(ExportTest, StandardTypeCountsTheCharactersGbkCannotHoldAndMarcXmlKeepsTh
     ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
     EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("数据已全部导出，是否查看文件！"));
     EXPECT_NE(ReadFileBytes(dir_ / "out.xml").find("书\u0E15名\U0001F600"), std::string::npos);
+}
+
+TEST_F(ExportTest, Utf8StandardTypeWritesTheRecordsInUtf8) {
+    AddHits();
+    ExportTo(PathOf("utf8.mrc"), MessageAnswer::No, 4);
+    EXPECT_EQ(desktop_.files.Shown().back().filter,
+              QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc"));
+    const std::string bytes = ReadFileBytes(dir_ / "utf8.mrc");
+    const auto records = Decode::SplitRecordFile(bytes);
+    ASSERT_EQ(records.size(), 3u);
+    for (const std::string_view record : records)
+        EXPECT_EQ(std::stoul(std::string(record.substr(0, 5))), record.size());
+    EXPECT_NE(bytes.find(Decode::TextToUtf8(window_->Results().Cell(1, Decode::kTitleColumn))), std::string::npos);
 }
 
 TEST_F(ExportTest, MarcXmlReplacesAnExistingFileOnlyAfterItsOwnQuestion) {
