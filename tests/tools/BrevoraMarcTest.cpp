@@ -479,4 +479,53 @@ TEST_F(BrevoraMarc, Utf8StandardRecordsReadBackInYazAndKohasReaderAsTheOriginals
     }
 }
 
+TEST_F(BrevoraMarc, Marc8RecordsAreReadThroughYazAsYazReadsThem) {
+    // A MARC-8 record of the project's own: a combining diaeresis (0xE8) before its letter, as MARC-8
+    // writes "Düsseldorf", and an EACC (ESC $ 1) stretch of Chinese in an 880. Its numbers count MARC-8
+    // bytes. And the marc4j file of three MARC-8 records and one UTF-8, where present.
+    const std::string fields[] = {"10\x1F" "aD\xE8usseldorf /\x1F" "cMeyer.\x1E",
+                                  "00\x1F" "6245-01/$1\x1F" "a\x1B$1\x21\x30\x64\x21\x30\x4F\x1B(B\x1E"};
+    std::string directory;
+    std::string data;
+    for (const auto& [tag, field] : {std::pair{"245", fields[0]}, std::pair{"880", fields[1]}}) {
+        char entry[13];
+        std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag, field.size(), data.size());
+        directory += entry;
+        data += field;
+    }
+    const std::size_t base = 24 + directory.size() + 1;
+    char leader[25];
+    std::snprintf(leader, sizeof leader, "%05zunam  22%05zu   4500", base + data.size() + 1, base);
+    std::vector<fs::path> files = {WriteFile("marc8.mrc", std::string(leader) + directory + "\x1E" + data + "\x1D")};
+    if (fs::exists(TestRecords::SamplesDir() / "marc4j__marc21_marc8_eacc_chinese_4recs.mrc"))
+        files.push_back(TestRecords::SamplesDir() / "marc4j__marc21_marc8_eacc_chinese_4recs.mrc");
+    const auto comparable = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::string line : WithoutUnicodeFlag(Lines(text)))
+            lines.push_back(line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0]))
+                                ? line.substr(5, 7) + line.substr(17)
+                                : line);
+        return lines;
+    };
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const ToolRun original = Yaz({"-f", "MARC-8", "-t", "UTF-8", "-o", "line", file.string()});
+        ASSERT_EQ(original.status, 0) << name;
+        const ToolRun mrc = Tool({"--encoding", "marc-8", "--output-encoding", "utf-8", "mrc", file.string()});
+        EXPECT_EQ(mrc.status, 0) << name << mrc.err;
+        EXPECT_EQ(comparable(Yaz({"-o", "line", WriteFile("out.mrc", mrc.out).string()}).out),
+                  comparable(original.out))
+            << name;
+        const ToolRun xml = Tool({"--encoding", "marc-8", "marcxml", file.string()});
+        EXPECT_EQ(xml.status, 0) << name << xml.err;
+        EXPECT_EQ(comparable(Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()}).out),
+                  comparable(original.out))
+            << name;
+    }
+    // The escape bytes are not text: the record's own MARCXML holds the characters, not ESC.
+    const ToolRun xml = Tool({"--encoding", "marc-8", "marcxml", files.front().string()});
+    EXPECT_EQ(xml.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(xml.out.find("Du\xCC\x88sseldorf"), std::string::npos) << xml.out;
+}
+
 }  // namespace

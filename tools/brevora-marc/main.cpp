@@ -1,6 +1,6 @@
 // brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines.
 //
-//   brevora-marc [--encoding gbk|utf-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
+//   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
 // one without a title, which the desktop program would not list) gives one line on standard error and
@@ -40,7 +40,7 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: brevora-marc [--encoding gbk|utf-8] [--output-encoding gbk|utf-8] "
+    "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] "
     "rows|text|danchen|jinpan|mrc|marcxml FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
@@ -48,7 +48,7 @@ constexpr std::string_view kUsage =
     "  jinpan   the Jinpan paste text of each record, one record per line\n"
     "  mrc      every record as standard ISO 2709, back to back, its numbers counted anew\n"
     "  marcxml  every record in one MARCXML collection (UTF-8)\n"
-    "  --encoding  how the file's bytes become record text: gbk (default) or utf-8\n"
+    "  --encoding  the file's records: gbk (default), utf-8, or marc-8 (MARC 21 with leader/09 blank)\n"
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n";
 
@@ -100,14 +100,15 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else {
             return std::nullopt;
         }
-        Decode::RecordEncoding& set = output ? options.output : options.encoding;
-        if (encoding == "gbk" || encoding == "GBK") {
-            set = Decode::RecordEncoding::Gbk;
-        } else if (encoding == "utf-8" || encoding == "UTF-8" || encoding == "utf8") {
-            set = Decode::RecordEncoding::Utf8;
-        } else {
+        const bool gbk = encoding == "gbk" || encoding == "GBK";
+        const bool utf8 = encoding == "utf-8" || encoding == "UTF-8" || encoding == "utf8";
+        const bool marc8 = !output && (encoding == "marc-8" || encoding == "MARC-8" || encoding == "marc8");
+        if (!gbk && !utf8 && !marc8)
             return std::nullopt;
-        }
+        if (output)
+            options.output = gbk ? Decode::RecordEncoding::Gbk : Decode::RecordEncoding::Utf8;
+        else
+            options.encoding = gbk ? Decode::FileEncoding::Gbk : utf8 ? Decode::FileEncoding::Utf8 : Decode::FileEncoding::Marc8;
     }
     if (!haveMode || !haveFile)
         return std::nullopt;
@@ -258,7 +259,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string failure;
         const std::size_t irregular = slice.notes.irregular;
         try {
-            RenderRecord(options.mode, options.encoding, options.output,
+            RenderRecord(options.mode, Decode::CountsOf(options.encoding), options.output,
                          Decode::RecordFileText(pieces[i], options.encoding), slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();

@@ -1,7 +1,11 @@
 #include "marc/RecordFile.h"
 
+#include "marc/ParsedRecord.h"
+#include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "text/TextCodecs.h"
+
+#include <yaz/yaz-iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,10 +53,102 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
     return records;
 }
 
+namespace {
+
+// MARC-8 bytes as text, through YAZ's converter (escape sequences, the East Asian character set EACC,
+// combining marks put after their base character). Each field starts afresh in the default sets.
+std::u16string Marc8ToText(std::string_view bytes) {
+    const yaz_iconv_t converter = yaz_iconv_open("UTF-8", "MARC8");
+    if (!converter)
+        throw RecordError("YAZ has no MARC-8 converter");
+    std::string utf8(bytes.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* out = utf8.data();
+    std::size_t outLeft = utf8.size();
+    while (inLeft > 0) {
+        if (yaz_iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (yaz_iconv_error(converter) == YAZ_ICONV_E2BIG || inLeft == 0)
+            break;
+        // A byte MARC-8 does not define: a replacement character, and on.
+        if (outLeft >= 3) {
+            std::memcpy(out, "\xEF\xBF\xBD", 3);
+            out += 3;
+            outLeft -= 3;
+        }
+        ++in;
+        --inLeft;
+    }
+    yaz_iconv(converter, nullptr, nullptr, &out, &outLeft);  // what the converter still holds
+    yaz_iconv_close(converter);
+    utf8.resize(utf8.size() - outLeft);
+    return BytesToText(utf8);
+}
+
+std::size_t Digits(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::size_t value = 0;
+    for (std::size_t k = at; k < at + width; ++k) {
+        if (k >= bytes.size() || bytes[k] < '0' || bytes[k] > '9')
+            throw RecordError("a directory number is not a number");
+        value = value * 10 + static_cast<std::size_t>(bytes[k] - '0');
+    }
+    return value;
+}
+
+// A MARC-8 record as a record string counted in UTF-8: its fields by its own directory, each converted.
+std::u16string Marc8RecordText(std::string_view bytes) {
+    const std::size_t directoryEnd = bytes.find('\x1E');
+    if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength ||
+        (directoryEnd - kLeaderLength) % kEntryLength != 0)
+        throw RecordError("no field terminator after the 24-character leader");
+    std::vector<RecordField> fields;
+    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
+        const std::size_t length = Digits(bytes, entry + 3, 4);
+        const std::size_t start = Digits(bytes, entry + 7, 5);
+        std::string_view field = bytes.substr(std::min(directoryEnd + 1 + start, bytes.size()), length);
+        while (!field.empty() && (field.back() == '\x1E' || field.back() == '\x1D'))
+            field.remove_suffix(1);
+        // Each subfield is converted on its own, as YAZ reads MARC-8 records: a delimiter inside a
+        // multibyte (EACC) stretch would otherwise be taken for part of a character.
+        std::u16string text;
+        std::size_t from = 0;
+        for (std::size_t at = field.find('\x1F'); from <= field.size(); at = field.find('\x1F', from)) {
+            const std::size_t end = std::min(at, field.size());
+            std::string_view piece = field.substr(from, end - from);
+            if (from > 0 && !piece.empty()) {
+                text += static_cast<char16_t>(static_cast<unsigned char>(piece.front()));  // the code
+                piece.remove_prefix(1);
+            }
+            text += Marc8ToText(piece);
+            if (end == field.size())
+                break;
+            text += kSubfieldDelimiter;
+            from = end + 1;
+        }
+        fields.push_back({BytesToText(bytes.substr(entry, 3)), text});
+    }
+    std::u16string leader = BytesToText(bytes.substr(0, kLeaderLength));
+    leader[9] = u'a';
+    return ComposeRecord(leader, fields, RecordEncoding::Utf8);
+}
+
+}  // namespace
+
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding) {
     if (recordBytes.size() > kMaxRecordBytes)
         throw RecordError("the record is larger than 2 GB");
-    return encoding == FileEncoding::Gbk ? GbkToText(recordBytes) : BytesToText(recordBytes);
+    switch (encoding) {
+        case FileEncoding::Gbk:
+            return GbkToText(recordBytes);
+        case FileEncoding::Marc8:
+            if (recordBytes.size() > 9 && recordBytes[9] != 'a')
+                return Marc8RecordText(recordBytes);
+            break;  // a record in Unicode among MARC-8 ones
+        case FileEncoding::Utf8:
+            break;
+    }
+    return BytesToText(recordBytes);
 }
 
 }  // namespace Decode

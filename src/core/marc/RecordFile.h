@@ -13,16 +13,26 @@
 
 namespace Decode {
 
-// A file's records count their numbers in the file's own encoding.
-using FileEncoding = RecordEncoding;
+// The encoding of a file's records. GBK and UTF-8 records count their numbers in their own bytes;
+// MARC-8 records (MARC 21 from the Library of Congress and most Western catalogues, leader/09 blank) are
+// read through YAZ's converter into UTF-8 records counted anew; a record of a MARC-8 file whose leader/09
+// is "a" is UTF-8 already.
+enum class FileEncoding { Gbk, Utf8, Marc8 };
+
+// The encoding the numbers of RecordFileText's records count in.
+constexpr RecordEncoding CountsOf(FileEncoding encoding) {
+    return encoding == FileEncoding::Gbk ? RecordEncoding::Gbk : RecordEncoding::Utf8;
+}
 
 std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
 
 // The longest record the text conversions take: their lengths are 32-bit numbers.
 inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 
-// A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read.
-// Throws RecordError for a record longer than kMaxRecordBytes.
+// A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read, MARC-8
+// field by field through YAZ into a record whose numbers count its UTF-8 bytes and whose leader/09 says
+// "a". Throws RecordError for a record longer than kMaxRecordBytes, and for a MARC-8 record whose
+// directory cannot be read.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
 
 }  // namespace Decode
