@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <cctype>
 
 #include <sys/wait.h>
@@ -431,24 +432,41 @@ TEST_F(BrevoraMarc, PaddingIsNoRecordAndAnIrregularRecordIsWrittenButToldWithExi
     EXPECT_EQ(Decode::SplitRecordFile(told.out).size(), 2u);
 }
 
-TEST_F(BrevoraMarc, Utf8StandardRecordsReadBackInYazAndKohasReaderAsTheOriginalsDo) {
-    // GBK files read as yaz converts them to UTF-8; UTF-8 files as they are. Record length, base address,
-    // leader/09 and UNIMARC's 100 $a/26-29 (which now say UTF-8) aside, every line is the original's.
+TEST_F(BrevoraMarc, EveryWellFormedSampleReadsInYazAndKohasReadersAsYazsOwnUtf8ConversionDoes) {
+    // For every well-formed sample in GBK, UTF-8 (ASCII among them) and MARC-8, and the project's own
+    // catalogue: the UTF-8 standard records and the MARCXML read, in yaz-marcdump and in MARC::Record and
+    // MARC::File::XML (tests/tools/marc-readers.pl), exactly as yaz's own UTF-8 conversion of the
+    // original reads; MARC::Lint finds nothing in them that it does not find in that conversion. Record
+    // length, base address, leader/09 and UNIMARC's 100 $a/26-29 (which say how a record is written)
+    // aside.
     const struct {
         const char* name;
-        const char* encoding;
+        const char* encoding;  // brevora-marc's
+        const char* yaz;       // yaz-marcdump's
     } samples[] = {
-        {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "gbk"},
-        {"brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso", "gbk"},
-        {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8"},
-        {"medialab-reference_manager__unimarc_cotesMEL_109recs.mrc", "utf-8"},
-        {"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8"},
-        {"fredericd-marcjs__unimarc_bib_6recs.mrc", "utf-8"},
+        {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "gbk", "GBK"},
+        {"brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso", "gbk", "GBK"},
+        {"1000copy-openilas__cnmarc_gbk_repaired.iso", "gbk", "GBK"},
+        {"COMBINED__cnmarc_gbk_6recs.iso", "gbk", "GBK"},
+        {"lra-unidentified__cnmarc_utf8.iso", "utf-8", "UTF-8"},
+        {"medialab-reference_manager__unimarc_periouni_3064recs.mrc", "utf-8", "UTF-8"},
+        {"medialab-reference_manager__unimarc_cotesMEL_109recs.mrc", "utf-8", "UTF-8"},
+        {"edsu-pymarc__unimarc_testunimarc.dat", "utf-8", "UTF-8"},
+        {"fredericd-marcjs__unimarc_bib_6recs.mrc", "utf-8", "UTF-8"},
+        {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8", "UTF-8"},
+        {"marc4j__marc21_brkrtest_utf8_8recs.mrc", "utf-8", "UTF-8"},
+        {"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8", "UTF-8"},
+        {"internetarchive-openlibrary__marc21_utf8_japanese_880.mrc", "utf-8", "UTF-8"},
+        {"edsu-pymarc__marc21_utf8_without_leader_flag.dat", "utf-8", "UTF-8"},
+        {"edsu-pymarc__marc21_marc_20recs.dat", "utf-8", "UTF-8"},
+        {"xbib-marc__unimarc_issns_3recs.mrc", "utf-8", "UTF-8"},
+        {"marc4j__marc21_unordered_directory.mrc", "utf-8", "UTF-8"},
+        {"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", "marc-8", "MARC-8"},
     };
-    std::vector<std::pair<fs::path, std::string>> files = {{FixturePath("catalogue.iso"), "gbk"}};
+    std::vector<std::tuple<fs::path, std::string, std::string>> files = {{FixturePath("catalogue.iso"), "gbk", "GBK"}};
     for (const auto& sample : samples) {
         if (fs::exists(TestRecords::SamplesDir() / sample.name))
-            files.emplace_back(TestRecords::SamplesDir() / sample.name, sample.encoding);
+            files.emplace_back(TestRecords::SamplesDir() / sample.name, sample.encoding, sample.yaz);
     }
     const auto comparable = [](const std::string& text) {
         std::vector<std::string> lines;
@@ -461,21 +479,35 @@ TEST_F(BrevoraMarc, Utf8StandardRecordsReadBackInYazAndKohasReaderAsTheOriginals
         }
         return lines;
     };
-    const std::string count =
-        "use MARC::File::USMARC; my $f = MARC::File::USMARC->in($ARGV[0]) or die; my ($ok, $bad) = (0, 0);"
-        "while (1) { my $r = eval { $f->next() }; if ($@) { $bad++; next; } last unless $r; $ok++; } print \"$ok $bad\";";
-    for (const auto& [file, encoding] : files) {
+    const std::string readers = (fs::path(BREVORA_TOOL_TESTS_DIR) / "marc-readers.pl").string();
+    for (const auto& [file, encoding, yazEncoding] : files) {
         const std::string name = file.filename().string();
-        const ToolRun original = encoding == "gbk" ? Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", file.string()})
-                                                   : Yaz({"-o", "line", file.string()});
+        const ToolRun converted = Yaz({"-f", yazEncoding, "-t", "UTF-8", "-o", "marc", file.string()});
+        const fs::path reference = WriteFile("reference.mrc", converted.out);
         const ToolRun mrc = Tool({"--encoding", encoding, "--output-encoding", "utf-8", "mrc", file.string()});
         EXPECT_EQ(mrc.status, 0) << name << mrc.err;
-        const fs::path out = WriteFile("out.mrc", mrc.out);
-        const ToolRun read = Yaz({"-o", "line", out.string()});
-        EXPECT_FALSE(HasRemark(read)) << name << read.err;
-        EXPECT_EQ(comparable(read.out), comparable(original.out)) << name;
-        const ToolRun loaded = Run("perl", {"-e", count, out.string()});
-        EXPECT_EQ(loaded.out, std::to_string(Decode::SplitRecordFile(ReadFileBytes(file)).size()) + " 0") << name;
+        EXPECT_EQ(mrc.err, "") << name;
+        const fs::path ours = WriteFile("ours.mrc", mrc.out);
+        const ToolRun xml = Tool({"--encoding", encoding, "marcxml", file.string()});
+        EXPECT_EQ(xml.status, 0) << name << xml.err;
+        const fs::path oursXml = WriteFile("ours.xml", xml.out);
+
+        const std::vector<std::string> yazReads = comparable(Yaz({"-o", "line", reference.string()}).out);
+        const ToolRun yazMrc = Yaz({"-o", "line", ours.string()});
+        EXPECT_FALSE(HasRemark(yazMrc)) << name << yazMrc.err;
+        EXPECT_EQ(comparable(yazMrc.out), yazReads) << name;
+        EXPECT_EQ(comparable(Yaz({"-i", "marcxml", "-o", "line", oursXml.string()}).out), yazReads) << name;
+
+        const ToolRun perlReads = Run("perl", {readers, "usmarc", reference.string()});
+        ASSERT_EQ(perlReads.status, 0) << name << perlReads.err;
+        EXPECT_EQ(perlReads.out.find("unreadable"), std::string::npos) << name;
+        EXPECT_EQ(Run("perl", {readers, "usmarc", ours.string()}).out, perlReads.out) << name;
+        EXPECT_EQ(Run("perl", {readers, "xml", oursXml.string()}).out, perlReads.out) << name;
+        if (name.find("marc21") == std::string::npos)
+            continue;  // MARC::Lint knows MARC 21 only
+        const ToolRun lintReference = Run("perl", {readers, "lint", reference.string()});
+        const ToolRun lintOurs = Run("perl", {readers, "lint", ours.string()});
+        EXPECT_EQ(lintOurs.out, lintReference.out) << name;
     }
 }
 
