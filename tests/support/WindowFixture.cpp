@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -87,6 +88,10 @@ void MainWindowFixture::TearDown() {
         window_->Viewer()->close();
     window_->hide();
     window_.reset();
+}
+
+QPushButton* MainWindowFixture::Button(int index) const {
+    return Find<QPushButton>(("CmdBat_" + std::to_string(index)).c_str());
 }
 
 std::vector<QString> MainWindowFixture::Entries(int list) const {

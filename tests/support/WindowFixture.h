@@ -16,6 +16,7 @@
 #include <vector>
 
 class QColor;
+class QPushButton;
 class QWidget;
 
 namespace TestWindows {
@@ -53,6 +54,8 @@ class MainWindowFixture : public ::testing::Test {
         return widget;
     }
 
+    // The batch tab's button CmdBat(index).
+    QPushButton* Button(int index) const;
     // The entries of the batch tab's ISBN list `list` (0 pending, 1 not found), first to last.
     std::vector<QString> Entries(int list) const;
     // The text of the label named `name`.

@@ -71,10 +71,6 @@ class BatchMidTickTest : public TestWindows::MainWindowFixture {
         MainWindowFixture::SetUp();
     }
 
-    QPushButton* Button(int index) const {
-        return Find<QPushButton>(("CmdBat_" + std::to_string(index)).c_str());
-    }
-
     void Load(const std::string& lines) {
         desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", lines).string()));
         desktop_.messages.SetNextAnswer(MessageAnswer::No);  // keep repeats

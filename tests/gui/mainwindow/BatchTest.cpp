@@ -59,10 +59,6 @@ class BatchTest : public TestWindows::MainWindowFixture {
         MainWindowFixture::SetUp();
     }
 
-    QPushButton* Button(int index) const {
-        return Find<QPushButton>(("CmdBat_" + std::to_string(index)).c_str());
-    }
-
     // Loads the lines through the open dialog; `dedupe` answers the question.
     void Load(const std::string& lines, bool dedupe = true) {
         desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", lines).string()));
