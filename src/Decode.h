@@ -1,8 +1,9 @@
 // The shared routines of namespace Decode: text codecs, record reading and rendering, paste formats,
-// ISBN normalisation, record files. Pure functions without state; none of them needs Qt.
+// ISBN normalisation, record files, text files' encodings, safe file writing. None of them needs Qt.
 #pragma once
 
 #include "batch/NormalizeIsbn.h"
+#include "files/SafeWrite.h"
 #include "marc/MarcExport.h"
 #include "marc/MarcField.h"
 #include "marc/MarcXml.h"
@@ -15,3 +16,4 @@
 #include "marc/ResultRow.h"
 #include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"
+#include "text/TextFileEncoding.h"

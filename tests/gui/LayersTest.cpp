@@ -42,7 +42,7 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "service", "marc", "batch"};
+    const std::set<std::string> core = {"text", "files", "service", "marc", "batch"};
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
         return folders;
@@ -50,8 +50,9 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     // A window folder sees the core, the seams and the controls, never another window folder.
     const std::map<std::string, std::set<std::string>> allowed = {
         {"core/text", {"text"}},
+        {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
-        {"core/marc", {"text", "marc"}},
+        {"core/marc", {"text", "files", "marc"}},
         {"core/batch", {"text", "service", "batch"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},

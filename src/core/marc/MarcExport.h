@@ -1,42 +1,16 @@
 // The MARC export file: every record of the grid as its GBK bytes, one per line ending in CR LF, always
-// appended to what the file already holds; and the writing of the standard formats' files.
+// appended to what the file already holds (the safe writing itself is files/SafeWrite's); and the pieces
+// of any export of records.
 #pragma once
 
+#include "files/SafeWrite.h"
+
 #include <functional>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Decode {
-
-// The export could not open or write its file. The message says what failed and where; `Written()`
-// tells whether the records are nevertheless in the file (complete and flushed to the disk, only the
-// closing failed) or whether the file holds what it held before.
-class ExportError : public std::runtime_error {
-  public:
-    ExportError(const std::string& message, int error, bool written = false)
-        : std::runtime_error(message), error_(error), written_(written) {}
-
-    // The system's error number (errno) behind the failure.
-    int Error() const { return error_; }
-    bool Written() const { return written_; }
-
-  private:
-    int error_;
-    bool written_;
-};
-
-// The common reasons an export fails (ExportError::Error()), in the cataloguer's words: no such folder,
-// disk full, no permission, read-only, a folder, name too long, file too large, not a regular file. The
-// empty text for any other reason: the system's own text serves then.
-std::u16string_view ExportFailureReason(int error);
-
-// An export's bytes made piece by piece, about a megabyte at a time, so that no export holds all of its
-// file in memory at once: each call fills `out` (empty when called) and gives true, or gives false
-// when there is nothing more.
-using ExportPieces = std::function<bool(std::string& out)>;
 
 // The pieces of `records` (which must outlive them), each appended to a piece by `render`, with `head`
 // before the first record and `tail` after the last. A `render` that throws ends the export.
@@ -47,24 +21,7 @@ ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
 // The bytes the export appends: each record converted to GBK ("?" for what GBK cannot hold), then CR LF.
 std::string ExportBytes(const std::vector<std::u16string_view>& records);
 
-// Appends the records to the file at `path` (UTF-8), creating it when it does not exist. Anything but a
-// regular file (a folder, a device, a named pipe that would block the program) is refused. When the file
-// cannot be opened or written completely, nothing of this export stays in it: the file is cut back to
-// what it held before (a file this export created is removed) and ExportError is thrown. A write beyond
-// the process's file-size limit fails like a full disk instead of ending the program.
+// Appends the records, each as ExportBytes writes it, to the file at `path` (AppendExportPieces).
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records);
-// The same for other bytes (the standard ISO 2709 export), made piece by piece.
-void AppendExportPieces(const std::string& path, const ExportPieces& next);
-
-// Makes the file at `path` hold exactly `bytes` (the MARCXML export, which a second document appended
-// would make invalid). The bytes go into a new file beside it that takes the old one's place only once
-// it is complete and on the disk, so a failure leaves the old file as it was; its permissions are kept.
-// Anything but a regular file is refused. Throws ExportError.
-void ReplaceExportPieces(const std::string& path, const ExportPieces& next);
-void ReplaceExportBytes(const std::string& path, std::string_view bytes);
-
-// The folder of an export path: the text before its last "/" (before its last "\" in a path typed the
-// Windows way, which holds no "/"), when that separator stands after the first character; none otherwise.
-std::optional<std::u16string> ExportFolder(std::u16string_view path);
 
 }  // namespace Decode
