@@ -78,8 +78,8 @@ BatchTab::BatchTab(QWidget* page, const Service::Session& session, const Acquisi
         connect(b, &QPushButton::clicked, this, [this, i] { CmdBatClick(static_cast<int>(i)); });
         CmdBat[i] = b;
     }
-    CmdBat[3]->setEnabled(false);
-    CmdBat[4]->setEnabled(false);
+    CmdBat[kStartStopButton]->setEnabled(false);
+    CmdBat[kPauseResumeButton]->setEnabled(false);
 
     Bar1 = Named(new Controls::ProgressBar(page), QStringLiteral("Bar1"));
     Place(Bar1, {2280, 1260, 3735, 255});
@@ -108,7 +108,7 @@ BatchTab::BatchTab(QWidget* page, const Service::Session& session, const Acquisi
 }
 
 QWidget* BatchTab::Window() const {
-    return CmdBat[0]->window();
+    return CmdBat[kLoadButton]->window();
 }
 
 void BatchTab::InitialiseColumns() {
@@ -120,28 +120,28 @@ void BatchTab::CmdBatClick(int index) {
     // Every button's questions, dialogs and refusals hold the run until they are answered.
     const TicksHeld held(*this);
     switch (index) {
-        case 0:
+        case kLoadButton:
             LoadIsbnList();
             break;
-        case 1:
+        case kClearButton:
             ClearBatchData();
             break;
-        case 2:
+        case kExportButton:
             emit ExportClicked();
             break;
-        case 3:
-            if (CmdBat[3]->text() == kStart)
+        case kStartStopButton:
+            if (CmdBat[kStartStopButton]->text() == kStart)
                 StartBatch();
             else
                 StopBatch();
             break;
-        case 4:
-            if (CmdBat[4]->text() == kPause)
+        case kPauseResumeButton:
+            if (CmdBat[kPauseResumeButton]->text() == kPause)
                 PauseBatch();
             else
                 ResumeBatch();
             break;
-        case 5:
+        case kNotFoundButton:
             ExportNotFoundList();
             break;
         default:
@@ -165,7 +165,7 @@ void BatchTab::LoadIsbnList() {
         Window(), {QStringLiteral("(*.txt)|*.txt|All Files|*.*"), QStringLiteral("打开ISBN文件"), QString(),
                    Desktop::FileDialogMode::Open});
     if (path.isEmpty()) {
-        CmdBat[3]->setEnabled(false);
+        CmdBat[kStartStopButton]->setEnabled(false);
         return;
     }
     // The list shown stays until the file is read: a file refused gives the reason and keeps it.
@@ -207,13 +207,13 @@ void BatchTab::LoadIsbnList() {
     if (n == 0) {
         Desktop::Notify(Window(), QStringLiteral("错误提示"), QStringLiteral("没有任何ISBN数据"),
                         MessageIcon::Information);
-        CmdBat[3]->setEnabled(false);
+        CmdBat[kStartStopButton]->setEnabled(false);
         return;
     }
     ISBNGrid1[0]->setToolTip(QStringLiteral("载入的有效ISBN数约%1条！").arg(n));
     Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
-    CmdBat[0]->setText(QStringLiteral("重载ISBN"));
-    CmdBat[3]->setEnabled(true);
+    CmdBat[kLoadButton]->setText(QStringLiteral("重载ISBN"));
+    CmdBat[kStartStopButton]->setEnabled(true);
 }
 
 void BatchTab::ClearBatchData() {
@@ -227,7 +227,7 @@ void BatchTab::ClearBatchData() {
     lists_[0]->RemoveAll();
     lists_[1]->RemoveAll();
     run_.ClearTotal();
-    CmdBat[3]->setEnabled(false);
+    CmdBat[kStartStopButton]->setEnabled(false);
     pane_.Results().Clear();
     pane_.SetStatus(QString());
     Label4[0]->setText(QString());
@@ -242,8 +242,8 @@ void BatchTab::StartBatch() {
     Bar1->show();
     Bar1->SetText(QString());
     Timer1->start();
-    CmdBat[4]->setEnabled(true);
-    CmdBat[3]->setText(kStop);
+    CmdBat[kPauseResumeButton]->setEnabled(true);
+    CmdBat[kStartStopButton]->setText(kStop);
 }
 
 void BatchTab::StopBatch() {
@@ -259,19 +259,19 @@ void BatchTab::StopBatch() {
 
 void BatchTab::PauseBatch() {
     run_.Pause();
-    CmdBat[4]->setText(kResume);
+    CmdBat[kPauseResumeButton]->setText(kResume);
 }
 
 void BatchTab::ResumeBatch() {
     run_.Resume();
-    CmdBat[4]->setText(kPause);
+    CmdBat[kPauseResumeButton]->setText(kPause);
 }
 
 void BatchTab::SetIdleButtons() {
-    CmdBat[3]->setText(kStart);
-    CmdBat[3]->setEnabled(true);
-    CmdBat[4]->setText(kPause);
-    CmdBat[4]->setEnabled(false);
+    CmdBat[kStartStopButton]->setText(kStart);
+    CmdBat[kStartStopButton]->setEnabled(true);
+    CmdBat[kPauseResumeButton]->setText(kPause);
+    CmdBat[kPauseResumeButton]->setEnabled(false);
 }
 
 void BatchTab::FinishBatch() {

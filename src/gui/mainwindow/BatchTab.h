@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,16 @@ class BatchTab : public QObject {
     // The controls on `page`; the requests read `session` and `acquisition`, the rows go into `pane`.
     BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
              ResultPane& pane);
+
+    // The indexes of the six buttons of CmdBat, as the window's design numbers them.
+    enum ButtonIndex : std::size_t {
+        kLoadButton = 0,         // "加载ISBN", then "重载ISBN"
+        kClearButton = 1,        // "清空数据"
+        kExportButton = 2,       // "导出MARC"
+        kStartStopButton = 3,    // "开始批套" / "停止套录"
+        kPauseResumeButton = 4,  // "暂停套录" / "继续套录"
+        kNotFoundButton = 5,     // "导出未命中"
+    };
 
     // True while a run is going and not paused: the window refuses to close then.
     bool Running() const { return run_.Running(); }
