@@ -73,6 +73,9 @@ class BrevoraMarc : public ::testing::Test {
         return lines;
     }
 
+    // The script that prints what Koha's Perl readers make of a file.
+    static std::string Readers() { return (fs::path(BREVORA_TOOL_TESTS_DIR) / "marc-readers.pl").string(); }
+
     TestRecords::ScratchDir dir_;
 };
 
@@ -334,16 +337,13 @@ TEST_F(BrevoraMarc, Utf8FilesComeOutAsGbkRecordsThatKohasReaderLoadsEveryOneOf) 
                                               {u"245", u"10" + TestRecords::Sub(u'a', u"数据结构 /") +
                                                            TestRecords::Sub(u'c', u"王明编著.")}},
                                              Decode::RecordEncoding::Utf8))));
-    const std::string count =
-        "use MARC::File::USMARC; my $f = MARC::File::USMARC->in($ARGV[0]) or die; my ($ok, $bad) = (0, 0);"
-        "while (1) { my $r = eval { $f->next() }; if ($@) { $bad++; next; } last unless $r; $ok++; } print \"$ok $bad\";";
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
-        const ToolRun original = Run("perl", {"-e", count, file.string()});
+        const ToolRun original = Run("perl", {Readers(), "count", file.string()});
         ASSERT_EQ(original.status, 0) << name << original.err;
         const ToolRun mrc = Tool({"--encoding", "utf-8", "mrc", file.string()});
         EXPECT_EQ(mrc.status, 0) << name << mrc.err;
-        const ToolRun read = Run("perl", {"-e", count, WriteFile("out.mrc", mrc.out).string()});
+        const ToolRun read = Run("perl", {Readers(), "count", WriteFile("out.mrc", mrc.out).string()});
         EXPECT_EQ(read.out, original.out) << name;
         EXPECT_TRUE(read.out.ends_with(" 0")) << name << ": " << read.out;
     }
@@ -382,16 +382,13 @@ TEST_F(BrevoraMarc, MarcXmlOfUtf8FilesLoadsWholeInKohasXmlReaderAndReadsAsYazRea
                        u"00000nam  2200000   450 ",
                        {{u"245", u"10" + TestRecords::Sub(u'a', u"Łódź")}, {u"500", u"  "}, {u"008", u"120101s2012"}},
                        Decode::RecordEncoding::Utf8))));
-    const std::string count =
-        "use MARC::File::XML (BinaryEncoding => 'utf8'); my $f = MARC::File::XML->in($ARGV[0]) or die;"
-        "my $n = 0; while (my $r = eval { $f->next() }) { $n++ } print $n;";
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
         const std::size_t leaders = Decode::SplitRecordFile(ReadFileBytes(file)).size();
         const ToolRun xml = Tool({"--encoding", "utf-8", "marcxml", file.string()});
         EXPECT_EQ(xml.status, 0) << name << xml.err;
         const fs::path out = WriteFile("out.xml", xml.out);
-        const ToolRun read = Run("perl", {"-e", count, out.string()});
+        const ToolRun read = Run("perl", {Readers(), "count", out.string()});
         EXPECT_EQ(read.out, std::to_string(leaders)) << name << read.err;
         // yaz's reading of the original, numbers and Unicode flag aside (MARCXML has none of the first
         // and says "a" for MARC 21), data fields without a subfield aside (MARCXML leaves them out).
@@ -479,7 +476,7 @@ TEST_F(BrevoraMarc, EveryWellFormedSampleReadsInYazAndKohasReadersAsYazsOwnUtf8C
         }
         return lines;
     };
-    const std::string readers = (fs::path(BREVORA_TOOL_TESTS_DIR) / "marc-readers.pl").string();
+    const std::string readers = Readers();
     for (const auto& [file, encoding, yazEncoding] : files) {
         const std::string name = file.filename().string();
         const ToolRun converted = Yaz({"-f", yazEncoding, "-t", "UTF-8", "-o", "marc", file.string()});

@@ -3,7 +3,10 @@
 # (MARCXML) print each record they read as lines, and MARC::Lint prints its warnings. The tool tests
 # compare these lines for the program's outputs and for yaz's own conversion of the originals.
 #
-#   perl marc-readers.pl usmarc|xml|lint FILE
+#   perl marc-readers.pl usmarc|xml|lint|count FILE
+#
+# count: how many records MARC::Record reads and how many it cannot ("19 0"); for a file ending in .xml,
+# how many MARC::File::XML reads before it stops ("19").
 #
 # Record lines: the leader without its length, base address and leader/09 (which say how the record was
 # written, not what it holds), then each field with tag, indicators and subfields; UNIMARC's statement of
@@ -45,8 +48,24 @@ sub print_record {
     print "\n";
 }
 
-my $file = $mode eq 'xml' ? MARC::File::XML->in($path) : MARC::File::USMARC->in($path);
+my $xml = $mode eq 'xml' || ($mode eq 'count' && $path =~ /\.xml$/);
+my $file = $xml ? MARC::File::XML->in($path) : MARC::File::USMARC->in($path);
 die "cannot open $path\n" unless $file;
+if ($mode eq 'count') {
+    my ($read, $unreadable) = (0, 0);
+    while (1) {
+        my $record = eval { $file->next() };
+        if ($@) {
+            $unreadable++;
+            last if $xml;
+            next;
+        }
+        last unless $record;
+        $read++;
+    }
+    print $xml ? "$read" : "$read $unreadable";
+    exit 0;
+}
 my $lint = MARC::Lint->new();
 while (1) {
     my $record = eval { $file->next() };

@@ -150,10 +150,7 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
         out += "<record>\n  <leader>";
         // MARCXML is Unicode: a MARC 21 record says so (leader/09 "a"), and so does any record that said
         // it itself, though its GBK standard record may not.
-        const bool marc21 =
-            std::any_of(parts.fields.begin(), parts.fields.end(), [](const StandardField& f) { return f.tag == u"245"; }) &&
-            std::none_of(parts.fields.begin(), parts.fields.end(), [](const StandardField& f) { return f.tag == u"200"; });
-        if (marc21 || (record.size() > 9 && record[9] == u'a'))
+        if (parts.marc21 || (record.size() > 9 && record[9] == u'a'))
             parts.leader[9] = 'a';
         // Plain ASCII characters: only markup needs escaping.
         if (parts.leader.find_first_of("<>&\"") == std::string::npos)

@@ -86,6 +86,11 @@ class ParsedRecord {
     // The bytes of the record's byte form in entry `index`'s range, as FieldAt reads them, terminators
     // included. Throws as FieldAt does.
     std::string_view FieldBytes(std::size_t index) const;
+    // Whether entry `index`'s range runs past the end of the record (the record service sends records
+    // without their final terminators). Throws as FieldAt does.
+    bool FieldCutOff(std::size_t index) const {
+        return FieldBytes(index).size() < EntryNumber(index, 3, 4, "field length");
+    }
     // The encoding the record's numbers count in, and so that of FieldBytes.
     RecordEncoding Counts() const { return counts_; }
 

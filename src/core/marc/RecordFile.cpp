@@ -56,7 +56,7 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
 namespace {
 
 // MARC-8 bytes as text, through YAZ's converter (escape sequences, the East Asian character set EACC,
-// combining marks put after their base character). Each field starts afresh in the default sets.
+// combining marks put after their base character), starting afresh in the default sets.
 std::u16string Marc8ToText(std::string_view bytes) {
     const yaz_iconv_t converter = yaz_iconv_open("UTF-8", "MARC8");
     if (!converter)

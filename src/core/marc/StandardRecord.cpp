@@ -82,37 +82,25 @@ void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding o
     WriteDigits(head + 12, base, 5);
 }
 
-// Whether a standard record is MARC 21 by its tags: a 245 title and no 200 (UNIMARC's title).
-bool TaggedMarc21(std::string_view record, std::size_t base) {
+// Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
+// and no 200 (UNIMARC's title).
+bool Marc21(std::u16string_view text, std::size_t entries) {
     bool marc21 = false;
-    for (std::size_t entry = kLeaderLength; entry + kEntryLength < base; entry += kEntryLength) {
-        const std::string_view tag = record.substr(entry, 3);
-        if (tag == "200")
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::u16string_view tag = text.substr(kLeaderLength + index * kEntryLength, 3);
+        if (tag == u"200")
             return false;
-        marc21 = marc21 || tag == "245";
+        marc21 = marc21 || tag == u"245";
     }
     return marc21;
 }
 
-// Whether every data field of a standard record (its bytes, base address `base`) begins with two
-// indicators and a subfield delimiter, or holds indicators only.
-bool DataFieldsBeginRight(std::string_view record, std::size_t base) {
-    for (std::size_t entry = kLeaderLength; entry + kEntryLength < base; entry += kEntryLength) {
-        if (record.substr(entry, 2) == "00")
-            continue;
-        // The directory's numbers are digits here (the record is standard).
-        const auto number = [&record](std::size_t from, std::size_t width) {
-            std::size_t value = 0;
-            for (std::size_t k = from; k < from + width; ++k)
-                value = value * 10 + static_cast<std::size_t>(record[k] - '0');
-            return value;
-        };
-        const std::size_t length = number(entry + 3, 4);
-        const std::size_t start = number(entry + 7, 5);
-        if (length != 3 && (length < 4 || record[base + start + 2] != '\x1F'))
-            return false;
-    }
-    return true;
+// How many characters GBK could not hold in `bytes`, written from `text`: each is one "?" there that the
+// text does not have.
+std::size_t QuestionMarksAdded(std::string_view bytes, std::u16string_view text) {
+    const auto written = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '?'));
+    const auto own = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'?'));
+    return written > own ? written - own : 0;
 }
 
 // The value of `width` digits at `from`, or none when they are not all digits.
@@ -124,6 +112,20 @@ std::optional<std::size_t> DigitsAt(const char* from, int width) {
         value = value * 10 + static_cast<std::size_t>(from[k] - '0');
     }
     return value;
+}
+
+// Whether every data field of a standard record (its bytes, base address `base`) begins with two
+// indicators and a subfield delimiter, or holds indicators only.
+bool DataFieldsBeginRight(std::string_view record, std::size_t base) {
+    for (std::size_t entry = kLeaderLength; entry + kEntryLength < base; entry += kEntryLength) {
+        if (record.substr(entry, 2) == "00")
+            continue;
+        const std::size_t length = DigitsAt(record.data() + entry + 3, 4).value_or(0);
+        const std::size_t start = DigitsAt(record.data() + entry + 7, 5).value_or(0);
+        if (length != 3 && (length < 4 || record[base + start + 2] != '\x1F'))
+            return false;
+    }
+    return true;
 }
 
 // Whether a record's bytes are a standard record already but for the leader's fixed places: the leader
@@ -175,8 +177,6 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
     }
 }
 
-// Writes a record whose numbers may disagree with its bytes: each field the bytes its directory names,
-// counted anew.
 // Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
 // delimiter; indicators alone make an empty field, not an irregular one.
 bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
@@ -185,7 +185,6 @@ bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
     return field.size() == 2 || (field.size() > 2 && field[2] == kSubfieldDelimiter);
 }
 
-// Counts the characters GBK could not hold (written as "?") and whether the record is irregular.
 // UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
 std::u16string WithUtf8CharacterSet(std::u16string field) {
     const std::size_t code = field.find(u"\x1F" u"a");
@@ -198,7 +197,9 @@ std::u16string WithUtf8CharacterSet(std::u16string field) {
     return field;
 }
 
-// Writes the record field by field in `output` (GBK or UTF-8), numbers counted in the bytes written.
+// Writes a record whose numbers may disagree with its bytes field by field in `output` (GBK or UTF-8):
+// each field the bytes its directory names, its numbers counted in the bytes written. Counts in `notes`
+// the characters GBK could not hold (written as "?") and whether the record is irregular.
 void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
                    ExportNotes* notes, RecordEncoding output = RecordEncoding::Gbk) {
     const ParsedRecord record(text, counts);
@@ -210,14 +211,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
     out.resize(at + base);
     // A UTF-8 record says so: leader/09 for MARC 21, 100 $a for UNIMARC.
-    bool marc21 = false;
-    for (std::size_t index = 0; index < entries; ++index) {
-        if (record.EntryTag(index) == u"200") {
-            marc21 = false;
-            break;
-        }
-        marc21 = marc21 || record.EntryTag(index) == u"245";
-    }
+    const bool marc21 = Marc21(text, entries);
     std::vector<std::u16string_view> tags;
     std::size_t replaced = 0;
     bool irregular = false;
@@ -231,37 +225,28 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         // itself there, "?" in the bytes); otherwise its bytes decoded. A length that counts the record
         // terminator takes it into the field: it belongs to the record.
         const std::optional<std::u16string_view> own = record.TextOf(index);
-        const auto fieldText = [&record, &own, index] {
-            std::u16string field(own ? *own : std::u16string_view(record.FieldAt(index).text));
-            std::erase(field, kFieldTerminator);
-            while (!field.empty() && field.back() == kRecordTerminator)
-                field.pop_back();
-            return field;
-        };
+        std::u16string field(own ? *own : std::u16string_view(record.FieldAt(index).text));
+        std::erase(field, kFieldTerminator);
+        while (!field.empty() && field.back() == kRecordTerminator)
+            field.pop_back();
         if (output == RecordEncoding::Utf8)
-            AppendUtf8(out, !marc21 && tag == u"100" ? WithUtf8CharacterSet(fieldText()) : fieldText());
+            AppendUtf8(out, !marc21 && tag == u"100" ? WithUtf8CharacterSet(field) : field);
         else if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
             AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
         else
-            out += TextToGbk(fieldText());
+            out += TextToGbk(field);
         while (out.size() > start && out.back() == '\x1D')
             out.pop_back();
         // A field that does not end in its terminator (a record terminator a length took in aside, and a
         // last field cut off by the record's end, as the service sends records without their final
         // terminators).
         const std::string_view ended = bytes.ends_with('\x1D') ? bytes.substr(0, bytes.size() - 1) : bytes;
-        std::size_t declared = 0;
-        for (const char16_t digit : text.substr(kLeaderLength + index * kEntryLength + 3, 4))
-            declared = declared * 10 + static_cast<std::size_t>(digit - u'0');
-        const bool cutByTheEnd = bytes.size() < declared;
-        irregular = irregular || (!cutByTheEnd && !ended.ends_with('\x1E')) || !DataFieldBeginsRight(tag, fieldText());
-        if (own && output == RecordEncoding::Gbk) {
-            const auto written = static_cast<std::size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '?'));
-            const auto asText = static_cast<std::size_t>(std::count(own->begin(), own->end(), u'?'));
-            replaced += written > asText ? written - asText : 0;
-        }
+        irregular = irregular || (!record.FieldCutOff(index) && !ended.ends_with('\x1E')) ||
+                    !DataFieldBeginsRight(tag, field);
+        if (own && output == RecordEncoding::Gbk)
+            replaced += QuestionMarksAdded(std::string_view(out).substr(start), *own);
         if (parts) {
-            parts->decoded.push_back(fieldText());
+            parts->decoded.push_back(std::move(field));
             tags.push_back(tag);
         }
         out += '\x1E';
@@ -282,12 +267,13 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     for (std::size_t k = 0; k < kLeaderLength; ++k)
         head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
     FixLeader(head, total, base, output);
-    if (TaggedMarc21(std::string_view(head, total), base))
+    if (marc21)
         head[23] = '0';  // MARC 21's entry map is "4500"
     if (output == RecordEncoding::Utf8 && marc21)
         head[9] = 'a';
     if (parts) {
         parts->leader.assign(head, kLeaderLength);
+        parts->marc21 = marc21;
         // The texts are all in place now: views of them stay good.
         for (std::size_t index = 0; index < tags.size(); ++index)
             parts->fields.push_back({tags[index], parts->decoded[index]});
@@ -305,6 +291,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     const auto clearParts = [parts] {
         if (parts) {
             parts->leader.clear();
+            parts->marc21 = false;
             parts->fields.clear();
             parts->decoded.clear();
         }
@@ -331,18 +318,17 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         if (counts == RecordEncoding::Gbk && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
             char* head = out.data() + at;
             FixLeader(head, out.size() - at, base);
-            if (TaggedMarc21(std::string_view(head, out.size() - at), base))
+            const bool marc21 = Marc21(text, (base - 1 - kLeaderLength) / kEntryLength);
+            if (marc21)
                 head[23] = '0';  // MARC 21's entry map is "4500"
-            if (parts)
+            if (parts) {
                 PartsAsTheyAre(text, head, base, *parts);
+                parts->marc21 = marc21;
+            }
             if (notes) {
                 // Every character as itself, or one "?" for each GBK cannot hold.
-                if (!exact) {
-                    const auto written = static_cast<std::size_t>(
-                        std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '?'));
-                    const auto asText = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'?'));
-                    notes->replaced += written > asText ? written - asText : 0;
-                }
+                if (!exact)
+                    notes->replaced += QuestionMarksAdded(std::string_view(out).substr(at), text);
                 // Terminators are where the directory says: the data fields must still begin right.
                 if (!DataFieldsBeginRight(std::string_view(out).substr(at), base))
                     ++notes->irregular;

@@ -21,6 +21,7 @@ struct StandardField {
 };
 struct RecordParts {
     std::string leader;  // 24 characters, as written
+    bool marc21 = false;  // MARC 21 by its tags: a 245 title and no 200 (UNIMARC's title)
     std::vector<StandardField> fields;
     // The fields of a record whose numbers disagree with its bytes, read again from the bytes its
     // directory names.
