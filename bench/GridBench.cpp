@@ -9,6 +9,7 @@
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultGrid.h"
 #include "mainwindow/SearchTab.h"
+#include "search/PaidService.h"
 #include "service/SearchAnswer.h"
 #include "service/Session.h"
 
@@ -82,7 +83,7 @@ void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
         window.Results().Clear();
         QApplication::processEvents();
         state.ResumeTiming();
-        search->ShowSearchAnswer(Decode::BytesToText(bytes));
+        search->ShowOutcome(Search::PaidServiceOutcome(u"", Decode::BytesToText(bytes)));
         grid->viewport()->repaint();
     }
     state.counters["rows"] = window.Results().DataRowCount();

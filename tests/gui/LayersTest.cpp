@@ -42,7 +42,10 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "files", "service", "marc", "batch"};
+    const std::set<std::string> core = {"text", "files", "service", "marc", "search", "batch"};
+    // The windows reach the record service's exchange only through the search sources.
+    std::set<std::string> searchOnly = core;
+    searchOnly.erase("service");
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
         return folders;
@@ -53,11 +56,12 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "files", "marc"}},
-        {"core/batch", {"text", "service", "batch"}},
+        {"core/search", {"text", "service", "marc", "search"}},
+        {"core/batch", {"text", "marc", "search", "batch"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},
-        {"gui/mainwindow", with(core, {"desktop", "controls", "mainwindow"})},
+        {"gui/mainwindow", with(searchOnly, {"desktop", "controls", "mainwindow"})},
         {"gui/account", with(core, {"desktop", "controls", "account"})},
         {"gui/program", with(core, {"desktop", "controls", "login", "mainwindow", "account", "program"})},
     };

@@ -1,6 +1,8 @@
 #include "batch/BatchRun.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Batch {
 
@@ -13,62 +15,148 @@ std::u16string Number(long long value) {
 
 }  // namespace
 
-bool BatchRun::Start(std::int32_t entries) {
-    if (entries <= 0)
-        return false;
-    total_ = entries;
+void BatchRun::Tell(RunEvent event, const Search::SearchOutcome* outcome) {
+    if (observer_)
+        observer_->RunChanged(*this, event, outcome);
+}
+
+void BatchRun::Load(std::vector<std::u16string> lines) {
+    if (SetUp())
+        return;
+    // The list has a single column: an entry is the line's text up to its first tab.
+    for (std::u16string& line : lines) {
+        if (const std::size_t tab = line.find(u'\t'); tab != std::u16string::npos)
+            line.erase(tab);
+    }
+    pending_ = std::move(lines);
+    Tell(RunEvent::Loaded);
+}
+
+void BatchRun::Clear() {
+    if (SetUp())
+        return;
+    pending_.clear();
+    notFound_.clear();
     position_ = 0;
-    running_ = true;
+    total_ = 0;
     ++generation_;
+    Tell(RunEvent::Cleared);
+}
+
+bool BatchRun::Start() {
+    if (SetUp() || pending_.empty())
+        return false;
+    total_ = static_cast<std::int32_t>(pending_.size());
+    position_ = 0;
+    state_ = State::Running;
+    ++generation_;
+    Tell(RunEvent::Started);
     return true;
 }
 
 void BatchRun::Stop() {
+    if (!SetUp())
+        return;
     position_ = 0;
     total_ = 0;
-    running_ = false;
+    state_ = State::Idle;
     ++generation_;
+    Tell(RunEvent::Stopped);
 }
 
-TickStep BatchRun::NextTick(std::int32_t entries) const {
-    if (!running_)
+void BatchRun::Pause() {
+    if (state_ != State::Running)
+        return;
+    state_ = State::Paused;
+    Tell(RunEvent::Paused);
+}
+
+void BatchRun::Resume() {
+    if (state_ != State::Paused)
+        return;
+    state_ = State::Running;
+    Tell(RunEvent::Resumed);
+}
+
+TickStep BatchRun::NextTick() const {
+    if (state_ != State::Running)
         return TickStep::Nothing;
-    // A list shorter than when the run started (a reload or a clear during the run) ends it as well.
-    if (position_ >= total_ || position_ >= entries)
+    if (position_ >= total_ || position_ >= static_cast<std::int32_t>(pending_.size()))
         return TickStep::Finish;
     return TickStep::Search;
+}
+
+void BatchRun::Advance() {
+    if (position_ < total_)
+        ++position_;
+}
+
+StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
+    StepResult result;
+    // A paused run still takes the answer of the search that was under way when it was paused.
+    if (!SetUp() || position_ >= total_ || position_ >= static_cast<std::int32_t>(pending_.size()))
+        return result;
+    const std::u16string& entry = Entry();
+    switch (outcome.kind) {
+        case Search::OutcomeKind::Refused: {
+            // The source will refuse every later entry too: the run stops, and from this entry on every
+            // entry goes to the not-found list.
+            const std::int32_t end = std::min<std::int32_t>(total_, static_cast<std::int32_t>(pending_.size()));
+            for (std::int32_t i = position_; i < end; ++i)
+                notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused});
+            position_ = total_;
+            state_ = State::Idle;
+            ++generation_;
+            result.kind = StepResult::Kind::Stopped;
+            result.message = outcome.stopMessage;
+            Tell(RunEvent::Stepped, &outcome);
+            return result;
+        }
+        case Search::OutcomeKind::Failed:
+            notFound_.push_back({entry, NotFoundReason::NoAnswer});
+            result.kind = StepResult::Kind::NotFound;
+            break;
+        case Search::OutcomeKind::NothingFound:
+            notFound_.push_back({entry, NotFoundReason::NotFound});
+            result.kind = StepResult::Kind::NotFound;
+            break;
+        case Search::OutcomeKind::Records:
+            result.rows = Decode::BuildResultRows(outcome.records);
+            if (Decode::AnyTitled(result.rows)) {
+                result.kind = StepResult::Kind::Hit;
+            } else {
+                // Every entry ends in one of the two lists: one whose records all lack a title too.
+                notFound_.push_back(
+                    {entry, outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled});
+                result.kind = StepResult::Kind::NotFound;
+                result.rows.clear();
+            }
+            break;
+    }
+    Advance();
+    Tell(RunEvent::Stepped, &outcome);
+    return result;
 }
 
 void BatchRun::Finish() {
     total_ = 0;
     position_ = 0;
-    running_ = false;
+    state_ = State::Idle;
     ++generation_;
+    Tell(RunEvent::Finished);
 }
 
-std::int32_t BatchRun::Abort() {
-    const std::int32_t from = position_;
-    position_ = total_;
-    running_ = false;
-    ++generation_;
-    return from;
-}
-
-EntryOutcome OutcomeOf(bool exchangeFailed, std::u16string_view body) {
-    if (exchangeFailed)
-        return EntryOutcome::ExchangeFailed;
-    switch (Service::ClassifySearchAnswer(body)) {
-        case Service::SearchAnswerKind::NoHits:
-            return EntryOutcome::NotFound;
-        case Service::SearchAnswerKind::DatabaseError:
-        case Service::SearchAnswerKind::UserOrBalance:
-        case Service::SearchAnswerKind::PasswordOrBalance:
-            return EntryOutcome::Abort;
-        case Service::SearchAnswerKind::Records:
+std::u16string_view NoteOf(NotFoundReason reason) {
+    switch (reason) {
+        case NotFoundReason::NoAnswer:
+            return kNoAnswerNote;
+        case NotFoundReason::Untitled:
+            return kUntitledNote;
+        case NotFoundReason::NotFound:
+        case NotFoundReason::Refused:
             break;
     }
-    return body.find(Service::kRecordSeparator) == std::u16string_view::npos ? EntryOutcome::NotFound
-                                                                             : EntryOutcome::Records;
+    return {};
 }
 
 std::u16string ProgressLine(std::int32_t position, std::int32_t total) {

@@ -1,13 +1,16 @@
-// The batch run's state and rules, without windows: what each timer tick does, what the start, stop,
-// pause, resume, finish and abort change, what an answer means for its entry, and the progress texts.
-// The batch tab holds one and shows what it says.
+// A batch run without windows: the pending ISBN entries, the entries not found with why each is there,
+// the position and the state (idle, running, paused), and what each search outcome does to them. The
+// batch tab asks the source for the entry at Position(), hands the outcome to Step and shows what the
+// run holds; its lists are views of Pending() and NotFound().
 #pragma once
 
-#include "service/SearchAnswer.h"
+#include "marc/ResultRow.h"
+#include "search/SearchOutcome.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Batch {
 
@@ -18,59 +21,102 @@ enum class TickStep {
     Search,   // search the entry at Position()
 };
 
-// What the answer to one entry means.
-enum class EntryOutcome {
-    NotFound,        // no record: the entry goes to the not-found list
-    ExchangeFailed,  // no answer (unreachable, time-out, status other than 200): not found, and marked so
-    Records,         // rows for its records
-    Abort,           // an error word: the run stops (see AbortMessage)
+// Why an entry is in the not-found list.
+enum class NotFoundReason {
+    NotFound,  // the source has no record of it
+    NoAnswer,  // the exchange failed: it was never really searched
+    Untitled,  // records came back, but none has a title, so none could be listed
+    Refused,   // the run stopped on the source's word at or before this entry
+};
+
+struct NotFoundEntry {
+    std::u16string entry;
+    NotFoundReason reason = NotFoundReason::NotFound;
+};
+
+// What one outcome did.
+struct StepResult {
+    enum class Kind {
+        Ignored,   // no run was set up: nothing changed
+        Hit,       // rows to write into the grid
+        NotFound,  // the entry went to the not-found list
+        Stopped,   // the source refused: the run stopped, its remaining entries went to the not-found list
+    };
+    Kind kind = Kind::Ignored;
+    std::vector<Decode::ResultRow> rows;  // a hit's rows in answer order (untitled ones included)
+    std::u16string message;               // for a stop, what the run says as it stops
+};
+
+class BatchRun;
+
+// Everything that changes a run, told to whoever keeps a record of it (a journal, a test), after the
+// change is made.
+enum class RunEvent { Loaded, Started, Stepped, Paused, Resumed, Stopped, Finished, Cleared };
+
+class RunObserver {
+  public:
+    virtual ~RunObserver() = default;
+    // `outcome` is the outcome of the entry just stepped over (Stepped only), else null.
+    virtual void RunChanged(const BatchRun& run, RunEvent event, const Search::SearchOutcome* outcome) = 0;
 };
 
 class BatchRun {
   public:
-    bool Running() const { return running_; }
+    enum class State { Idle, Running, Paused };
+
+    const std::vector<std::u16string>& Pending() const { return pending_; }
+    const std::vector<NotFoundEntry>& NotFound() const { return notFound_; }
+    State CurrentState() const { return state_; }
+    bool Running() const { return state_ == State::Running; }
     std::int32_t Position() const { return position_; }
     std::int32_t Total() const { return total_; }
     // Whether a run is set up (started and not yet stopped, finished or aborted), running or paused.
-    bool SetUp() const { return total_ > 0 && position_ < total_; }
+    bool SetUp() const { return state_ != State::Idle; }
     // Changes whenever the run is started, stopped, finished, aborted or cleared: a tick that began under
     // one number and finds another (the user stopped the run while it wrote its rows) leaves the run alone.
     std::uint32_t Generation() const { return generation_; }
 
-    // A run over `entries` entries from the first; false (and nothing changes) for an empty list.
-    bool Start(std::int32_t entries);
+    // Tells `observer` (or nobody, for null) of every change from now on.
+    void Observe(RunObserver* observer) { observer_ = observer; }
+
+    // A new pending list, each line cut at its first tab; the not-found list stays. Not during a run.
+    void Load(std::vector<std::u16string> lines);
+    // Both lists emptied: no run can be started again without a new list. Not during a run.
+    void Clear();
+
+    // A run over the whole pending list from its first entry; false (and nothing changes) for an empty
+    // list or while a run is set up.
+    bool Start();
     // Stopped by the user: back to no run.
     void Stop();
-    void Pause() { running_ = false; }
-    void Resume() { running_ = true; }
+    void Pause();
+    void Resume();
 
-    // What the next tick does. `entries` is the pending list's length now: a run never searches past it.
-    TickStep NextTick(std::int32_t entries) const;
-    // One entry done; never past the total.
-    void Advance() {
-        if (position_ < total_)
-            ++position_;
-    }
+    // What the next tick does.
+    TickStep NextTick() const;
+    // The entry the next search is for (the one at Position()); only when NextTick() says Search.
+    const std::u16string& Entry() const { return pending_.at(static_cast<std::size_t>(position_)); }
+    // The outcome of the search for Entry(): the entry lands in the grid or the not-found list and the run
+    // moves on; a refusal stops the run and sends that entry and every later one to the not-found list.
+    StepResult Step(const Search::SearchOutcome& outcome);
     // The run ended after its last entry.
     void Finish();
-    // The run stops on an error word for the entry at Position(): from there on every entry goes to the
-    // not-found list (returns that first index); the position becomes the total.
-    std::int32_t Abort();
-    // The batch data was cleared: no run can be started again without a new list.
-    void ClearTotal() {
-        total_ = 0;
-        ++generation_;
-    }
 
   private:
-    bool running_ = false;
+    void Tell(RunEvent event, const Search::SearchOutcome* outcome = nullptr);
+    void Advance();
+
+    std::vector<std::u16string> pending_;
+    std::vector<NotFoundEntry> notFound_;
+    State state_ = State::Idle;
     std::int32_t position_ = 0;
     std::int32_t total_ = 0;
     std::uint32_t generation_ = 0;
+    RunObserver* observer_ = nullptr;
 };
 
-// What the body of a batch answer (or its failure) means for the entry.
-EntryOutcome OutcomeOf(bool exchangeFailed, std::u16string_view body);
+// What a not-found entry says as its tool tip (empty for none).
+std::u16string_view NoteOf(NotFoundReason reason);
 
 // "批处理信息:进度[" position "/" total "]".
 std::u16string ProgressLine(std::int32_t position, std::int32_t total);
@@ -82,5 +128,10 @@ std::u16string ProgressBarText(std::int32_t position, std::int32_t total);
 std::u16string NotFoundCountText(std::int32_t count);
 
 inline constexpr std::u16string_view kBatchFinishedMessage = u"恭喜,套录完毕!";
+// What a not-found entry whose exchange failed says as its tool tip.
+inline constexpr std::u16string_view kNoAnswerNote = u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
+// What a not-found entry whose answer held only records without a title says.
+inline constexpr std::u16string_view kUntitledNote =
+    u"检索服务器返回了记录，但记录都没有题名（无法列入命中列表）";
 
 }  // namespace Batch

@@ -3,6 +3,8 @@
 #include "marc/MarcField.h"
 #include "marc/RecordError.h"
 
+#include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace Decode {
@@ -87,6 +89,23 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
         *failure = v.Failure();
     }
     return row;
+}
+
+std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records, RecordEncoding counts) {
+    std::vector<ResultRow> rows;
+    rows.reserve(records.size());
+    for (std::u16string& record : records) {
+        try {
+            rows.push_back(BuildResultRow(std::move(record), nullptr, counts));
+        } catch (const std::exception&) {
+            // a record that cannot be read gives no row
+        }
+    }
+    return rows;
+}
+
+bool AnyTitled(const std::vector<ResultRow>& rows) {
+    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) { return !row[kTitleColumn].empty(); });
 }
 
 }  // namespace Decode

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Decode {
 
@@ -34,5 +35,12 @@ ResultRow BuildResultRow(std::u16string_view record, std::string* failure = null
 // The same, the record's text moved into its cell rather than copied.
 ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr,
                          RecordEncoding counts = RecordEncoding::Gbk);
+
+// The rows of an answer's records in answer order, each record moved into its row; a record that
+// cannot be read (or held) gives none.
+std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records,
+                                       RecordEncoding counts = RecordEncoding::Gbk);
+// Whether any of the rows has a title: only such a row is listed.
+bool AnyTitled(const std::vector<ResultRow>& rows);
 
 }  // namespace Decode

@@ -2,7 +2,7 @@
 
 #include "desktop/Controls.h"
 #include "desktop/Placement.h"
-#include "service/ServiceRequests.h"
+#include "search/PaidService.h"
 
 #include <QCheckBox>
 
@@ -28,8 +28,8 @@ AcquisitionBoxes::AcquisitionBoxes(QWidget* window) : QObject(window) {
     });
 }
 
-std::u16string_view AcquisitionBoxes::Filter() const {
-    return Service::AcquisitionFilter(Check1->isChecked(), Check2->isChecked());
+Search::AcquisitionChoice AcquisitionBoxes::Choice() const {
+    return {Check1->isChecked(), Check2->isChecked()};
 }
 
 }  // namespace MainWindow

@@ -2,9 +2,9 @@
 // "仅接收采访数据": they exclude each other, and every request reads their choice anew.
 #pragma once
 
-#include <QObject>
+#include "search/PaidService.h"
 
-#include <string_view>
+#include <QObject>
 
 class QCheckBox;
 class QWidget;
@@ -18,8 +18,8 @@ class AcquisitionBoxes : public QObject {
     // Places both boxes on `window`.
     explicit AcquisitionBoxes(QWidget* window);
 
-    // The request's acquisition part for the boxes as they are now ("&caifang=1", "&caifang=2" or nothing).
-    std::u16string_view Filter() const;
+    // The boxes as they are now.
+    Search::AcquisitionChoice Choice() const;
 
   private:
     QCheckBox* Check1;

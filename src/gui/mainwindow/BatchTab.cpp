@@ -13,8 +13,6 @@
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/ResultRow.h"
-#include "service/ServiceGet.h"
-#include "service/ServiceRequests.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,12 +43,15 @@ const QString kResume = QStringLiteral("继续套录");
 
 BatchTab::BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
                    ResultPane& pane)
-    : QObject(page), session_(session), acquisition_(acquisition), pane_(pane) {
+    : QObject(page),
+      source_(session, Search::PaidService::Exchange::Batch),
+      acquisition_(acquisition),
+      pane_(pane) {
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
                                                 TwipsBox{6060, 360, 2115, 855}};
     for (std::size_t i = 0; i < 2; ++i) {
-        lists_[i] = new IsbnList(this);
+        lists_[i] = new IsbnList(run_, i == 0 ? IsbnList::Which::Pending : IsbnList::Which::NotFound, this);
         auto* grid = Named(new Controls::FlexGrid(0, page), QStringLiteral("ISBNGrid1_%1").arg(i));
         Place(grid, listPlaces[i]);
         grid->setModel(lists_[i]);
@@ -130,16 +131,16 @@ void BatchTab::CmdBatClick(int index) {
             emit ExportClicked();
             break;
         case kStartStopButton:
-            if (CmdBat[kStartStopButton]->text() == kStart)
-                StartBatch();
-            else
+            if (run_.SetUp())
                 StopBatch();
+            else
+                StartBatch();
             break;
         case kPauseResumeButton:
-            if (CmdBat[kPauseResumeButton]->text() == kPause)
-                PauseBatch();
-            else
+            if (run_.CurrentState() == Batch::BatchRun::State::Paused)
                 ResumeBatch();
+            else
+                PauseBatch();
             break;
         case kNotFoundButton:
             ExportNotFoundList();
@@ -199,10 +200,11 @@ void BatchTab::LoadIsbnList() {
         return;
     }
     try {
-        lists_[0]->ReplaceAll(read.lines);
+        run_.Load(std::move(read.lines));
     } catch (const std::exception&) {
-        lists_[0]->RemoveAll();
+        run_.Load({});
     }
+    lists_[0]->Reset();
     const int n = lists_[0]->Count();
     if (n == 0) {
         Desktop::Notify(Window(), QStringLiteral("错误提示"), QStringLiteral("没有任何ISBN数据"),
@@ -224,9 +226,9 @@ void BatchTab::ClearBatchData() {
                      MessageIcon::Information, MessageAnswer::Yes) != MessageAnswer::Yes) {
         return;
     }
-    lists_[0]->RemoveAll();
-    lists_[1]->RemoveAll();
-    run_.ClearTotal();
+    run_.Clear();
+    lists_[0]->Reset();
+    lists_[1]->Reset();
     CmdBat[kStartStopButton]->setEnabled(false);
     pane_.Results().Clear();
     pane_.SetStatus(QString());
@@ -235,7 +237,7 @@ void BatchTab::ClearBatchData() {
 }
 
 void BatchTab::StartBatch() {
-    if (!run_.Start(lists_[0]->Count()))
+    if (!run_.Start())
         return;
     Bar1->SetMax(run_.Total());
     Bar1->SetValue(0);
@@ -283,12 +285,10 @@ void BatchTab::FinishBatch() {
     Bar1->hide();
 }
 
-void BatchTab::AbortBatch(std::u16string_view message) {
+void BatchTab::ShowStop(std::u16string_view message) {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(message),
                     MessageIcon::Information);
-    const std::int32_t total = run_.Total();
-    for (std::int32_t i = run_.Abort(); i < total && i < lists_[0]->Count(); ++i)
-        lists_[1]->AddItem(lists_[0]->Entry(i));
+    lists_[1]->ShowAdded();
     SetIdleButtons();
     Timer1->stop();
     ShowProgress();
@@ -306,69 +306,65 @@ void BatchTab::BatchTick() {
     // Timer expiries while a tick, its messages, a question or a single search are under way are dropped.
     if (ticking_ || held_ > 0 || pane_.Busy())
         return;
-    const Batch::TickStep step = run_.NextTick(lists_[0]->Count());
-    if (step == Batch::TickStep::Nothing)
+    const Batch::TickStep next = run_.NextTick();
+    if (next == Batch::TickStep::Nothing)
         return;
     ticking_ = true;
     const struct TickEnds {
         bool& ticking;
         ~TickEnds() { ticking = false; }
     } ends{ticking_};
-    if (step == Batch::TickStep::Finish) {
+    if (next == Batch::TickStep::Finish) {
         FinishBatch();
         return;
     }
 
     const std::uint32_t generation = run_.Generation();
-    const std::u16string entry = lists_[0]->Entry(run_.Position());
-    std::u16string body;
-    bool failed = false;
+    const Search::Query query{Search::SearchKind::Isbn, run_.Entry(), Search::kBatchRecordLimit};
+    Search::SearchOutcome outcome;
     {
         const ResultPane::BusyScope busy(pane_);
+        source_.SetAcquisition(acquisition_.Choice());
         try {
-            const std::u16string url =
-                Service::BatchSearchUrl(session_, acquisition_.Filter(), entry, Service::MakeCacheBuster());
-            const Service::ServiceAnswer answer = Desktop::RunBlocking(
-                [&url] { return Service::ServiceGet(url, Service::kBatchSearchTimeouts); });
-            failed = answer.status != 200;
-            body = answer.body;
+            outcome = Desktop::RunBlocking([this, &query] { return source_.Find(query); });
         } catch (const std::exception&) {
-            failed = true;
+            outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
         }
     }
-    switch (Batch::OutcomeOf(failed, body)) {
-        case Batch::EntryOutcome::NotFound:
-            lists_[1]->AddItem(entry);
-            break;
-        case Batch::EntryOutcome::ExchangeFailed:
-            lists_[1]->AddItem(entry, kNoAnswerNote);
-            break;
-        case Batch::EntryOutcome::Abort:
-            AbortBatch(Service::BatchSearchMessage(Service::ClassifySearchAnswer(body)));
+    Batch::StepResult step;
+    try {
+        step = run_.Step(outcome);
+    } catch (const std::exception&) {
+        return;  // no memory for the entry's rows: the same entry is asked again at the next tick
+    }
+    switch (step.kind) {
+        case Batch::StepResult::Kind::Ignored:
             return;
-        case Batch::EntryOutcome::Records:
-            // Every entry ends in one of the two lists: one whose records all lack a title too.
-            if (WriteRows(body) == 0)
-                lists_[1]->AddItem(entry, kUntitledNote);
+        case Batch::StepResult::Kind::Stopped:
+            ShowStop(step.message);
+            return;
+        case Batch::StepResult::Kind::NotFound:
+            lists_[1]->ShowAdded();
+            break;
+        case Batch::StepResult::Kind::Hit:
+            WriteRows(std::move(step.rows));
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.
     if (run_.Generation() != generation)
         return;
-    run_.Advance();
     ShowProgress();
 }
 
-int BatchTab::WriteRows(std::u16string_view body) {
+void BatchTab::WriteRows(std::vector<Decode::ResultRow> rows) {
     const ResultPane::BusyScope busy(pane_);
     // Column 6 stays empty; after each record the window processes its events again and the newest row
     // comes into view.
-    const int written = pane_.WriteAnswerRows(body, /*keepSpareColumn=*/false, [this] {
+    pane_.WriteRows(std::move(rows), /*keepSpareColumn=*/false, [this] {
         QCoreApplication::processEvents();
         pane_.ScrollToLast();
     });
     pane_.FlushDrawing();
-    return written;
 }
 
 }  // namespace MainWindow

@@ -1,9 +1,11 @@
 // The batch tab: the pending and not-found ISBN lists, the six buttons with their one click handler, the
-// progress bar, the count labels, the batch status line and the batch timer. The run's rules are
-// Batch::BatchRun's; the tab loads the list, sends one request a tick and shows what the run says.
+// progress bar, the count labels, the batch status line and the batch timer. The run and its lists are
+// Batch::BatchRun's; a tick asks the source for the run's next entry, steps the run with the outcome,
+// and shows what the run holds.
 #pragma once
 
 #include "batch/BatchRun.h"
+#include "search/PaidService.h"
 
 #include <QObject>
 
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -36,7 +39,8 @@ class BatchTab : public QObject {
     Q_OBJECT
 
   public:
-    // The controls on `page`; the requests read `session` and `acquisition`, the rows go into `pane`.
+    // The controls on `page`; the searches go to the paid service with `session` and `acquisition`, the
+    // rows go into `pane`.
     BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
              ResultPane& pane);
 
@@ -74,12 +78,8 @@ class BatchTab : public QObject {
         BatchTab& tab_;
     };
 
-    // What a not-found entry whose exchange failed says as its tool tip.
-    static constexpr std::u16string_view kNoAnswerNote =
-        u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
-    // What a not-found entry whose answer held only records without a title says.
-    static constexpr std::u16string_view kUntitledNote =
-        u"检索服务器返回了记录，但记录都没有题名（无法列入命中列表）";
+    // The run the tab shows.
+    const Batch::BatchRun& Run() const { return run_; }
 
   signals:
     // CmdBat(2) "导出MARC": the same export as the search tab's.
@@ -95,18 +95,19 @@ class BatchTab : public QObject {
     void PauseBatch();
     void ResumeBatch();
     void FinishBatch();
-    void AbortBatch(std::u16string_view message);
+    // The run stopped on the source's refusal: its message, then the lists and the buttons.
+    void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
     void CopyIsbnList(int index);
-    // Writes the rows of one answer's records; gives how many had a title.
-    int WriteRows(std::u16string_view body);
+    // Writes one hit's rows into the grid.
+    void WriteRows(std::vector<Decode::ResultRow> rows);
     // The progress texts for the run's position (tick step 5, items 2 to 6).
     void ShowProgress();
     void SetIdleButtons();
     // Refuses a load or a clear while a run is set up; true when refused.
     bool RefusedDuringRun(const QString& action);
 
-    const Service::Session& session_;
+    Search::PaidService source_;
     const AcquisitionBoxes& acquisition_;
     ResultPane& pane_;
     Batch::BatchRun run_;

@@ -34,8 +34,10 @@ void BatchTab::ExportNotFoundList() {
     }
     try {
         // The same file form as the MARC export: each entry in GBK, then CR LF, appended, never half.
-        const std::vector<std::u16string>& entries = lists_[1]->Entries();
-        const std::vector<std::u16string_view> lines(entries.begin(), entries.end());
+        std::vector<std::u16string_view> lines;
+        lines.reserve(run_.NotFound().size());
+        for (const Batch::NotFoundEntry& entry : run_.NotFound())
+            lines.emplace_back(entry.entry);
         Decode::AppendExport(QFile::encodeName(path).toStdString(), lines);
     } catch (const Decode::ExportError& e) {
         Desktop::Notify(Window(), QStringLiteral("错误提示"),
@@ -69,8 +71,8 @@ void BatchTab::CopyIsbnList(int index) {
         return;
     }
     QString text;
-    for (const std::u16string& entry : list.Entries())
-        text += Desktop::ToQString(entry) + QStringLiteral("\r\n");
+    for (int row = 0; row < list.Count(); ++row)
+        text += Desktop::ToQString(list.Entry(row)) + QStringLiteral("\r\n");
     Desktop::Current().clipboard->SetText(text);
 }
 

@@ -1,49 +1,64 @@
 #include "mainwindow/IsbnList.h"
 
+#include <string>
+
 namespace MainWindow {
 
+IsbnList::IsbnList(const Batch::BatchRun& run, Which which, QObject* parent)
+    : QAbstractTableModel(parent), run_(run), which_(which), shown_(Size()) {}
+
+int IsbnList::Size() const {
+    return static_cast<int>(which_ == Which::Pending ? run_.Pending().size() : run_.NotFound().size());
+}
+
 int IsbnList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : shown_;
 }
 
 int IsbnList::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 1;
 }
 
+std::u16string_view IsbnList::Entry(int row) const {
+    const auto at = static_cast<std::size_t>(row);
+    return which_ == Which::Pending ? std::u16string_view(run_.Pending().at(at))
+                                    : std::u16string_view(run_.NotFound().at(at).entry);
+}
+
 QVariant IsbnList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
+    // Between a change of the run's list and the view's Reset, the run may hold fewer entries than shown.
+    if (!index.isValid() || index.row() >= shown_ || index.row() >= Size())
         return {};
-    const auto row = static_cast<std::size_t>(index.row());
-    if (role == Qt::DisplayRole)
-        return QString::fromStdU16String(entries_[row]);
-    if (role == Qt::ToolTipRole && !notes_[row].empty())
-        return QString::fromStdU16String(notes_[row]);
+    if (role == Qt::DisplayRole) {
+        const std::u16string_view entry = Entry(index.row());
+        return QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
+    }
+    if (role == Qt::ToolTipRole && which_ == Which::NotFound) {
+        const std::u16string_view note =
+            Batch::NoteOf(run_.NotFound().at(static_cast<std::size_t>(index.row())).reason);
+        if (!note.empty())
+            return QString::fromUtf16(note.data(), static_cast<qsizetype>(note.size()));
+    }
     return {};
 }
 
-void IsbnList::AddItem(std::u16string_view text, std::u16string_view note) {
-    const int at = static_cast<int>(entries_.size());
-    beginInsertRows(QModelIndex(), at, at);
-    entries_.emplace_back(text.substr(0, text.find(u'\t')));
-    notes_.emplace_back(note);
+void IsbnList::Reset() {
+    beginResetModel();
+    shown_ = Size();
+    endResetModel();
+}
+
+void IsbnList::ShowAdded() {
+    const int size = Size();
+    if (size < shown_) {
+        Reset();
+        return;
+    }
+    if (size == shown_)
+        return;
+    beginInsertRows(QModelIndex(), shown_, size - 1);
+    shown_ = size;
     endInsertRows();
-}
-
-void IsbnList::ReplaceAll(const std::vector<std::u16string>& texts) {
-    beginResetModel();
-    entries_.clear();
-    entries_.reserve(texts.size());
-    for (const std::u16string& text : texts)
-        entries_.push_back(text.substr(0, text.find(u'\t')));
-    notes_.assign(entries_.size(), std::u16string());
-    endResetModel();
-}
-
-void IsbnList::RemoveAll() {
-    beginResetModel();
-    entries_.clear();
-    notes_.clear();
-    endResetModel();
 }
 
 }  // namespace MainWindow

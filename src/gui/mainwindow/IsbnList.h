@@ -1,10 +1,12 @@
-// One of the batch tab's ISBN lists: a single column of entry texts, no header row.
+// One of the batch tab's ISBN lists, shown as a single column with no header row: a view of the run's
+// pending list or of its not-found list, whose entries carry why they are there as their tool tips.
 #pragma once
+
+#include "batch/BatchRun.h"
 
 #include <QAbstractTableModel>
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace MainWindow {
 
@@ -12,26 +14,30 @@ class IsbnList : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    using QAbstractTableModel::QAbstractTableModel;
+    enum class Which { Pending, NotFound };
+
+    // A view of `run`'s list `which`; the run must outlive it.
+    IsbnList(const Batch::BatchRun& run, Which which, QObject* parent);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    int Count() const { return static_cast<int>(entries_.size()); }
-    const std::u16string& Entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
-    const std::vector<std::u16string>& Entries() const { return entries_; }
-    // Appends one entry: the text up to its first tab (the list has a single column). A note becomes the
-    // entry's tool tip.
-    void AddItem(std::u16string_view text, std::u16string_view note = {});
-    // All entries at once, each cut at its first tab (a list of a million lines would be slow one by one).
-    void ReplaceAll(const std::vector<std::u16string>& texts);
-    // No entries at all.
-    void RemoveAll();
+    // The entries the view shows.
+    int Count() const { return shown_; }
+    std::u16string_view Entry(int row) const;
+
+    // After the run's list was replaced or emptied: shows it anew.
+    void Reset();
+    // After entries were added at the end of the run's list: shows them.
+    void ShowAdded();
 
   private:
-    std::vector<std::u16string> entries_;
-    std::vector<std::u16string> notes_;  // parallel to entries_; mostly empty
+    int Size() const;
+
+    const Batch::BatchRun& run_;
+    Which which_;
+    int shown_ = 0;
 };
 
 }  // namespace MainWindow

@@ -3,8 +3,6 @@
 #include "controls/FlexGrid.h"
 #include "controls/RedrawPacer.h"
 
-#include "service/SearchAnswer.h"
-
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -41,14 +39,6 @@ void ResultPane::ResumeDrawing() {
 void ResultPane::FlushDrawing() {
     statusPacer_->Flush();
     grid_->FlushRedraw();
-}
-
-std::vector<std::u16string> ResultPane::RecordsOf(std::u16string_view body) {
-    try {
-        return Service::ExtractRecordStrings(body);
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {

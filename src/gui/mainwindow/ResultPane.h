@@ -8,9 +8,8 @@
 
 #include <QObject>
 
-#include <exception>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -61,16 +60,14 @@ class ResultPane : public QObject {
     // Makes the last row the top visible row.
     void ScrollToLast();
 
-    // Writes a row for every record of an answer's body that has a title, one by one, drawing held
-    // around each and the window's events processed after each is placed, the status line counting
-    // them. `afterRow` runs after each record (the batch processes events again and scrolls there). A
-    // step that fails (memory, mostly) is skipped; rows already written stay. Gives the rows written.
+    // Writes the rows that have a title, one by one, drawing held around each and the window's events
+    // processed after each is placed, the status line counting them. `afterRow` runs after each row (the
+    // batch processes events again and scrolls there). A step that fails (memory, mostly) is skipped; rows
+    // already written stay. Gives the rows written.
     template <typename AfterRow>
-    int WriteAnswerRows(std::u16string_view body, bool keepSpareColumn, AfterRow afterRow);
+    int WriteRows(std::vector<Decode::ResultRow> rows, bool keepSpareColumn, AfterRow afterRow);
 
   private:
-    // The records of a body, none when they cannot be cut out.
-    static std::vector<std::u16string> RecordsOf(std::u16string_view body);
     // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
     // the count of rows written grows when it had a title.
     void PlaceRow(Decode::ResultRow row, int& written);
@@ -83,15 +80,9 @@ class ResultPane : public QObject {
 };
 
 template <typename AfterRow>
-int ResultPane::WriteAnswerRows(std::u16string_view body, bool keepSpareColumn, AfterRow afterRow) {
+int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, bool keepSpareColumn, AfterRow afterRow) {
     int written = 0;
-    for (std::u16string& record : RecordsOf(body)) {
-        Decode::ResultRow row;
-        try {
-            row = Decode::BuildResultRow(std::move(record));
-        } catch (const std::exception&) {
-            continue;  // a record that cannot be read gives no row
-        }
+    for (Decode::ResultRow& row : rows) {
         if (!keepSpareColumn)
             row[Decode::kSpareColumn].clear();
         PlaceRow(std::move(row), written);

@@ -8,10 +8,7 @@
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/ResultPane.h"
-#include "service/RecordLimit.h"
-#include "service/SearchAnswer.h"
-#include "service/ServiceGet.h"
-#include "service/ServiceRequests.h"
+#include "search/RecordLimit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,6 +20,8 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace MainWindow {
 
@@ -31,7 +30,10 @@ using Desktop::Place;
 
 SearchTab::SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
                      ResultPane& pane)
-    : QFrame(page), session_(session), acquisition_(acquisition), pane_(pane) {
+    : QFrame(page),
+      source_(session, Search::PaidService::Exchange::Single),
+      acquisition_(acquisition),
+      pane_(pane) {
     setObjectName(QStringLiteral("Frame1"));
     setFrameShape(QFrame::NoFrame);
     Place(this, {120, 360, 8055, 1095});
@@ -70,7 +72,7 @@ SearchTab::SearchTab(QWidget* page, const Service::Session& session, const Acqui
     Label2 = Named(new QLabel(QStringLiteral("最大返回记录:"), this), QStringLiteral("Label2"));
     Place(Label2, {4800, 760, 1455, 255});
     Text2 =
-        Named(new QLineEdit(QString::fromUtf16(Service::kDefaultRecordLimit), this), QStringLiteral("Text2"));
+        Named(new QLineEdit(QString::fromUtf16(Search::kDefaultRecordLimit), this), QStringLiteral("Text2"));
     Place(Text2, {6120, 720, 735, 270});
     Text2->setAlignment(Qt::AlignCenter);
     Text2->setMaxLength(3);
@@ -79,7 +81,7 @@ SearchTab::SearchTab(QWidget* page, const Service::Session& session, const Acqui
 
 void SearchTab::RecordLimitChanged() {
     const QString shown =
-        QString::fromStdU16String(Service::NormalizeRecordLimit(Text2->text().toStdU16String()));
+        QString::fromStdU16String(Search::NormalizeRecordLimit(Text2->text().toStdU16String()));
     if (shown != Text2->text())
         Text2->setText(shown);
 }
@@ -95,33 +97,19 @@ void SearchTab::Search() {
         text.mid(first, text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) - first + 1);
 
     const ResultPane::BusyScope busy(pane_);
-    const Service::SearchKind kind = Option2->isChecked()   ? Service::SearchKind::Title
-                                     : Option3->isChecked() ? Service::SearchKind::SeriesTitle
-                                                            : Service::SearchKind::Isbn;
-    const std::u16string url =
-        Service::SingleSearchUrl(session_, acquisition_.Filter(), kind, value.toStdU16String(),
-                                 Text2->text().toLongLong(), Service::MakeCacheBuster());
-
-    std::u16string body;
-    bool failed = false;
+    const Search::Query query{Option2->isChecked()   ? Search::SearchKind::Title
+                              : Option3->isChecked() ? Search::SearchKind::SeriesTitle
+                                                     : Search::SearchKind::Isbn,
+                              value.toStdU16String(), Text2->text().toLongLong()};
+    source_.SetAcquisition(acquisition_.Choice());
+    Search::SearchOutcome outcome;
     try {
-        const Service::ServiceAnswer answer =
-            Desktop::RunBlocking([&url] { return Service::ServiceGet(url, Service::kSingleSearchTimeouts); });
-        failed = answer.status != 200;
-        body = answer.body;
+        outcome = Desktop::RunBlocking([this, &query] { return source_.Find(query); });
     } catch (const std::exception&) {
-        // No connection, a time-out, an answer that could not be read or held, no thread to wait on.
-        failed = true;
+        // No memory for the answer, no thread to wait on: as an exchange that failed.
+        outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
     }
-    if (failed) {
-        // Said as what it is: a cataloguer reads "nothing found" as "the service has no such record".
-        Desktop::Notify(this, QStringLiteral("温馨提示"),
-                        Desktop::ToQString(Service::kSearchExchangeFailedMessage),
-                        Desktop::MessageIcon::Information);
-        FinishSearch();
-        return;
-    }
-    ShowSearchAnswer(body);
+    ShowOutcome(outcome);
 }
 
 void SearchTab::FinishSearch() {
@@ -130,16 +118,23 @@ void SearchTab::FinishSearch() {
     Text1->setFocus();
 }
 
-void SearchTab::ShowSearchAnswer(std::u16string_view body) {
-    const Service::SearchAnswerKind answer = Service::ClassifySearchAnswer(body);
-    if (answer != Service::SearchAnswerKind::Records) {
-        Desktop::Notify(this, QStringLiteral("温馨提示"),
-                        Desktop::ToQString(Service::SingleSearchMessage(answer)),
+void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
+    if (!outcome.message.empty()) {
+        Desktop::Notify(this, QStringLiteral("温馨提示"), Desktop::ToQString(outcome.message),
                         Desktop::MessageIcon::Information);
     }
-    // Row by row, the window processing its events after each record, so that it repaints and reacts
-    // during a long answer (the pane's busy flag keeps a second search, a clear or a close out meanwhile).
-    pane_.WriteAnswerRows(body, /*keepSpareColumn=*/true, [] {});
+    if (outcome.kind == Search::OutcomeKind::Records) {
+        // Row by row, the window processing its events after each record, so that it repaints and
+        // reacts during a long answer (the pane's busy flag keeps a second search, a clear or a close out
+        // meanwhile).
+        std::vector<Decode::ResultRow> rows;
+        try {
+            rows = Decode::BuildResultRows(outcome.records);
+        } catch (const std::exception&) {
+            rows.clear();  // no memory for the rows: none are written
+        }
+        pane_.WriteRows(std::move(rows), /*keepSpareColumn=*/true, [] {});
+    }
     FinishSearch();
 }
 

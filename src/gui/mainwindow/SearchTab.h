@@ -3,9 +3,9 @@
 // result grid. Clear, export and close belong to the window; the form only says they were clicked.
 #pragma once
 
-#include <QFrame>
+#include "search/PaidService.h"
 
-#include <string_view>
+#include <QFrame>
 
 class QLabel;
 class QLineEdit;
@@ -25,13 +25,14 @@ class SearchTab : public QFrame {
     Q_OBJECT
 
   public:
-    // The form on `page`; the requests read `session` and `acquisition`, the rows go into `pane`.
+    // The form on `page`; the searches go to the paid service with `session` and `acquisition`, the rows
+    // go into `pane`.
     SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
               ResultPane& pane);
 
-    // What a single search does with the answer's text: its message, and a row for every record with a
-    // title, added one by one with the status line counting them.
-    void ShowSearchAnswer(std::u16string_view body);
+    // What a single search does with an outcome: its message, and a row for every record with a title,
+    // added one by one with the status line counting them.
+    void ShowOutcome(const Search::SearchOutcome& outcome);
 
   signals:
     void ClearClicked();
@@ -47,7 +48,7 @@ class SearchTab : public QFrame {
     void FinishSearch();
     void RecordLimitChanged();
 
-    const Service::Session& session_;
+    Search::PaidService source_;
     const AcquisitionBoxes& acquisition_;
     ResultPane& pane_;
 

@@ -1,35 +1,74 @@
-// The batch run's rules without windows: ticks, start, stop, pause, abort, what an answer means, and the
-// progress texts.
+// The batch run without windows or HTTP, driven through search outcomes alone: ticks, start, stop,
+// pause, the lists and why each entry is in them, a refusal that stops the run, and the progress texts.
 #include "batch/BatchRun.h"
+#include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Batch::BatchRun;
-using Batch::EntryOutcome;
+using Batch::NotFoundReason;
+using Batch::RunEvent;
+using Batch::StepResult;
 using Batch::TickStep;
+using Search::OutcomeKind;
+using Search::SearchOutcome;
+using TestRecords::Sub;
+
+SearchOutcome Outcome(OutcomeKind kind, std::vector<std::u16string> records = {}) {
+    SearchOutcome outcome;
+    outcome.kind = kind;
+    outcome.records = std::move(records);
+    if (kind == OutcomeKind::Refused) {
+        outcome.detail = u"err1";
+        outcome.stopMessage = u"对不起,用户名错误或余额不足,停止套录!";
+    }
+    return outcome;
+}
+
+std::u16string Titled(std::u16string_view title) {
+    return TestRecords::BuildRecord({{u"200", u"1 " + Sub(u'a', title)}});
+}
+
+const SearchOutcome kHit = Outcome(OutcomeKind::Records, {Titled(u"数据结构"), Titled(u"算法")});
+const SearchOutcome kMiss = Outcome(OutcomeKind::NothingFound);
+
+BatchRun Loaded(std::vector<std::u16string> entries) {
+    BatchRun run;
+    run.Load(std::move(entries));
+    return run;
+}
+
+std::vector<std::u16string> NotFoundEntries(const BatchRun& run) {
+    std::vector<std::u16string> entries;
+    for (const Batch::NotFoundEntry& entry : run.NotFound())
+        entries.push_back(entry.entry);
+    return entries;
+}
 
 TEST(BatchRun, WorkedExampleOfThreeEntriesGivesTheseTextsAndThenFinishes) {
-    BatchRun run;
-    ASSERT_TRUE(run.Start(3));
+    BatchRun run = Loaded({u"1", u"2", u"3"});
+    ASSERT_TRUE(run.Start());
     const char16_t* bars[] = {u"已处理1条ISBN，进度：33.33%", u"已处理2条ISBN，进度：66.67%",
                               u"已处理3条ISBN，进度：100.00%"};
     const char16_t* lines[] = {u"批处理信息:进度[1/3]", u"批处理信息:进度[2/3]", u"批处理信息:进度[3/3]"};
     for (int tick = 0; tick < 3; ++tick) {
-        ASSERT_EQ(run.NextTick(3), TickStep::Search) << tick;
+        ASSERT_EQ(run.NextTick(), TickStep::Search) << tick;
         EXPECT_EQ(run.Position(), tick);
-        run.Advance();
+        run.Step(kMiss);
         EXPECT_EQ(Batch::ProgressLine(run.Position(), run.Total()), lines[tick]);
         EXPECT_EQ(Batch::ProgressBarText(run.Position(), run.Total()), bars[tick]);
     }
-    EXPECT_EQ(run.NextTick(3), TickStep::Finish);
+    EXPECT_EQ(run.NextTick(), TickStep::Finish);
     run.Finish();
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.Total(), 0);
-    EXPECT_EQ(run.NextTick(3), TickStep::Nothing);
+    EXPECT_EQ(run.NextTick(), TickStep::Nothing);
 }
 
 TEST(BatchRun, PercentageIsTwoDecimalsWithHalvesAwayFromZero) {
@@ -44,89 +83,167 @@ TEST(BatchRun, PercentageIsTwoDecimalsWithHalvesAwayFromZero) {
     EXPECT_EQ(Batch::NotFoundCountText(12), u"NOTFOUND:12条");
 }
 
-TEST(BatchRun, PausedTicksDoNothingStopStartsAgainAtTheFirstEntry) {
+TEST(BatchRun, LoadCutsEachLineAtItsFirstTabAndAnEmptyListStartsNothing) {
     BatchRun run;
-    EXPECT_FALSE(run.Start(0));  // an empty list starts nothing
-    EXPECT_EQ(run.NextTick(0), TickStep::Nothing);
-    ASSERT_TRUE(run.Start(5));
-    run.Advance();
-    run.Advance();
+    EXPECT_FALSE(run.Start());  // no list
+    EXPECT_EQ(run.NextTick(), TickStep::Nothing);
+    run.Load({u"9787536012349\tnote", u"12345"});
+    EXPECT_EQ(run.Pending(), (std::vector<std::u16string>{u"9787536012349", u"12345"}));
+    run.Load({});
+    EXPECT_FALSE(run.Start());
+}
+
+TEST(BatchRun, PausedTicksDoNothingStopStartsAgainAtTheFirstEntry) {
+    BatchRun run = Loaded({u"1", u"2", u"3", u"4", u"5"});
+    ASSERT_TRUE(run.Start());
+    run.Step(kMiss);
+    run.Step(kMiss);
     run.Pause();
-    EXPECT_EQ(run.NextTick(5), TickStep::Nothing);
+    EXPECT_EQ(run.CurrentState(), BatchRun::State::Paused);
+    EXPECT_EQ(run.NextTick(), TickStep::Nothing);
     EXPECT_TRUE(run.SetUp());
     run.Resume();
-    EXPECT_EQ(run.NextTick(5), TickStep::Search);
+    EXPECT_EQ(run.NextTick(), TickStep::Search);
     EXPECT_EQ(run.Position(), 2);  // the next entry after the last one searched
+    EXPECT_EQ(run.Entry(), u"3");
     run.Stop();
     EXPECT_FALSE(run.SetUp());
-    EXPECT_EQ(run.NextTick(5), TickStep::Nothing);
-    ASSERT_TRUE(run.Start(5));
+    EXPECT_EQ(run.NextTick(), TickStep::Nothing);
+    ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.Position(), 0);
 }
 
-TEST(BatchRun, AStopDuringATickEndsThatTicksRunAndNoPositionPassesTheTotal) {
-    BatchRun run;
-    ASSERT_TRUE(run.Start(3));
-    const std::uint32_t tick = run.Generation();
-    run.Stop();  // confirmed while the tick wrote its rows
-    EXPECT_NE(run.Generation(), tick);
-    run.Advance();  // a tick that advanced anyway would show 1 of 0
-    EXPECT_EQ(run.Position(), 0);
-    EXPECT_EQ(run.Total(), 0);
-    // Starting again, finishing, aborting and clearing each end the run a tick began under, too.
-    ASSERT_TRUE(run.Start(3));
-    for (const auto end : {+[](BatchRun& r) { r.Finish(); }, +[](BatchRun& r) { (void)r.Abort(); },
-                           +[](BatchRun& r) { r.ClearTotal(); }}) {
-        const std::uint32_t before = run.Generation();
-        end(run);
-        EXPECT_NE(run.Generation(), before);
-        EXPECT_LE(run.Position(), run.Total());
+TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
+    struct Case {
+        const char* name;
+        SearchOutcome outcome;
+        StepResult::Kind kind;
+        std::size_t rows;
+        std::optional<NotFoundReason> reason;
+    };
+    const Case cases[] = {
+        {"Hit", kHit, StepResult::Kind::Hit, 2, std::nullopt},
+        {"HitWithAnUntitledRecordToo", Outcome(OutcomeKind::Records, {Titled(u"题名"), Titled(u"")}),
+         StepResult::Kind::Hit, 2, std::nullopt},
+        {"NothingFound", kMiss, StepResult::Kind::NotFound, 0, NotFoundReason::NotFound},
+        {"RecordsNoneCutOut", Outcome(OutcomeKind::Records), StepResult::Kind::NotFound, 0,
+         NotFoundReason::NotFound},
+        {"OnlyUntitledRecords", Outcome(OutcomeKind::Records, {Titled(u""), u"damaged"}),
+         StepResult::Kind::NotFound, 0, NotFoundReason::Untitled},
+        {"FailedExchange", Outcome(OutcomeKind::Failed), StepResult::Kind::NotFound, 0,
+         NotFoundReason::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        BatchRun run = Loaded({u"978-7-111-07919-4", u"next"});
+        ASSERT_TRUE(run.Start());
+        const StepResult step = run.Step(c.outcome);
+        EXPECT_EQ(step.kind, c.kind) << c.name;
+        EXPECT_EQ(step.rows.size(), c.rows) << c.name;
+        EXPECT_EQ(run.Position(), 1) << c.name;
+        EXPECT_TRUE(run.Running()) << c.name;
+        if (c.reason) {
+            ASSERT_EQ(run.NotFound().size(), 1u) << c.name;
+            EXPECT_EQ(run.NotFound()[0].entry, u"978-7-111-07919-4") << c.name;
+            EXPECT_EQ(run.NotFound()[0].reason, *c.reason) << c.name;
+        } else {
+            EXPECT_TRUE(run.NotFound().empty()) << c.name;
+        }
+    }
+    EXPECT_EQ(Batch::NoteOf(NotFoundReason::NoAnswer), Batch::kNoAnswerNote);
+    EXPECT_EQ(Batch::NoteOf(NotFoundReason::Untitled), Batch::kUntitledNote);
+    EXPECT_TRUE(Batch::NoteOf(NotFoundReason::NotFound).empty());
+    EXPECT_TRUE(Batch::NoteOf(NotFoundReason::Refused).empty());
+}
+
+TEST(BatchRun, ARefusalStopsTheRunAndSendsThatEntryAndEveryLaterOneToTheNotFoundList) {
+    // Each of the service's three words stops the run the same way.
+    for (const std::u16string word : {u"err0", u"err1", u"err2"}) {
+        BatchRun run = Loaded({u"a", u"b", u"c", u"d", u"e"});
+        ASSERT_TRUE(run.Start());
+        run.Step(kHit);
+        run.Step(kMiss);
+        SearchOutcome refusal = Outcome(OutcomeKind::Refused);
+        refusal.detail = word;
+        const std::uint32_t generation = run.Generation();
+        const StepResult step = run.Step(refusal);  // the third entry's answer is the word
+        EXPECT_EQ(step.kind, StepResult::Kind::Stopped);
+        EXPECT_EQ(step.message, u"对不起,用户名错误或余额不足,停止套录!");
+        EXPECT_NE(run.Generation(), generation);
+        EXPECT_FALSE(run.Running());
+        EXPECT_FALSE(run.SetUp());
+        EXPECT_EQ(Batch::ProgressLine(run.Position(), run.Total()), u"批处理信息:进度[5/5]");
+        EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"b", u"c", u"d", u"e"}));
+        EXPECT_EQ(run.NotFound()[1].reason, NotFoundReason::Refused);
+        EXPECT_EQ(run.NextTick(), TickStep::Nothing);
+        EXPECT_EQ(run.Step(kHit).kind, StepResult::Kind::Ignored);  // nothing more is taken
+        EXPECT_EQ(run.NotFound().size(), 4u);
     }
 }
 
-TEST(BatchRun, AbortSendsTheEntryAndAllLaterOnesAndEndsAtTheTotal) {
-    BatchRun run;
-    ASSERT_TRUE(run.Start(5));
-    run.Advance();
-    run.Advance();  // the third entry's answer is an error word
-    EXPECT_EQ(run.Abort(), 2);
-    EXPECT_FALSE(run.Running());
-    EXPECT_EQ(run.Position(), 5);
-    EXPECT_EQ(run.Total(), 5);
-    EXPECT_EQ(Batch::ProgressLine(run.Position(), run.Total()), u"批处理信息:进度[5/5]");
-    EXPECT_EQ(run.NextTick(5), TickStep::Nothing);
-    EXPECT_FALSE(run.SetUp());
+TEST(BatchRun, AStopMidRunEndsItAndAnOutcomeArrivingAfterChangesNothing) {
+    BatchRun run = Loaded({u"a", u"b", u"c"});
+    ASSERT_TRUE(run.Start());
+    run.Step(kMiss);
+    const std::uint32_t tick = run.Generation();
+    run.Stop();  // confirmed while the tick wrote its rows
+    EXPECT_NE(run.Generation(), tick);
+    EXPECT_EQ(run.Step(kMiss).kind, StepResult::Kind::Ignored);
+    EXPECT_EQ(run.Position(), 0);
+    EXPECT_EQ(run.Total(), 0);
+    EXPECT_EQ(run.NotFound().size(), 1u);
+    EXPECT_EQ(run.Pending().size(), 3u);  // the list stays for the next start
+    // A paused run still takes the answer of the search under way when it was paused.
+    ASSERT_TRUE(run.Start());
+    run.Pause();
+    EXPECT_EQ(run.Step(kMiss).kind, StepResult::Kind::NotFound);
+    EXPECT_EQ(run.Position(), 1);
 }
 
-TEST(BatchRun, AListShorterThanTheRunEndsItInsteadOfSearchingPastTheEnd) {
-    BatchRun run;
-    ASSERT_TRUE(run.Start(4));
-    run.Advance();
-    EXPECT_EQ(run.NextTick(1), TickStep::Finish);  // reloaded with one entry during the run
-    EXPECT_EQ(run.NextTick(0), TickStep::Finish);  // cleared during the run
+TEST(BatchRun, AClearIsRefusedDuringARunAndEmptiesBothListsAfterIt) {
+    BatchRun run = Loaded({u"a", u"b", u"c"});
+    ASSERT_TRUE(run.Start());
+    run.Step(kMiss);
+    run.Clear();  // refused: the run goes on with its lists
+    run.Load({u"x"});  // refused too
+    EXPECT_EQ(run.Pending().size(), 3u);
+    EXPECT_EQ(run.NotFound().size(), 1u);
+    EXPECT_EQ(run.NextTick(), TickStep::Search);
+    run.Stop();
+    const std::uint32_t before = run.Generation();
+    run.Clear();
+    EXPECT_NE(run.Generation(), before);
+    EXPECT_TRUE(run.Pending().empty());
+    EXPECT_TRUE(run.NotFound().empty());
+    EXPECT_FALSE(run.Start());
 }
 
-struct OutcomeCase {
-    const char* name;
-    bool failed;
-    std::u16string body;
-    EntryOutcome outcome;
-};
-
-TEST(BatchRun, AnswersMeanForTheirEntry) {
-    const OutcomeCase cases[] = {
-        {"Empty", false, u"", EntryOutcome::NotFound},
-        {"EmptyList", false, u"[]", EntryOutcome::NotFound},
-        {"DatabaseError", false, u"err0", EntryOutcome::Abort},
-        {"UserOrBalance", false, u"err1", EntryOutcome::Abort},
-        {"PasswordOrBalance", false, u"err2", EntryOutcome::Abort},
-        {"OtherWordWithoutSeparator", false, u"err9", EntryOutcome::NotFound},
-        {"Garbage", false, u"<html>busy</html>", EntryOutcome::NotFound},
-        {"Records", false, u"[{\"marcnr\":\"x\\u001e\"}]", EntryOutcome::Records},
-        {"FailedExchange", true, u"", EntryOutcome::ExchangeFailed},
-    };
-    for (const OutcomeCase& c : cases)
-        EXPECT_EQ(Batch::OutcomeOf(c.failed, c.body), c.outcome) << c.name;
+TEST(BatchRun, ARunOfHitsMissesFailuresAndARefusalAccountsForEveryEntryOnce) {
+    class Recorder final : public Batch::RunObserver {
+      public:
+        void RunChanged(const BatchRun&, RunEvent event, const SearchOutcome* outcome) override {
+            events.push_back(event);
+            outcomes += outcome != nullptr;
+        }
+        std::vector<RunEvent> events;
+        int outcomes = 0;
+    } recorder;
+    BatchRun run;
+    run.Observe(&recorder);
+    run.Load({u"hit", u"miss", u"down", u"hit2", u"refused", u"after"});
+    ASSERT_TRUE(run.Start());
+    std::size_t rows = 0;
+    const SearchOutcome outcomes[] = {kHit, kMiss, Outcome(OutcomeKind::Failed), kHit,
+                                      Outcome(OutcomeKind::Refused)};
+    for (const SearchOutcome& outcome : outcomes) {
+        ASSERT_EQ(run.NextTick(), TickStep::Search);
+        rows += run.Step(outcome).rows.size();
+    }
+    EXPECT_EQ(rows, 4u);
+    EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"miss", u"down", u"refused", u"after"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<RunEvent>{RunEvent::Loaded, RunEvent::Started, RunEvent::Stepped, RunEvent::Stepped,
+                                     RunEvent::Stepped, RunEvent::Stepped, RunEvent::Stepped}));
+    EXPECT_EQ(recorder.outcomes, 5);
 }
 
 }  // namespace

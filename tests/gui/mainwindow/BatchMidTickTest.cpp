@@ -113,7 +113,7 @@ TEST_F(BatchMidTickTest, EntryWhoseRecordsAllLackATitleIsListedAsNotFoundAndSays
     ASSERT_EQ(Entries(1), (std::vector<QString>{QString::fromLatin1(kUntitled)}));
     auto* grid = Find<QAbstractItemView>("ISBNGrid1_1");
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              QString::fromStdU16String(std::u16string(MainWindow::BatchTab::kUntitledNote)));
+              QString::fromStdU16String(std::u16string(Batch::kUntitledNote)));
     EXPECT_EQ(Shown("Label4_1"), QStringLiteral("NOTFOUND:1条"));
 }
 

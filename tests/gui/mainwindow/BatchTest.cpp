@@ -186,8 +186,8 @@ TEST_F(BatchTest, ServiceThatDoesNotAnswerListsEveryEntryMarkedSo) {
     EXPECT_EQ(Entries(1).size(), 2u);
     auto* grid = window_->findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_1"));
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              QString::fromUtf16(MainWindow::BatchTab::kNoAnswerNote.data(),
-                                 static_cast<qsizetype>(MainWindow::BatchTab::kNoAnswerNote.size())));
+              QString::fromUtf16(Batch::kNoAnswerNote.data(),
+                                 static_cast<qsizetype>(Batch::kNoAnswerNote.size())));
 }
 
 TEST_F(BatchTest, NotFoundListExportsAppendingAndBothListsCopy) {

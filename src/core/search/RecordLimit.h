@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace Service {
+namespace Search {
 
 // A text that reads as a number (optional sign, digits, decimal point, exponent; blanks around it) becomes
 // that number as a 32-bit integer, halves rounded to even, in plain decimal ("007" gives "7", "2.5" gives
@@ -14,4 +14,4 @@ std::u16string NormalizeRecordLimit(std::u16string_view text);
 
 inline constexpr char16_t kDefaultRecordLimit[] = u"10";
 
-}  // namespace Service
+}  // namespace Search

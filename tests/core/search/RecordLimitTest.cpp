@@ -1,5 +1,5 @@
 // The record-limit rule on its own, where the box's length limit does not hide what any text gives.
-#include "service/RecordLimit.h"
+#include "search/RecordLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(RecordLimit, EveryTextGivesAWholeNumberOrTen) {
         {"BlankInside", u"1 2", u"10"},
     };
     for (const LimitCase& c : cases)
-        EXPECT_EQ(Service::NormalizeRecordLimit(c.typed), c.shown) << c.name;
+        EXPECT_EQ(Search::NormalizeRecordLimit(c.typed), c.shown) << c.name;
 }
 
 }  // namespace

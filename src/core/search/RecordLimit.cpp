@@ -1,4 +1,4 @@
-#include "service/RecordLimit.h"
+#include "search/RecordLimit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-namespace Service {
+namespace Search {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::u16string NormalizeRecordLimit(std::u16string_view text) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-}  // namespace Service
+}  // namespace Search
