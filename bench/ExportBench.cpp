@@ -1,6 +1,7 @@
 // The MARC export of 200,000 rows in each of its types against writing the same bytes with dd conv=fsync
 // (and copying them with cp).
 #include "Decode.h"
+#include "marc/ExportFormats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,21 +46,11 @@ fs::path Scratch(const char* name) {
     return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
 }
 
-// The export's types as the save dialog lists them: 0 and 1 write the same lines, 2 standard ISO 2709,
-// 3 MARCXML.
+// The export's types as the save dialog lists them (the table of export formats): 0 and 1 write the
+// same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8.
 void Export(int type, const std::string& path, const Rows& rows) {
     Decode::ExportNotes notes;
-    switch (type) {
-        case 2:
-            Decode::AppendExportPieces(path, Decode::StandardRecordPieces(rows.views, notes));
-            break;
-        case 3:
-            Decode::ReplaceExportPieces(path, Decode::MarcXmlPieces(rows.views, notes));
-            break;
-        default:
-            Decode::AppendExport(path, rows.views);
-            break;
-    }
+    Decode::WriteExport(path, *Decode::DialogFormat(type), rows.views, notes);
 }
 
 // A benchmark run once for each type Export writes, timed in milliseconds of wall time.

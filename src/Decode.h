@@ -4,6 +4,7 @@
 
 #include "batch/NormalizeIsbn.h"
 #include "files/SafeWrite.h"
+#include "marc/ExportFormats.h"
 #include "marc/MarcExport.h"
 #include "marc/MarcField.h"
 #include "marc/MarcXml.h"

@@ -25,15 +25,10 @@ ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
     };
 }
 
-namespace {
-
-// One line of the export: the record in GBK, then CR LF.
 void AppendExportLine(std::u16string_view record, std::string& out) {
     AppendGbk(out, record);
     out += "\r\n";
 }
-
-}  // namespace
 
 std::string ExportBytes(const std::vector<std::u16string_view>& records) {
     std::string bytes;

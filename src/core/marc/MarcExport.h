@@ -18,6 +18,9 @@ ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
                           std::function<void(std::u16string_view, std::string&)> render,
                           std::string head = {}, std::string tail = {});
 
+// One record as the export writes it: its GBK bytes ("?" for what GBK cannot hold), then CR LF.
+void AppendExportLine(std::u16string_view record, std::string& out);
+
 // The bytes the export appends: each record converted to GBK ("?" for what GBK cannot hold), then CR LF.
 std::string ExportBytes(const std::vector<std::u16string_view>& records);
 

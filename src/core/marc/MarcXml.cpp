@@ -189,18 +189,4 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
     }
 }
 
-ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes) {
-    notes = {};
-    return RecordPieces(
-        records,
-        [&notes](std::u16string_view record, std::string& out) {
-            try {
-                AppendMarcXmlRecord(record, out, notes);
-            } catch (const RecordError&) {
-                ++notes.skipped;
-            }
-        },
-        MarcXmlHead(), MarcXmlTail());
-}
-
 }  // namespace Decode

@@ -27,8 +27,4 @@ std::string MarcXmlTail();
 void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
                          RecordEncoding counts = RecordEncoding::Gbk);
 
-// The export pieces of the whole document; `notes` (which must outlive the pieces) counts what the user
-// is told.
-ExportPieces MarcXmlPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes);
-
 }  // namespace Decode

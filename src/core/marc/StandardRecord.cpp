@@ -355,19 +355,4 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
     }
 }
 
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes,
-                                  RecordEncoding output) {
-    notes = {};
-    return RecordPieces(records, [&notes, output](std::u16string_view record, std::string& out) {
-        try {
-            if (output == RecordEncoding::Utf8)
-                AppendUtf8StandardRecord(record, out, RecordEncoding::Gbk, &notes);
-            else
-                AppendStandardRecord(record, out, nullptr, RecordEncoding::Gbk, &notes);
-        } catch (const RecordError&) {
-            ++notes.skipped;
-        }
-    });
-}
-
 }  // namespace Decode

@@ -57,9 +57,4 @@ void AppendStandardRecord(std::u16string_view record, std::string& out, RecordPa
 void AppendUtf8StandardRecord(std::u16string_view record, std::string& out,
                               RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
 
-// The export pieces of every readable record back to back, in `output` (GBK or UTF-8); `notes` (which
-// must outlive the pieces) counts what the user is told.
-ExportPieces StandardRecordPieces(const std::vector<std::u16string_view>& records, ExportNotes& notes,
-                                  RecordEncoding output = RecordEncoding::Gbk);
-
 }  // namespace Decode

@@ -4,9 +4,7 @@
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
 #include "mainwindow/ResultPane.h"
-#include "marc/MarcExport.h"
-#include "marc/MarcXml.h"
-#include "marc/StandardRecord.h"
+#include "marc/ExportFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,18 +33,20 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     };
     if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
         return;
-    // The description's two types write the same lines; the standard ISO 2709 and MARCXML types follow.
-    enum Type { kIso, kText, kStandard, kMarcXml, kStandardUtf8 };
-    int type = kIso;
+    // The types of the table of export formats, in its order: the description's two (which write the
+    // same lines), then the standard ISO 2709 and MARCXML types.
+    int type = 0;
     const QString path = Desktop::Current().files->Show(
-        window, {QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|"
-                               "标准ISO 2709 UTF-8|*.mrc"),
-                 QStringLiteral("保存Marc文件"), QString(), Desktop::FileDialogMode::Save, &type});
+        window, {Desktop::ToQString(Decode::ExportDialogFilter()), QStringLiteral("保存Marc文件"), QString(),
+                 Desktop::FileDialogMode::Save, &type});
     if (path.isEmpty())
         return;  // cancelled: nothing to write to
+    const Decode::ExportFormat* format = Decode::DialogFormat(type);
+    if (!format)
+        format = Decode::DialogFormat(0);
     // A second MARCXML document appended to a first would make the file invalid: it is replaced instead.
     if (QFileInfo::exists(path) &&
-        !ask(type == kMarcXml ? QStringLiteral("该文件已存在，是否替换为本次导出的MARCXML数据！")
+        !ask(format->replaces ? QStringLiteral("该文件已存在，是否替换为本次导出的MARCXML数据！")
                               : QStringLiteral("该文件已存在，是否追加Marc数据！")))
         return;
 
@@ -63,20 +63,10 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         for (int row = 1; row < results.Rows(); ++row) {
             const std::u16string_view record = results.Cell(row, Decode::kRecordColumn);
             // A row without a record is an empty line in the description's types and nothing in the others.
-            if (type == kIso || type == kText || !record.empty())
+            if (format->keepsEmptyRecords || !record.empty())
                 records.push_back(record);
         }
-        const std::string file = QFile::encodeName(path).toStdString();
-        if (type == kStandard || type == kStandardUtf8) {
-            Decode::AppendExportPieces(
-                file, Decode::StandardRecordPieces(records, notes,
-                                                   type == kStandardUtf8 ? Decode::RecordEncoding::Utf8
-                                                                         : Decode::RecordEncoding::Gbk));
-        } else if (type == kMarcXml) {
-            Decode::ReplaceExportPieces(file, Decode::MarcXmlPieces(records, notes));
-        } else {
-            Decode::AppendExport(file, records);
-        }
+        Decode::WriteExport(QFile::encodeName(path).toStdString(), *format, records, notes);
     } catch (const Decode::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),

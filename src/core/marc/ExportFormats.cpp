@@ -1,0 +1,152 @@
+#include "marc/ExportFormats.h"
+
+#include "marc/MarcExport.h"
+#include "marc/MarcXml.h"
+#include "marc/PasteFormats.h"
+#include "marc/RecordError.h"
+#include "marc/RecordText.h"
+#include "marc/ResultRow.h"
+#include "text/TextCodecs.h"
+
+#include <array>
+#include <utility>
+
+namespace Decode {
+
+namespace {
+
+// The grid's own export line: the record's GBK bytes, then CR LF.
+void RenderLine(std::u16string_view record, RecordEncoding, std::string& out, ExportNotes&) {
+    AppendExportLine(record, out);
+}
+
+void RenderStandard(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
+    AppendStandardRecord(record, out, nullptr, counts, &notes);
+}
+
+void RenderStandardUtf8(std::u16string_view record, RecordEncoding counts, std::string& out,
+                        ExportNotes& notes) {
+    AppendUtf8StandardRecord(record, out, counts, &notes);
+}
+
+void RenderMarcXml(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
+    AppendMarcXmlRecord(record, out, notes, counts);
+}
+
+// Title, ISBN/ISSN, author, date and price, tab-separated, in UTF-8.
+void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    std::string failure;
+    const ResultRow row = BuildResultRow(record, &failure, counts);
+    if (!failure.empty())
+        throw RecordError(failure);
+    // The program lists no record without a title.
+    if (row[kTitleColumn].empty())
+        throw UntitledRecord();
+    for (std::size_t column = kTitleColumn; column <= kPriceColumn; ++column) {
+        if (column != kTitleColumn)
+            out += '\t';
+        AppendUtf8(out, row[column]);
+    }
+    out += '\n';
+}
+
+void RenderText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    AppendUtf8(out, MarcToDisplayText(record, counts));
+    out += "\r\n";
+}
+
+void RenderDanchen(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    AppendUtf8(out, MarcToDanchenPaste(MarcToDisplayText(record, counts)));
+    out += '\n';
+}
+
+void RenderJinpan(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    AppendUtf8(out, MarcToJinpanPaste(record, counts));
+    out += '\n';
+}
+
+constexpr RecordEncoding kGbk = RecordEncoding::Gbk;
+constexpr RecordEncoding kUtf8 = RecordEncoding::Utf8;
+
+// name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail
+const std::array<ExportFormat, 9> kFormats = {{
+    {"", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr},
+    {"", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr},
+    {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr},
+    {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail},
+    {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr},
+    {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr},
+    {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr},
+    {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr},
+    {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr},
+}};
+
+// Whether more than one row bears the name, so that the output encoding chooses among them.
+bool NameHasEncodings(std::string_view name) {
+    int rows = 0;
+    for (const ExportFormat& format : kFormats)
+        rows += format.name == name;
+    return rows > 1;
+}
+
+}  // namespace
+
+std::span<const ExportFormat> ExportFormats() {
+    return kFormats;
+}
+
+std::u16string ExportDialogFilter() {
+    std::u16string filter;
+    for (const ExportFormat& format : kFormats) {
+        if (format.caption.empty())
+            continue;
+        if (!filter.empty())
+            filter += u'|';
+        filter.append(format.caption).append(u"|").append(format.pattern);
+    }
+    return filter;
+}
+
+const ExportFormat* DialogFormat(int index) {
+    for (const ExportFormat& format : kFormats) {
+        if (!format.caption.empty() && index-- == 0)
+            return &format;
+    }
+    return nullptr;
+}
+
+const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output) {
+    if (name.empty())
+        return nullptr;
+    const bool chooses = NameHasEncodings(name);
+    for (const ExportFormat& format : kFormats) {
+        if (format.name == name && (!chooses || format.output == output))
+            return &format;
+    }
+    return nullptr;
+}
+
+ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16string_view>& records,
+                          ExportNotes& notes) {
+    notes = {};
+    return RecordPieces(
+        records,
+        [&format, &notes](std::u16string_view record, std::string& out) {
+            try {
+                format.render(record, RecordEncoding::Gbk, out, notes);
+            } catch (const RecordError&) {
+                ++notes.skipped;
+            }
+        },
+        format.head ? format.head() : std::string(), format.tail ? format.tail() : std::string());
+}
+
+void WriteExport(const std::string& path, const ExportFormat& format, const std::vector<std::u16string_view>& records,
+                 ExportNotes& notes) {
+    if (format.replaces)
+        ReplaceExportPieces(path, FormatPieces(format, records, notes));
+    else
+        AppendExportPieces(path, FormatPieces(format, records, notes));
+}
+
+}  // namespace Decode
