@@ -23,9 +23,9 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         return;
     const ResultGrid& results = pane.Results();
     const int current = pane.Grid().Row();
-    if (current < 1 || current >= results.Rows() || results.Cell(current, Decode::kRecordColumn).empty())
+    if (current < 1 || current >= results.RowsWithHeader() || results.Cell(current, Decode::kRecordColumn).empty())
         return;
-    if (results.Rows() <= 1)
+    if (results.RowsWithHeader() <= 1)
         return;
     const auto ask = [window](const QString& text) {
         return Desktop::Ask(window, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information,
@@ -60,7 +60,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     try {
         std::vector<std::u16string_view> records;
         records.reserve(static_cast<std::size_t>(results.DataRowCount()));
-        for (int row = 1; row < results.Rows(); ++row) {
+        for (int row = 1; row < results.RowsWithHeader(); ++row) {
             const std::u16string_view record = results.Cell(row, Decode::kRecordColumn);
             // A row without a record is an empty line in the description's types and nothing in the others.
             if (format->keepsEmptyRecords || !record.empty())

@@ -159,7 +159,7 @@ void FroMain::LayOut() {
 
 void FroMain::ClearResults() {
     ResultGrid& results = pane_->Results();
-    if (pane_->Busy() || results.Rows() <= 1)
+    if (pane_->Busy() || results.RowsWithHeader() <= 1)
         return;
     if (Desktop::Ask(this, QStringLiteral("操作提示"), QStringLiteral("您确定清空已检索到的数据吗？（Y/N）"),
                      Desktop::MessageIcon::Information,
@@ -182,7 +182,7 @@ void FroMain::GridMouseDown(double xTwips, double yTwips) {
 void FroMain::OpenViewer() {
     const ResultGrid& results = pane_->Results();
     const int row = Grid1->Row();
-    if (row < 1 || row >= results.Rows())
+    if (row < 1 || row >= results.RowsWithHeader())
         return;
     const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
     if (record.empty())

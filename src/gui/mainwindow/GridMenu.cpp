@@ -79,7 +79,7 @@ void GridMenu::Run(int command) {
 
 void GridMenu::Delete(int row) {
     ResultGrid& results = pane_.Results();
-    if (pane_.Busy() || row < 1 || row >= results.Rows())
+    if (pane_.Busy() || row < 1 || row >= results.RowsWithHeader())
         return;
     const QString title = Desktop::ToQString(results.Cell(row, Decode::kTitleColumn));
     const QString question =
@@ -88,20 +88,20 @@ void GridMenu::Delete(int row) {
                              Desktop::MessageIcon::Information) != Desktop::MessageAnswer::Ok)
         return;
     // Rows may have been written while the question was open: the row must still be the one named.
-    if (pane_.Busy() || row >= results.Rows() ||
+    if (pane_.Busy() || row >= results.RowsWithHeader() ||
         Desktop::ToQString(results.Cell(row, Decode::kTitleColumn)) != title)
         return;
-    if (results.Rows() == 2) {
+    if (results.RowsWithHeader() == 2) {
         results.EmptyFirstRow();  // the grid keeps one data row; the status line stays
         return;
     }
     results.RemoveRow(row);
-    pane_.SetStatus(QStringLiteral("列表内共%1条").arg(results.Rows() - 1));
+    pane_.SetStatus(QStringLiteral("列表内共%1条").arg(results.RowsWithHeader() - 1));
 }
 
 void GridMenu::Copy(int row, bool danchen) {
     const ResultGrid& results = pane_.Results();
-    if (row < 1 || row >= results.Rows())
+    if (row < 1 || row >= results.RowsWithHeader())
         return;
     const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
     std::u16string text;

@@ -30,8 +30,8 @@ class ResultGrid : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Total rows, the header included.
-    int Rows() const { return static_cast<int>(rows_.size()) + 1; }
+    // Every row the grid shows, its header row counted: one more than DataRowCount(). Row 0 is the header.
+    int RowsWithHeader() const { return static_cast<int>(rows_.size()) + 1; }
     int DataRowCount() const { return static_cast<int>(rows_.size()); }
     const std::u16string& Cell(int row, int column) const;
     const Decode::ResultRow& RowAt(int row) const;

@@ -57,7 +57,7 @@ void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
     if (!titled || !placed)
         return;
     try {
-        results_->WriteRow(results_->Rows() - 1, std::move(row));
+        results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row));
     } catch (const std::exception&) {
         return;
     }
@@ -66,7 +66,7 @@ void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
 }
 
 void ResultPane::ScrollToLast() {
-    grid_->SetTopRow(results_->Rows() - 1);
+    grid_->SetTopRow(results_->RowsWithHeader() - 1);
 }
 
 }  // namespace MainWindow

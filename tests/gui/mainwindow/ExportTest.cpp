@@ -44,7 +44,7 @@ class ExportTest : public TestWindows::MainWindowFixture {
     // What the file must hold for the grid as it is: column 5 of every row in GBK, each with CR LF.
     std::string ExpectedBytes() const {
         std::string bytes;
-        for (int row = 1; row < window_->Results().Rows(); ++row) {
+        for (int row = 1; row < window_->Results().RowsWithHeader(); ++row) {
             bytes += Decode::TextToGbk(window_->Results().Cell(row, Decode::kRecordColumn)) + "\r\n";
         }
         return bytes;
@@ -178,7 +178,7 @@ TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
         for (const auto& message : shown) {
             EXPECT_NE(message.text, QStringLiteral("数据已全部导出，是否查看文件！")) << name;
         }
-        EXPECT_EQ(window_->Results().Rows(), 4) << name;
+        EXPECT_EQ(window_->Results().RowsWithHeader(), 4) << name;
         EXPECT_TRUE(desktop_.shell.Opened().empty()) << name;
     }
 }

@@ -121,7 +121,7 @@ TEST_F(GridMenuTest, DeletingTheOnlyHitLeavesABlankRowAndNoMoreMenu) {
     RightClickRow(1);
     desktop_.messages.SetNextAnswer(MessageAnswer::Ok);
     Choose(GridMenu::kDelete);
-    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);
     for (int column = 0; column < MainWindow::ResultGrid::kColumns; ++column)
         EXPECT_TRUE(window_->Results().Cell(1, column).empty()) << column;
     EXPECT_EQ(Find<QLabel>("Label3")->text(), QStringLiteral("本次命中:1条  列表内共1条"));

@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, StartsAsDesigned) {
     EXPECT_EQ(Find<QPushButton>("Command4")->text(), QStringLiteral("导出(&O)"));
     EXPECT_EQ(Find<QPushButton>("Command3")->text(), QStringLiteral("关闭(&Q)"));
     EXPECT_EQ(Find<QLabel>("Label3")->text(), QString());
-    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);
     // The batch tab in its start state.
     EXPECT_EQ(Find<QPushButton>("CmdBat_0")->text(), QStringLiteral("加载ISBN"));
     EXPECT_FALSE(Find<QPushButton>("CmdBat_3")->isEnabled());
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
     window_->findChild<QLabel*>(QStringLiteral("Label3"))
         ->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // the default answer: Yes
-    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);
     EXPECT_EQ(window_->Results().Cell(1, 0), u"");
     EXPECT_EQ(Find<QLabel>("Label3")->text(), QString());
 }

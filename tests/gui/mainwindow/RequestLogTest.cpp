@@ -101,7 +101,7 @@ TEST_F(RequestLogTest, ScriptedSearchesAndBatchRunsSendTheRecordedRequests) {
     for (const QString& entry : Entries(1))
         actual += entry.toStdString() + "\n";
     actual += "# rows\n";
-    for (int row = 1; row < window_->Results().Rows(); ++row)
+    for (int row = 1; row < window_->Results().RowsWithHeader(); ++row)
         actual += QString::fromStdU16String(window_->Results().Cell(row, 0)).toStdString() + "\n";
     if (const char* out = std::getenv("BREVORA_WRITE_REQUEST_LOG"))
         std::ofstream(out, std::ios::binary) << actual;

@@ -13,12 +13,12 @@ Decode::ResultRow Row(const std::u16string& title) {
 
 TEST(ResultGrid, AppendFillsTheBlankFirstRowThenAddsRows) {
     MainWindow::ResultGrid grid;
-    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.RowsWithHeader(), 2);
     grid.Append(Row(u"A"));
-    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.RowsWithHeader(), 2);
     grid.Append(Row(u"B"));
     grid.Append(Row(u"C"));
-    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.RowsWithHeader(), 4);
     EXPECT_EQ(grid.Cell(1, 0), u"A");
     EXPECT_EQ(grid.Cell(3, 5), u"record C");
     EXPECT_EQ(grid.DataRowCount(), 3);
@@ -29,18 +29,18 @@ TEST(ResultGrid, RemovingTheOnlyDataRowFailsAndEmptyingKeepsIt) {
     grid.Append(Row(u"A"));
     EXPECT_THROW(grid.RemoveRow(1), std::logic_error);
     grid.EmptyFirstRow();
-    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.RowsWithHeader(), 2);
     EXPECT_EQ(grid.Cell(1, 0), u"");
 
     grid.Append(Row(u"B"));
     grid.Append(Row(u"C"));
     grid.Append(Row(u"D"));
     grid.RemoveRow(2);
-    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.RowsWithHeader(), 3);
     EXPECT_EQ(grid.Cell(2, 0), u"D");                  // the rows below move up
     EXPECT_THROW(grid.Cell(0, 0), std::out_of_range);  // the header is no data row
     grid.Clear();
-    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.RowsWithHeader(), 2);
     EXPECT_EQ(grid.Cell(1, 0), u"");
 }
 

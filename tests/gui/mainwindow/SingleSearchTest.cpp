@@ -57,7 +57,7 @@ class SingleSearchTest : public TestWindows::MainWindowFixture {
 
     std::vector<std::u16string> Titles() const {
         std::vector<std::u16string> titles;
-        for (int row = 1; row < window_->Results().Rows(); ++row)
+        for (int row = 1; row < window_->Results().RowsWithHeader(); ++row)
             titles.push_back(window_->Results().Cell(row, 0));
         return titles;
     }
@@ -76,7 +76,7 @@ std::unique_ptr<RecordService::Launcher> SingleSearchTest::service_;
 TEST_F(SingleSearchTest, HitsAccumulateAndTheStatusLineCountsThem) {
     limit_->setText(QStringLiteral("3"));
     SearchFor(QStringLiteral("学"), "Option2");
-    EXPECT_EQ(window_->Results().Rows(), 4);  // the empty first row was filled, two appended
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 4);  // the empty first row was filled, two appended
     EXPECT_EQ(status_->text(), QStringLiteral("本次命中:3条  列表内共3条"));
     EXPECT_TRUE(desktop_.messages.Shown().empty());
 
@@ -130,14 +130,14 @@ TEST_F(SingleSearchTest, StatusWordsAndEmptyAnswersShowTheirMessages) {
         EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("温馨提示")) << c.name;
         EXPECT_EQ(desktop_.messages.Shown()[0].text, c.message) << c.name;
         EXPECT_EQ(desktop_.messages.Shown()[0].icon, MessageIcon::Information) << c.name;
-        EXPECT_EQ(window_->Results().Rows(), 2) << c.name;
+        EXPECT_EQ(window_->Results().RowsWithHeader(), 2) << c.name;
         EXPECT_EQ(status_->text(), QString()) << c.name;
     }
     // An unrecognised body shows nothing and adds nothing.
     desktop_.messages.Forget();
     SearchFor(QStringLiteral("garbage"));
     EXPECT_TRUE(desktop_.messages.Shown().empty());
-    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);
 }
 
 TEST_F(SingleSearchTest, UnreachableServiceSaysTheSearchFailedNotThatNothingWasFound) {
@@ -149,7 +149,7 @@ TEST_F(SingleSearchTest, UnreachableServiceSaysTheSearchFailedNotThatNothingWasF
     EXPECT_EQ(desktop_.messages.Shown()[0].text, kFailed);
     EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("温馨提示"));
     EXPECT_EQ(desktop_.messages.Shown()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(window_->Results().Rows(), 2);  // the grid and the status line keep what they held
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);  // the grid and the status line keep what they held
     EXPECT_EQ(status_->text(), QStringLiteral("本次命中:1条  列表内共1条"));
     EXPECT_TRUE(query_->hasFocus());
 }
@@ -199,7 +199,7 @@ TEST_F(SingleSearchFilesTest, RecordsWithoutTitleAddNoRowsAndLeaveTheStatusLine)
     ServeOnly(untitled + untitled);
     status_->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     SearchFor(QStringLiteral("repeat"));
-    EXPECT_EQ(window_->Results().Rows(), 2);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 2);
     EXPECT_EQ(window_->Results().Cell(1, 0), u"");
     EXPECT_EQ(status_->text(), QStringLiteral("本次命中:1条  列表内共1条"));
     EXPECT_TRUE(desktop_.messages.Shown().empty());
@@ -228,7 +228,7 @@ TEST_F(SingleSearchTest, ClearAndCloseWaitWhileASearchIsUnderWay) {
     EXPECT_TRUE(triedDuringSearch);
     EXPECT_TRUE(window_->isVisible());
     EXPECT_TRUE(desktop_.messages.Shown().empty());  // neither the clear nor the exit question
-    EXPECT_EQ(window_->Results().Rows(), 400);
+    EXPECT_EQ(window_->Results().RowsWithHeader(), 400);
     EXPECT_EQ(status_->text(), QStringLiteral("本次命中:399条  列表内共399条"));
 }
 
