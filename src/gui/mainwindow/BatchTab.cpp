@@ -14,7 +14,6 @@
 #include "mainwindow/ResultPane.h"
 #include "marc/ResultRow.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -347,24 +346,13 @@ void BatchTab::BatchTick() {
             lists_[1]->ShowAdded();
             break;
         case Batch::StepResult::Kind::Hit:
-            WriteRows(std::move(step.rows));
+            pane_.WriteBatchRows(std::move(step.rows));
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.
     if (run_.Generation() != generation)
         return;
     ShowProgress();
-}
-
-void BatchTab::WriteRows(std::vector<Decode::ResultRow> rows) {
-    const ResultPane::BusyScope busy(pane_);
-    // Column 6 stays empty; after each record the window processes its events again and the newest row
-    // comes into view.
-    pane_.WriteRows(std::move(rows), /*keepSpareColumn=*/false, [this] {
-        QCoreApplication::processEvents();
-        pane_.ScrollToLast();
-    });
-    pane_.FlushDrawing();
 }
 
 }  // namespace MainWindow

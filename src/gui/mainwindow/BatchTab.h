@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -99,8 +98,6 @@ class BatchTab : public QObject {
     void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
     void CopyIsbnList(int index);
-    // Writes one hit's rows into the grid.
-    void WriteRows(std::vector<Decode::ResultRow> rows);
     // The progress texts for the run's position (tick step 5, items 2 to 6).
     void ShowProgress();
     void SetIdleButtons();

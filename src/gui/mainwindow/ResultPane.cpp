@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <utility>
+
 namespace MainWindow {
 
 ResultPane::ResultPane(Controls::FlexGrid* grid, QLabel* status, QObject* parent)
@@ -39,6 +41,32 @@ void ResultPane::ResumeDrawing() {
 void ResultPane::FlushDrawing() {
     statusPacer_->Flush();
     grid_->FlushRedraw();
+}
+
+int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows) {
+    return WriteRows(std::move(rows), /*batch=*/false);
+}
+
+int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows) {
+    const BusyScope busy(*this);
+    const int written = WriteRows(std::move(rows), /*batch=*/true);
+    FlushDrawing();
+    return written;
+}
+
+int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, bool batch) {
+    int written = 0;
+    for (Decode::ResultRow& row : rows) {
+        if (batch)
+            row[Decode::kSpareColumn].clear();
+        PlaceRow(std::move(row), written);
+        if (batch) {
+            QCoreApplication::processEvents();
+            ScrollToLast();
+        }
+        ResumeDrawing();
+    }
+    return written;
 }
 
 void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {

@@ -9,7 +9,6 @@
 #include <QObject>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 class QLabel;
@@ -60,14 +59,18 @@ class ResultPane : public QObject {
     // Makes the last row the top visible row.
     void ScrollToLast();
 
-    // Writes the rows that have a title, one by one, drawing held around each and the window's events
-    // processed after each is placed, the status line counting them. `afterRow` runs after each row (the
-    // batch processes events again and scrolls there). A step that fails (memory, mostly) is skipped; rows
-    // already written stay. Gives the rows written.
-    template <typename AfterRow>
-    int WriteRows(std::vector<Decode::ResultRow> rows, bool keepSpareColumn, AfterRow afterRow);
+    // The rows of a single search's answer: each row that has a title is written, one by one, drawing
+    // held around each and the window's events processed after each is placed, the status line counting
+    // them. A step that fails (memory, mostly) is skipped; rows already written stay. Gives the rows
+    // written.
+    int WriteSearchRows(std::vector<Decode::ResultRow> rows);
+    // The rows of one batch entry's hit, as WriteSearchRows writes them but with column 6 left empty, and
+    // after each row the window processes its events again and the newest row comes into view; the pane
+    // is busy meanwhile and paints what is left at the end.
+    int WriteBatchRows(std::vector<Decode::ResultRow> rows);
 
   private:
+    int WriteRows(std::vector<Decode::ResultRow> rows, bool batch);
     // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
     // the count of rows written grows when it had a title.
     void PlaceRow(Decode::ResultRow row, int& written);
@@ -78,18 +81,5 @@ class ResultPane : public QObject {
     Controls::RedrawPacer* statusPacer_;
     bool busy_ = false;
 };
-
-template <typename AfterRow>
-int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, bool keepSpareColumn, AfterRow afterRow) {
-    int written = 0;
-    for (Decode::ResultRow& row : rows) {
-        if (!keepSpareColumn)
-            row[Decode::kSpareColumn].clear();
-        PlaceRow(std::move(row), written);
-        afterRow();
-        ResumeDrawing();
-    }
-    return written;
-}
 
 }  // namespace MainWindow

@@ -133,7 +133,7 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
         } catch (const std::exception&) {
             rows.clear();  // no memory for the rows: none are written
         }
-        pane_.WriteRows(std::move(rows), /*keepSpareColumn=*/true, [] {});
+        pane_.WriteSearchRows(std::move(rows));
     }
     FinishSearch();
 }
