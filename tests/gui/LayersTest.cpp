@@ -42,10 +42,11 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "files", "service", "marc", "search", "batch"};
+    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "search", "batch"};
     // The windows reach the record service's exchange only through the search sources.
     std::set<std::string> searchOnly = core;
     searchOnly.erase("service");
+    searchOnly.erase("catalogue");
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
         return folders;
@@ -56,7 +57,8 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "files", "marc"}},
-        {"core/search", {"text", "service", "marc", "search"}},
+        {"core/catalogue", {"catalogue"}},
+        {"core/search", {"text", "service", "catalogue", "marc", "search"}},
         {"core/batch", {"text", "marc", "search", "batch"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},

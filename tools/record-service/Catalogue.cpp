@@ -11,31 +11,11 @@ namespace {
 // A UTF-8 record read with its own directory (counted in UTF-8 bytes) and written again with the
 // directory counted in GBK bytes. A record whose layout cannot be read is kept as its text.
 std::u16string RecountInGbk(std::string_view bytes) {
-    const std::size_t terminator = bytes.find('\x1E');
-    if (bytes.size() < Decode::kLeaderLength || terminator == std::string_view::npos ||
-        terminator < Decode::kLeaderLength ||
-        (terminator - Decode::kLeaderLength) % Decode::kEntryLength != 0) {
+    try {
+        return Decode::RecordInGbkCounts(bytes, Decode::FileEncoding::Utf8);
+    } catch (const Decode::RecordError&) {
         return Decode::BytesToText(bytes);
     }
-    std::vector<Decode::RecordField> fields;
-    const std::string_view directory =
-        bytes.substr(Decode::kLeaderLength, terminator - Decode::kLeaderLength);
-    for (std::size_t at = 0; at < directory.size(); at += Decode::kEntryLength) {
-        const std::string_view entry = directory.substr(at, Decode::kEntryLength);
-        if (!std::all_of(entry.begin() + 3, entry.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            return Decode::BytesToText(bytes);
-        }
-        const std::size_t length = std::stoul(std::string(entry.substr(3, 4)));
-        const std::size_t start = std::stoul(std::string(entry.substr(7, 5)));
-        const std::size_t from = std::min(terminator + 1 + start, bytes.size());
-        std::u16string text = Decode::BytesToText(bytes.substr(from, length));
-        if (!text.empty() && text.back() == u'\x1D')
-            text.pop_back();
-        if (!text.empty() && text.back() == Decode::kFieldTerminator)
-            text.pop_back();
-        fields.push_back({Decode::BytesToText(entry.substr(0, 3)), std::move(text)});
-    }
-    return Decode::ComposeRecord(Decode::BytesToText(bytes.substr(0, Decode::kLeaderLength)), fields);
 }
 
 std::u16string Lower(std::u16string_view text) {

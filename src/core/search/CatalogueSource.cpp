@@ -1,0 +1,138 @@
+#include "search/CatalogueSource.h"
+
+#include "marc/RecordError.h"
+#include "marc/RecordFile.h"
+#include "text/TextCodecs.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace Search {
+
+namespace {
+
+std::u16string Number(long long value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// What the common Bib-1 and SRU diagnostics mean, in Chinese; empty for one not listed.
+std::u16string_view DiagnosticMeaning(int code, bool sru) {
+    if (sru) {
+        switch (code) {
+            case 1: return u"服务器系统错误";
+            case 10: return u"检索式语法错误";
+            case 16: return u"不支持该检索点";
+            case 66: return u"不支持的记录格式";
+            default: return {};
+        }
+    }
+    switch (code) {
+        case 1: return u"服务器系统错误";
+        case 2: return u"服务器暂时出错";
+        case 3: return u"不支持该检索";
+        case 11: return u"检索词过长";
+        case 13: return u"检索词中有不支持的字符";
+        case 108: return u"检索式格式错误";
+        case 109: return u"数据库不可用";
+        case 114: return u"不支持该检索点（Use属性）";
+        case 117: return u"不支持该关系属性";
+        case 235: return u"数据库不存在";
+        case 236: return u"无权访问该数据库";
+        case 238: return u"记录格式不可用";
+        case 239: return u"不支持该记录格式";
+        case 1011: return u"需要登录：用户名或密码错误";
+        default: return {};
+    }
+}
+
+std::u16string_view FailureMeaning(int code) {
+    switch (code) {
+        case 10000: return u"无法连接";
+        case 10004: return u"连接中断";
+        case 10005: return u"服务器拒绝建立会话（可能需要用户名和密码）";
+        case 10007: return u"服务器在规定时间内没有应答";
+        case 10003: return u"无法读取服务器的应答";
+        default: return u"检索失败";
+    }
+}
+
+}  // namespace
+
+CatalogueSource::CatalogueSource(Catalogue::Target target) : connection_(std::move(target)) {}
+
+std::u16string CatalogueSource::Name() const {
+    return Decode::BytesToText(connection_.Of().name);
+}
+
+Catalogue::SearchKind CatalogueKind(SearchKind kind) {
+    switch (kind) {
+        case SearchKind::Title:
+            return Catalogue::SearchKind::Title;
+        case SearchKind::SeriesTitle:
+            return Catalogue::SearchKind::SeriesTitle;
+        case SearchKind::Isbn:
+            break;
+    }
+    return Catalogue::SearchKind::Isbn;
+}
+
+SearchOutcome CatalogueSource::Find(const Query& query) const {
+    const std::lock_guard lock(busy_);
+    const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
+    return CatalogueOutcome(
+        connection_.Search(CatalogueKind(query.kind), Decode::TextToUtf8(query.text), limit), connection_.Of());
+}
+
+std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_view name) {
+    const std::u16string who = u"检索目标“" + std::u16string(name) + u"”";
+    if (answer.status == Catalogue::Answer::Status::Failed)
+        return who + std::u16string(FailureMeaning(answer.code)) + u"（错误号" + Number(answer.code) + u"），请稍后重试或检查检索目标的设置。";
+    std::u16string text = who + u"报告错误（诊断号" + Number(answer.code) + u"）";
+    const std::u16string_view meaning = DiagnosticMeaning(answer.code, answer.sru);
+    text += meaning.empty() ? std::u16string(u"：") + Decode::BytesToText(answer.message)
+                            : std::u16string(u"：") + std::u16string(meaning);
+    if (!answer.addinfo.empty())
+        text += u"（" + Decode::BytesToText(answer.addinfo) + u"）";
+    return text + u"。";
+}
+
+SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue::Target& target) {
+    SearchOutcome outcome;
+    outcome.source = Decode::BytesToText(target.name);
+    switch (answer.status) {
+        case Catalogue::Answer::Status::Failed:
+            outcome.kind = OutcomeKind::Failed;
+            outcome.message = CatalogueMessage(answer, outcome.source);
+            outcome.detail = Decode::BytesToText(answer.message);
+            return outcome;
+        case Catalogue::Answer::Status::Diagnostic:
+            outcome.kind = OutcomeKind::Refused;
+            outcome.message = CatalogueMessage(answer, outcome.source);
+            outcome.stopMessage = outcome.message;
+            outcome.detail = Number(answer.code);
+            return outcome;
+        case Catalogue::Answer::Status::NoHits:
+            outcome.kind = OutcomeKind::NothingFound;
+            outcome.message = u"对不起,未命中任何数据!";
+            return outcome;
+        case Catalogue::Answer::Status::Records:
+            break;
+    }
+    outcome.kind = OutcomeKind::Records;
+    const Decode::FileEncoding encoding = answer.sru                                        ? Decode::FileEncoding::Utf8
+                                          : target.charset == Catalogue::Charset::Gbk       ? Decode::FileEncoding::Gbk
+                                          : target.charset == Catalogue::Charset::Marc8     ? Decode::FileEncoding::Marc8
+                                                                                            : Decode::FileEncoding::Utf8;
+    for (const std::string& bytes : answer.records) {
+        try {
+            outcome.records.push_back(Decode::RecordInGbkCounts(bytes, encoding));
+        } catch (const Decode::RecordError&) {
+            // a damaged record gives no row
+        }
+    }
+    return outcome;
+}
+
+}  // namespace Search

@@ -1,0 +1,37 @@
+// A public catalogue (Z39.50 or SRU) as a source of records: its answer's records become record strings
+// counted in GBK, as the record service's are, so that the grid, the viewer, the paste copies and every
+// export take them unchanged; its diagnostics are told in Chinese with their numbers.
+#pragma once
+
+#include "catalogue/CatalogueConnection.h"
+#include "search/Source.h"
+
+#include <mutex>
+#include <string>
+
+namespace Search {
+
+class CatalogueSource final : public Source {
+  public:
+    explicit CatalogueSource(Catalogue::Target target);
+
+    std::u16string Name() const override;
+    SearchOutcome Find(const Query& query) const override;
+
+    Catalogue::Connection& Connection() const { return connection_; }
+
+  private:
+    // The connection stays open from search to search; one search at a time uses it.
+    mutable std::mutex busy_;
+    mutable Catalogue::Connection connection_;
+};
+
+// What a catalogue's answer means as an outcome of the source named `name`.
+SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue::Target& target);
+
+// The Chinese message for a diagnostic or a failed exchange of `name`: "检索目标“name”…（诊断号 N）…".
+std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_view name);
+
+Catalogue::SearchKind CatalogueKind(SearchKind kind);
+
+}  // namespace Search

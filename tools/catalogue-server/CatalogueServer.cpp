@@ -1,0 +1,215 @@
+#include "CatalogueServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace CatalogueServer {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loopback port that was free a moment ago.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool Listening(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return open;
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// Runs a program in `folder` with its output appended to `log`; starts it only, when `wait` is false.
+pid_t Run(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& log,
+          const fs::path& output = {}, bool wait = true) {
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("cannot start " + arguments[0]);
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int out = output.empty() ? err : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (!wait)
+        return pid;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(arguments[0] + " failed: " + Read(log));
+    return pid;
+}
+
+// The retrievals of one listener: MARC records (as usmarc and as unimarc, the same stored record) in
+// `charset`, and MARCXML for SRU.
+std::string Retrievals(const char* charset) {
+    const std::string convert =
+        std::string(charset) == "utf-8"
+            ? std::string()
+            : std::string("<marc inputformat=\"marc\" outputformat=\"marc\" inputcharset=\"utf-8\" outputcharset=\"") +
+                  charset + "\"/>";
+    std::string xml = "    <retrievalinfo>\n";
+    for (const char* syntax : {"usmarc", "unimarc"}) {
+        xml += std::string("      <retrieval syntax=\"") + syntax + "\"><backend syntax=\"usmarc\" name=\"F\">" +
+               convert + "</backend></retrieval>\n";
+    }
+    xml += "      <retrieval syntax=\"xml\" name=\"marcxml\" identifier=\"info:srw/schema/1/marcxml-v1.1\">"
+           "<backend syntax=\"usmarc\" name=\"F\"><marc inputformat=\"marc\" outputformat=\"marcxml\" "
+           "inputcharset=\"utf-8\" outputcharset=\"utf-8\"/></backend></retrieval>\n";
+    return xml + "    </retrievalinfo>\n";
+}
+
+}  // namespace
+
+std::vector<CatalogueFile> ProjectCatalogue() {
+    const std::string fixtures = BREVORA_CATALOGUE_FIXTURES_DIR;
+    return {{fixtures + "/catalogue.iso", "GBK"},
+            {fixtures + "/public-cnmarc.iso", "GBK"},
+            {fixtures + "/public-marc21.mrc", "UTF-8"},
+            {fixtures + "/public-marc8.mrc", "MARC-8"}};
+}
+
+Launcher::Launcher(const std::vector<CatalogueFile>& files) {
+    char name[] = "/tmp/catalogue-server-XXXXXX";
+    if (!::mkdtemp(name))
+        throw std::runtime_error("cannot create the catalogue server's folder");
+    folder_ = name;
+    const fs::path folder = folder_;
+    const fs::path log = folder / "zebra.log";
+    try {
+        for (const char* sub : {"reg", "shadow", "lock", "tmp"})
+            fs::create_directory(folder / sub);
+        Write(folder / "zebra.cfg",
+              "profilePath: " + std::string(BREVORA_CATALOGUE_SERVER_DIR) + "/zebra:/usr/share/idzebra-2.0/tab\n"
+              "attset: bib1.att\n"
+              "recordType: grs.marcxml.brevora\n"
+              "register: " + (folder / "reg").string() + ":100M\n"
+              "shadow: " + (folder / "shadow").string() + ":100M\n"
+              "lockDir: " + (folder / "lock").string() + "\n"
+              "setTmpDir: " + (folder / "tmp").string() + "\n"
+              "keyTmpDir: " + (folder / "tmp").string() + "\n"
+              // Query terms are UTF-8 (without this Zebra reads them as ISO 8859-1).
+              "encoding: utf-8\n");
+        // CQL as YAZ maps it, and the Bath series title too.
+        Write(folder / "cql.properties",
+              Read("/usr/share/yaz/etc/pqf.properties") + "\nindex.bath.seriesTitle = 1=5\n");
+
+        Run({"zebraidx", "-c", "zebra.cfg", "init"}, folder, log);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            // Zebra reads UTF-8 records: each file is converted by YAZ first.
+            const fs::path utf8 = folder / ("records-" + std::to_string(i) + ".mrc");
+            Run({"yaz-marcdump", "-f", files[i].encoding, "-t", "UTF-8", "-o", "marc", files[i].path}, folder,
+                log, utf8);
+            Run({"zebraidx", "-c", "zebra.cfg", "update", utf8.string()}, folder, log);
+        }
+        Run({"zebraidx", "-c", "zebra.cfg", "commit"}, folder, log);
+
+        const char* charsets[] = {"utf-8", "gbk", "marc-8"};
+        std::string xml = "<yazgfs>\n";
+        for (int i = 0; i < 3; ++i) {
+            ports_[i] = FreePort();
+            xml += "  <listen id=\"l" + std::to_string(i) + "\">tcp:127.0.0.1:" + std::to_string(ports_[i]) +
+                   "</listen>\n";
+        }
+        for (int i = 0; i < 3; ++i) {
+            xml += "  <server id=\"s" + std::to_string(i) + "\" listenref=\"l" + std::to_string(i) + "\">\n"
+                   "    <config>zebra.cfg</config>\n"
+                   "    <cql2rpn>cql.properties</cql2rpn>\n" +
+                   Retrievals(charsets[i]) + "  </server>\n";
+        }
+        Write(folder / "yazgfs.xml", xml + "</yazgfs>\n");
+        pid_ = Run({"zebrasrv", "-f", "yazgfs.xml"}, folder, log, {}, /*wait=*/false);
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(Listening(ports_[0]) && Listening(ports_[1]) && Listening(ports_[2]))) {
+            if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) == pid_)
+                throw std::runtime_error("the catalogue server did not start: " + Read(log));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+Launcher::~Launcher() {
+    Stop();
+}
+
+void Launcher::Stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        folder_.clear();
+    }
+}
+
+int Launcher::Port(Charset charset) const {
+    return ports_[static_cast<int>(charset)];
+}
+
+std::string Launcher::Z3950(Charset charset) const {
+    return "127.0.0.1:" + std::to_string(Port(charset)) + "/Default";
+}
+
+std::string Launcher::Sru(Charset charset) const {
+    return "http://127.0.0.1:" + std::to_string(Port(charset)) + "/Default";
+}
+
+std::string Launcher::Log() const {
+    return Read(fs::path(folder_) / "zebra.log");
+}
+
+}  // namespace CatalogueServer

@@ -1,0 +1,49 @@
+// Starts a real Z39.50/SRU server (Zebra) on loopback for a test, a benchmark or the demo, holding the
+// project's made-up public catalogue, and stops it again. Zebra indexes the records in UTF-8; three
+// listeners send them in the three character sets such servers send: UTF-8, GBK and MARC-8. Each
+// listener answers Z39.50 and SRU (HTTP) on its port, database "Default".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace CatalogueServer {
+
+enum class Charset { Utf8, Gbk, Marc8 };
+
+struct CatalogueFile {
+    std::string path;
+    std::string encoding;  // as yaz-marcdump names it: "GBK", "UTF-8", "MARC-8"
+};
+
+// The tests' catalogue: tests/fixtures/catalogue.iso and the three public-* files.
+std::vector<CatalogueFile> ProjectCatalogue();
+
+class Launcher {
+  public:
+    // Indexes `files` in a fresh folder and starts zebrasrv; throws std::runtime_error with Zebra's log
+    // when it does not come up within ten seconds.
+    explicit Launcher(const std::vector<CatalogueFile>& files = ProjectCatalogue());
+    ~Launcher();
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    int Port(Charset charset) const;
+    // "127.0.0.1:PORT/Default": the Z39.50 target of that listener.
+    std::string Z3950(Charset charset) const;
+    // "http://127.0.0.1:PORT/Default": the SRU base address of that listener.
+    std::string Sru(Charset charset) const;
+    // The server's log so far.
+    std::string Log() const;
+
+  private:
+    void Stop();
+
+    std::string folder_;
+    pid_t pid_ = -1;
+    int ports_[3] = {0, 0, 0};
+};
+
+}  // namespace CatalogueServer
