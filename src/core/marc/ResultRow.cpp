@@ -4,6 +4,7 @@
 #include "marc/RecordError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -28,6 +29,22 @@ class CellReader {
     }
 
     const std::string& Failure() const { return failure_; }
+
+    // Whether the record is MARC 21: a 245 title and no 200 (UNIMARC's title). One that cannot say (its
+    // directory cannot be read) is read as CNMARC.
+    bool Marc21() const {
+        try {
+            bool title245 = false;
+            for (const std::uint64_t tag : record_.PackedTags()) {
+                if (tag == ParsedRecord::PackTag(u"200"))
+                    return false;
+                title245 = title245 || tag == ParsedRecord::PackTag(u"245");
+            }
+            return title245;
+        } catch (const RecordError&) {
+            return false;
+        }
+    }
 
   private:
     ParsedRecord record_;
@@ -63,25 +80,36 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
     ResultRow row;
 
     std::u16string& title = row[kTitleColumn];
-    title = v(u"200a");
-    AppendIfAny(title, u"/", v(u"200e"));
-    AppendIfAny(title, u":", v(u"200i"));
-    AppendIfAny(title, u"(", v(u"200h"), u")");
-    if (title.empty()) {
-        title = v(u"245a");
-    }
-
-    row[kStandardNumberColumn] = FirstOf(v, {u"010a", u"091a", u"011a", u"020a"});
-
     std::u16string& author = row[kAuthorColumn];
-    author = v(u"200f");
-    AppendIfAny(author, u"/", v(u"200g"));
-    if (author.empty()) {
-        author = v(u"245c");
-    }
+    if (v.Marc21()) {
+        // MARC 21 reads its own fields: title and remainder of title, the ISBN and its terms of
+        // availability, the main entry or else the statement of responsibility, the date of publication.
+        title = v(u"245a");
+        AppendIfAny(title, u" ", v(u"245b"));
+        row[kStandardNumberColumn] = v(u"020a");
+        author = FirstOf(v, {u"100a", u"110a", u"245c"});
+        row[kDateColumn] = FirstOf(v, {u"264c", u"260c"});
+        row[kPriceColumn] = v(u"020c");
+    } else {
+        title = v(u"200a");
+        AppendIfAny(title, u"/", v(u"200e"));
+        AppendIfAny(title, u":", v(u"200i"));
+        AppendIfAny(title, u"(", v(u"200h"), u")");
+        if (title.empty()) {
+            title = v(u"245a");
+        }
 
-    row[kDateColumn] = FirstOf(v, {u"210d", u"260c"});
-    row[kPriceColumn] = FirstOf(v, {u"010d", u"020c"});
+        row[kStandardNumberColumn] = FirstOf(v, {u"010a", u"091a", u"011a", u"020a"});
+
+        author = v(u"200f");
+        AppendIfAny(author, u"/", v(u"200g"));
+        if (author.empty()) {
+            author = v(u"245c");
+        }
+
+        row[kDateColumn] = FirstOf(v, {u"210d", u"260c"});
+        row[kPriceColumn] = FirstOf(v, {u"010d", u"020c"});
+    }
     row[kRecordColumn] =
         std::move(record);  // the lookups are done: the reader's view of it is not used again
 

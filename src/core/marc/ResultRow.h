@@ -1,4 +1,5 @@
-// The cells of one result grid row, read from a record with CNMARC fields first and MARC 21 fallbacks.
+// The cells of one result grid row: from a CNMARC record's fields (with MARC 21 fallbacks), or, for a
+// MARC 21 record (a 245 title and no 200), from its own fields.
 #pragma once
 
 #include "marc/RecordEncoding.h"

@@ -113,6 +113,54 @@ TEST(BuildResultRow, CellsComeFromCnmarcFieldsWithMarc21Fallbacks) {
     }
 }
 
+TEST(BuildResultRow, Marc21RecordsReadTheirOwnFields) {
+    const RowCase cases[] = {
+        {"TitleJoins245aAnd245b",
+         {{u"020", u"  " + Sub(u'a', u"9780198526636") + Sub(u'c', u"$48.00")},
+          {u"245", u"10" + Sub(u'a', u"Principles of cataloguing :") + Sub(u'b', u"a guide /") +
+                       Sub(u'c', u"Margaret R. Hale.")}},
+         u"Principles of cataloguing : a guide /",
+         u"9780198526636",
+         u"Margaret R. Hale.",
+         u"",
+         u"$48.00"},
+        {"MainEntryBeatsResponsibilityAnd264Beats260",
+         {{u"100", u"1 " + Sub(u'a', u"Hale, Margaret R.")},
+          {u"245", u"10" + Sub(u'a', u"Cataloguing /") + Sub(u'c', u"Margaret R. Hale.")},
+          {u"260", u"  " + Sub(u'c', u"1999.")},
+          {u"264", u" 1" + Sub(u'a', u"Oxford :") + Sub(u'c', u"2021.")}},
+         u"Cataloguing /",
+         u"",
+         u"Hale, Margaret R.",
+         u"2021.",
+         u""},
+        {"CorporateMainEntry",
+         {{u"110", u"2 " + Sub(u'a', u"Library of Congress.")}, {u"245", u"10" + Sub(u'a', u"Rules")}},
+         u"Rules",
+         u"",
+         u"Library of Congress.",
+         u"",
+         u""},
+        // 010 is the LCCN in MARC 21, never an ISBN.
+        {"LccnIsNoIsbn",
+         {{u"010", u"  " + Sub(u'a', u"  2001012345")}, {u"245", u"10" + Sub(u'a', u"Rules")}},
+         u"Rules",
+         u"",
+         u"",
+         u"",
+         u""},
+    };
+    for (const RowCase& c : cases) {
+        const std::u16string record = BuildRecord(c.fields, u"00000cam a2200000 a 4500");
+        const Decode::ResultRow row = Decode::BuildResultRow(record);
+        EXPECT_EQ(row[Decode::kTitleColumn], c.title) << c.name << ": " << Utf8(row[0]);
+        EXPECT_EQ(row[Decode::kStandardNumberColumn], c.number) << c.name;
+        EXPECT_EQ(row[Decode::kAuthorColumn], c.author) << c.name;
+        EXPECT_EQ(row[Decode::kDateColumn], c.date) << c.name;
+        EXPECT_EQ(row[Decode::kPriceColumn], c.price) << c.name;
+    }
+}
+
 TEST(BuildResultRow, UnreadableRecordKeepsOnlyTheRecordCellAndReportsWhy) {
     const std::u16string record = u"00024nam0 2200025   450 ";
     std::string failure;
