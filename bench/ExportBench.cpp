@@ -50,7 +50,7 @@ fs::path Scratch(const char* name) {
 // same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8.
 void Export(int type, const std::string& path, const Rows& rows) {
     Decode::ExportNotes notes;
-    Decode::WriteExport(path, *Decode::DialogFormat(type), rows.views, notes);
+    Decode::WriteExport(path, *Decode::DialogFormat(type), rows.views, {}, notes);
 }
 
 // A benchmark run once for each type Export writes, timed in milliseconds of wall time.

@@ -143,10 +143,11 @@ Launcher::Launcher(const std::vector<CatalogueFile>& files) {
 
         Run({"zebraidx", "-c", "zebra.cfg", "init"}, folder, log);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            // Zebra reads UTF-8 records: each file is converted by YAZ first.
+            // Zebra reads UTF-8 records: each file is converted by YAZ first. Leader/09 stays blank, as
+            // the listeners that convert to GBK and MARC-8 send it (YAZ does not change it on the way).
             const fs::path utf8 = folder / ("records-" + std::to_string(i) + ".mrc");
-            Run({"yaz-marcdump", "-f", files[i].encoding, "-t", "UTF-8", "-o", "marc", files[i].path}, folder,
-                log, utf8);
+            Run({"yaz-marcdump", "-f", files[i].encoding, "-t", "UTF-8", "-o", "marc", "-l", "9=32", files[i].path},
+                folder, log, utf8);
             Run({"zebraidx", "-c", "zebra.cfg", "update", utf8.string()}, folder, log);
         }
         Run({"zebraidx", "-c", "zebra.cfg", "commit"}, folder, log);

@@ -121,7 +121,8 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::Records:
-            result.rows = Decode::BuildResultRows(outcome.records);
+            result.rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+            result.counts = outcome.counts;
             if (Decode::AnyTitled(result.rows)) {
                 result.kind = StepResult::Kind::Hit;
             } else {

@@ -44,6 +44,7 @@ struct StepResult {
     };
     Kind kind = Kind::Ignored;
     std::vector<Decode::ResultRow> rows;  // a hit's rows in answer order (untitled ones included)
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;  // what their records' numbers count in
     std::u16string message;               // for a stop, what the run says as it stops
 };
 

@@ -3,6 +3,7 @@
 #include "marc/MarcExport.h"
 #include "marc/MarcXml.h"
 #include "marc/PasteFormats.h"
+#include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
@@ -15,9 +16,20 @@ namespace Decode {
 
 namespace {
 
-// The grid's own export line: the record's GBK bytes, then CR LF.
-void RenderLine(std::u16string_view record, RecordEncoding, std::string& out, ExportNotes&) {
-    AppendExportLine(record, out);
+// The grid's own export line: the record's GBK bytes, then CR LF. A record counted in another encoding
+// is counted in GBK first, so that the line reads as the record service's records do.
+void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    if (counts == RecordEncoding::Gbk || record.empty()) {
+        AppendExportLine(record, out);
+        return;
+    }
+    std::u16string recounted;
+    try {
+        recounted = RecordCountedIn(record, counts, RecordEncoding::Gbk);
+    } catch (const RecordError&) {
+        recounted = record;  // a directory that cannot be read: the record as it is
+    }
+    AppendExportLine(recounted, out);
 }
 
 void RenderStandard(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
@@ -127,13 +139,14 @@ const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output) {
 }
 
 ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                          ExportNotes& notes) {
+                          const std::vector<RecordEncoding>& counts, ExportNotes& notes) {
     notes = {};
     return RecordPieces(
-        records,
-        [&format, &notes](std::u16string_view record, std::string& out) {
+        records.size(),
+        [&format, &records, &counts, &notes](std::size_t index, std::string& out) {
             try {
-                format.render(record, RecordEncoding::Gbk, out, notes);
+                format.render(records[index], index < counts.size() ? counts[index] : RecordEncoding::Gbk, out,
+                              notes);
             } catch (const RecordError&) {
                 ++notes.skipped;
             }
@@ -142,11 +155,11 @@ ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16
 }
 
 void WriteExport(const std::string& path, const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                 ExportNotes& notes) {
+                 const std::vector<RecordEncoding>& counts, ExportNotes& notes) {
     if (format.replaces)
-        ReplaceExportPieces(path, FormatPieces(format, records, notes));
+        ReplaceExportPieces(path, FormatPieces(format, records, counts, notes));
     else
-        AppendExportPieces(path, FormatPieces(format, records, notes));
+        AppendExportPieces(path, FormatPieces(format, records, counts, notes));
 }
 
 }  // namespace Decode

@@ -48,12 +48,13 @@ const ExportFormat* DialogFormat(int index);
 // row of that name whose records have no encoding to choose; null for none.
 const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output);
 
-// The export of `records` (which must outlive the pieces) in `format`: a record that cannot be read is
-// left out and counted in `notes` (which must outlive them too).
+// The export of `records` (which must outlive the pieces) in `format`, record i counted in `counts[i]`
+// (GBK where `counts` is shorter): a record that cannot be read is left out and counted in `notes`
+// (which must outlive the pieces too, as `counts` must).
 ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                          ExportNotes& notes);
+                          const std::vector<RecordEncoding>& counts, ExportNotes& notes);
 // Writes that export to the file at `path`, appended or replacing it as the format says.
 void WriteExport(const std::string& path, const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                 ExportNotes& notes);
+                 const std::vector<RecordEncoding>& counts, ExportNotes& notes);
 
 }  // namespace Decode

@@ -4,10 +4,9 @@
 
 namespace Decode {
 
-ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
-                          std::function<void(std::u16string_view, std::string&)> render, std::string head,
-                          std::string tail) {
-    return [&records, render = std::move(render), head = std::move(head), tail = std::move(tail),
+ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std::string&)> render,
+                          std::string head, std::string tail) {
+    return [count, render = std::move(render), head = std::move(head), tail = std::move(tail),
             next = std::size_t{0}, started = false, ended = false](std::string& out) mutable {
         if (ended)
             return false;
@@ -15,9 +14,9 @@ ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
             out += head;
             started = true;
         }
-        while (next < records.size() && out.size() < kExportPieceBytes)
-            render(records[next++], out);
-        if (next == records.size()) {
+        while (next < count && out.size() < kExportPieceBytes)
+            render(next++, out);
+        if (next == count) {
             out += tail;
             ended = true;
         }
@@ -38,7 +37,9 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records) {
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
-    AppendExportPieces(path, RecordPieces(records, AppendExportLine));
+    AppendExportPieces(path, RecordPieces(records.size(), [&records](std::size_t index, std::string& out) {
+                           AppendExportLine(records[index], out);
+                       }));
 }
 
 }  // namespace Decode

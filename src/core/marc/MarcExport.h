@@ -12,10 +12,9 @@
 
 namespace Decode {
 
-// The pieces of `records` (which must outlive them), each appended to a piece by `render`, with `head`
-// before the first record and `tail` after the last. A `render` that throws ends the export.
-ExportPieces RecordPieces(const std::vector<std::u16string_view>& records,
-                          std::function<void(std::u16string_view, std::string&)> render,
+// The pieces of `count` records, record `index` appended to a piece by `render(index, piece)`, with
+// `head` before the first record and `tail` after the last. A `render` that throws ends the export.
+ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std::string&)> render,
                           std::string head = {}, std::string tail = {});
 
 // One record as the export writes it: its GBK bytes ("?" for what GBK cannot hold), then CR LF.

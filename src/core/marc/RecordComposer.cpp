@@ -4,6 +4,7 @@
 #include "text/TextCodecs.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace Decode {
@@ -41,6 +42,22 @@ std::u16string ComposeRecord(std::u16string_view leader, const std::vector<Recor
     head.replace(0, 5, Digits(base + bytes + 1, 5));
     head.replace(12, 5, Digits(base, 5));
     return head + directory + kFieldTerminator + data + u'\x1D';
+}
+
+std::u16string RecordCountedIn(std::u16string_view record, RecordEncoding from, RecordEncoding to) {
+    if (from == to)
+        return std::u16string(record);
+    const ParsedRecord parsed(record, from);
+    std::vector<RecordField> fields;
+    const std::size_t entries = parsed.DirectoryLength() / kEntryLength;
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::optional<std::u16string_view> own = parsed.TextOf(index);
+        std::u16string text = own ? std::u16string(*own) : parsed.FieldAt(index).text;
+        while (!text.empty() && (text.back() == kFieldTerminator || text.back() == u'\x1D'))
+            text.pop_back();
+        fields.push_back({std::u16string(parsed.EntryTag(index)), std::move(text)});
+    }
+    return ComposeRecord(record.substr(0, kLeaderLength), fields, to);
 }
 
 }  // namespace Decode

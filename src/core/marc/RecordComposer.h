@@ -20,4 +20,9 @@ struct RecordField {
 std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
                              RecordEncoding counts = RecordEncoding::Gbk);
 
+// The same record with its numbers counted in `to` instead of `from`: every field's own text, the
+// directory and the leader's length and base address counted anew. Throws RecordError when its directory
+// cannot be read.
+std::u16string RecordCountedIn(std::u16string_view record, RecordEncoding from, RecordEncoding to);
+
 }  // namespace Decode

@@ -121,13 +121,16 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
             break;
     }
     outcome.kind = OutcomeKind::Records;
-    const Decode::FileEncoding encoding = answer.sru                                        ? Decode::FileEncoding::Utf8
-                                          : target.charset == Catalogue::Charset::Gbk       ? Decode::FileEncoding::Gbk
-                                          : target.charset == Catalogue::Charset::Marc8     ? Decode::FileEncoding::Marc8
-                                                                                            : Decode::FileEncoding::Utf8;
+    // GBK records keep their numbers counted in GBK, as the record service's; UTF-8 and MARC-8 ones are
+    // counted in UTF-8, so that no character is lost to GBK on the way to the grid.
+    const Decode::FileEncoding encoding = answer.sru                                    ? Decode::FileEncoding::Utf8
+                                          : target.charset == Catalogue::Charset::Gbk   ? Decode::FileEncoding::Gbk
+                                          : target.charset == Catalogue::Charset::Marc8 ? Decode::FileEncoding::Marc8
+                                                                                        : Decode::FileEncoding::Utf8;
+    outcome.counts = Decode::CountsOf(encoding);
     for (const std::string& bytes : answer.records) {
         try {
-            outcome.records.push_back(Decode::RecordInGbkCounts(bytes, encoding));
+            outcome.records.push_back(Decode::RecordFileText(bytes, encoding));
         } catch (const Decode::RecordError&) {
             // a damaged record gives no row
         }

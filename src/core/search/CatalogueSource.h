@@ -1,6 +1,7 @@
 // A public catalogue (Z39.50 or SRU) as a source of records: its answer's records become record strings
-// counted in GBK, as the record service's are, so that the grid, the viewer, the paste copies and every
-// export take them unchanged; its diagnostics are told in Chinese with their numbers.
+// whose numbers count bytes in their own encoding (GBK from a GBK target, UTF-8 otherwise, MARC-8 read
+// into UTF-8), which the grid keeps with each row for the viewer, the paste copies and every export; its
+// diagnostics are told in Chinese with their numbers.
 #pragma once
 
 #include "catalogue/CatalogueConnection.h"

@@ -2,6 +2,8 @@
 // there are none. Windows and the batch run see only these, never a source's own wire format.
 #pragma once
 
+#include "marc/RecordEncoding.h"
+
 #include <string>
 #include <vector>
 
@@ -30,8 +32,9 @@ struct SearchOutcome {
     std::u16string stopMessage;
     // For a refusal, the source's own word ("err1"); for a failure, the reason (never holding a secret).
     std::u16string detail;
-    // The record strings in answer order.
+    // The record strings in answer order, their numbers counting bytes in `counts`.
     std::vector<std::u16string> records;
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     // The source that answered, as the cataloguer knows it.
     std::u16string source;
 };

@@ -346,7 +346,7 @@ void BatchTab::BatchTick() {
             lists_[1]->ShowAdded();
             break;
         case Batch::StepResult::Kind::Hit:
-            pane_.WriteBatchRows(std::move(step.rows));
+            pane_.WriteBatchRows(std::move(step.rows), step.counts);
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.

@@ -59,14 +59,18 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
         std::vector<std::u16string_view> records;
+        std::vector<Decode::RecordEncoding> counts;
         records.reserve(static_cast<std::size_t>(results.DataRowCount()));
+        counts.reserve(static_cast<std::size_t>(results.DataRowCount()));
         for (int row = 1; row < results.RowsWithHeader(); ++row) {
             const std::u16string_view record = results.Cell(row, Decode::kRecordColumn);
             // A row without a record is an empty line in the description's types and nothing in the others.
-            if (format->keepsEmptyRecords || !record.empty())
+            if (format->keepsEmptyRecords || !record.empty()) {
                 records.push_back(record);
+                counts.push_back(results.RecordCounts(row));
+            }
         }
-        Decode::WriteExport(QFile::encodeName(path).toStdString(), *format, records, notes);
+        Decode::WriteExport(QFile::encodeName(path).toStdString(), *format, records, counts, notes);
     } catch (const Decode::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),

@@ -189,7 +189,7 @@ void FroMain::OpenViewer() {
         return;  // the blank row, or a row without record
     std::u16string text;
     try {
-        text = Decode::MarcToDisplayText(record);
+        text = Decode::MarcToDisplayText(record, results.RecordCounts(row));
     } catch (const std::exception&) {
         // A record the display cannot render (or no memory to render it in) opens an empty viewer.
         text.clear();

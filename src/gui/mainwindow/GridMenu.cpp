@@ -106,8 +106,9 @@ void GridMenu::Copy(int row, bool danchen) {
     const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
     std::u16string text;
     try {
-        text = danchen ? Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record))
-                       : Decode::MarcToJinpanPaste(record);
+        const Decode::RecordEncoding counts = results.RecordCounts(row);
+        text = danchen ? Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, counts))
+                       : Decode::MarcToJinpanPaste(record, counts);
     } catch (const std::exception&) {
         // A record that cannot be rendered gives no text. The clipboard gets the empty text rather than
         // keeping what it held, which a paste would otherwise take for this record.

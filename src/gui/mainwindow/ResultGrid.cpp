@@ -20,7 +20,7 @@ QVariant ResultGrid::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         const std::u16string& text =
-            rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+            rows_[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())];
         if (role == Qt::ToolTipRole &&
             (text.empty() || index.column() >= static_cast<int>(Decode::kRecordColumn)))
             return {};
@@ -50,16 +50,20 @@ std::size_t ResultGrid::Index(int row) const {
 const std::u16string& ResultGrid::Cell(int row, int column) const {
     if (column < 0 || column >= kColumns)
         throw std::out_of_range("no such column in the result grid");
-    return rows_[Index(row)][static_cast<std::size_t>(column)];
+    return rows_[Index(row)].cells[static_cast<std::size_t>(column)];
 }
 
 const Decode::ResultRow& ResultGrid::RowAt(int row) const {
-    return rows_[Index(row)];
+    return rows_[Index(row)].cells;
+}
+
+Decode::RecordEncoding ResultGrid::RecordCounts(int row) const {
+    return rows_[Index(row)].counts;
 }
 
 void ResultGrid::Clear() {
     beginResetModel();
-    rows_.assign(1, Decode::ResultRow{});
+    rows_.assign(1, StoredRow{});
     endResetModel();
 }
 
@@ -70,15 +74,15 @@ void ResultGrid::AddBlankRow() {
     endInsertRows();
 }
 
-void ResultGrid::WriteRow(int row, Decode::ResultRow cells) {
-    rows_[Index(row)] = std::move(cells);
+void ResultGrid::WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts) {
+    rows_[Index(row)] = {std::move(cells), counts};
     emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
 }
 
-void ResultGrid::Append(Decode::ResultRow cells) {
-    if (!rows_.front()[Decode::kTitleColumn].empty())
+void ResultGrid::Append(Decode::ResultRow cells, Decode::RecordEncoding counts) {
+    if (!rows_.front().cells[Decode::kTitleColumn].empty())
         AddBlankRow();
-    WriteRow(DataRowCount(), std::move(cells));
+    WriteRow(DataRowCount(), std::move(cells), counts);
 }
 
 void ResultGrid::RemoveRow(int row) {

@@ -35,15 +35,18 @@ class ResultGrid : public QAbstractTableModel {
     int DataRowCount() const { return static_cast<int>(rows_.size()); }
     const std::u16string& Cell(int row, int column) const;
     const Decode::ResultRow& RowAt(int row) const;
+    // The encoding the numbers of the row's record count bytes in: GBK for the record service's records,
+    // UTF-8 for most public catalogues'.
+    Decode::RecordEncoding RecordCounts(int row) const;
 
     // Row count 2: the header and one empty row.
     void Clear();
     // One empty row at the end.
     void AddBlankRow();
-    // Writes all seven cells of a row.
-    void WriteRow(int row, Decode::ResultRow cells);
+    // Writes all seven cells of a row, its record counted in `counts`.
+    void WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk);
     // If row 1 holds a title, adds an empty row at the end; then writes the cells into the last row.
-    void Append(Decode::ResultRow cells);
+    void Append(Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk);
     // Removes a data row; the rows below move up. Throws std::logic_error for the only data row.
     void RemoveRow(int row);
     // Empties the seven cells of row 1, keeping the row.
@@ -55,7 +58,11 @@ class ResultGrid : public QAbstractTableModel {
   private:
     std::size_t Index(int row) const;
 
-    std::vector<Decode::ResultRow> rows_;
+    struct StoredRow {
+        Decode::ResultRow cells;
+        Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+    };
+    std::vector<StoredRow> rows_;
 };
 
 }  // namespace MainWindow

@@ -43,23 +43,23 @@ void ResultPane::FlushDrawing() {
     grid_->FlushRedraw();
 }
 
-int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows) {
-    return WriteRows(std::move(rows), /*batch=*/false);
+int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts) {
+    return WriteRows(std::move(rows), counts, /*batch=*/false);
 }
 
-int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows) {
+int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts) {
     const BusyScope busy(*this);
-    const int written = WriteRows(std::move(rows), /*batch=*/true);
+    const int written = WriteRows(std::move(rows), counts, /*batch=*/true);
     FlushDrawing();
     return written;
 }
 
-int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, bool batch) {
+int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, bool batch) {
     int written = 0;
     for (Decode::ResultRow& row : rows) {
         if (batch)
             row[Decode::kSpareColumn].clear();
-        PlaceRow(std::move(row), written);
+        PlaceRow(std::move(row), counts, written);
         if (batch) {
             QCoreApplication::processEvents();
             ScrollToLast();
@@ -69,7 +69,7 @@ int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, bool batch) {
     return written;
 }
 
-void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
+void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, int& written) {
     const bool titled = !row[Decode::kTitleColumn].empty();
     SuspendDrawing();
     // A row is counted only once it is written; a blank row that cannot be added leaves the record out
@@ -85,7 +85,7 @@ void ResultPane::PlaceRow(Decode::ResultRow row, int& written) {
     if (!titled || !placed)
         return;
     try {
-        results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row));
+        results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row), counts);
     } catch (const std::exception&) {
         return;
     }

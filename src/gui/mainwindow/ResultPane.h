@@ -63,17 +63,18 @@ class ResultPane : public QObject {
     // held around each and the window's events processed after each is placed, the status line counting
     // them. A step that fails (memory, mostly) is skipped; rows already written stay. Gives the rows
     // written.
-    int WriteSearchRows(std::vector<Decode::ResultRow> rows);
+    // `counts` is the encoding the records' numbers count in.
+    int WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts);
     // The rows of one batch entry's hit, as WriteSearchRows writes them but with column 6 left empty, and
     // after each row the window processes its events again and the newest row comes into view; the pane
     // is busy meanwhile and paints what is left at the end.
-    int WriteBatchRows(std::vector<Decode::ResultRow> rows);
+    int WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts);
 
   private:
-    int WriteRows(std::vector<Decode::ResultRow> rows, bool batch);
+    int WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, bool batch);
     // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
     // the count of rows written grows when it had a title.
-    void PlaceRow(Decode::ResultRow row, int& written);
+    void PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, int& written);
 
     ResultGrid* results_;
     Controls::FlexGrid* grid_;

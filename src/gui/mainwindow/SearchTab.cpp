@@ -129,11 +129,11 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
         // meanwhile).
         std::vector<Decode::ResultRow> rows;
         try {
-            rows = Decode::BuildResultRows(outcome.records);
+            rows = Decode::BuildResultRows(outcome.records, outcome.counts);
         } catch (const std::exception&) {
             rows.clear();  // no memory for the rows: none are written
         }
-        pane_.WriteSearchRows(std::move(rows));
+        pane_.WriteSearchRows(std::move(rows), outcome.counts);
     }
     FinishSearch();
 }

@@ -1,6 +1,8 @@
 // The table of export formats: the save dialog's types in their order, brevora-marc's words, and one
 // export written through a row as the row says (appended or replaced, empty rows kept or not).
 #include "marc/ExportFormats.h"
+#include "marc/MarcExport.h"
+#include "marc/RecordComposer.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +43,39 @@ TEST(ExportFormats, AnExportAppendsOrReplacesAsItsRowSaysAndCountsWhatItLeftOut)
     Decode::ExportNotes notes;
 
     const std::string lines = (dir / "out.ISO").string();
-    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, notes);
-    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, notes);
+    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
+    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
     const std::string once = Decode::ExportBytes(records);
     EXPECT_EQ(TestRecords::ReadFileBytes(lines), once + once);  // appended, every record as a line
     EXPECT_EQ(notes.skipped, 0u);
 
     const std::string xml = (dir / "out.xml").string();
-    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, notes);
-    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, notes);
+    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
+    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
     const std::string document = TestRecords::ReadFileBytes(xml);
     EXPECT_EQ(document.find("<collection"), document.rfind("<collection"));  // replaced: one document
     EXPECT_EQ(notes.skipped, 1u);  // the damaged record left out
+}
+
+TEST(ExportFormats, ARecordCountedInUtf8IsCountedInGbkOnTheGridsLineAndReadAsItIsByTheOthers) {
+    TestRecords::ScratchDir dir;
+    const std::vector<Decode::RecordField> fields = {{u"001", u"BRV1"},
+                                                     {u"200", u"1 " + TestRecords::Sub(u'a', u"数据结构")}};
+    const std::u16string utf8 = Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, RecordEncoding::Utf8);
+    const std::u16string gbk = Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, RecordEncoding::Gbk);
+    ASSERT_NE(utf8, gbk);  // the numbers differ
+    EXPECT_EQ(Decode::RecordCountedIn(utf8, RecordEncoding::Utf8, RecordEncoding::Gbk), gbk);
+    Decode::ExportNotes notes;
+    const std::string lines = (dir / "out.ISO").string();
+    Decode::WriteExport(lines, *Decode::DialogFormat(0), {utf8}, {RecordEncoding::Utf8}, notes);
+    EXPECT_EQ(TestRecords::ReadFileBytes(lines), Decode::ExportBytes({gbk}));
+    // The standard types read it by its own numbers: the same file as from the GBK-counted record.
+    const std::string a = (dir / "a.mrc").string();
+    const std::string b = (dir / "b.mrc").string();
+    Decode::WriteExport(a, *Decode::DialogFormat(2), {utf8}, {RecordEncoding::Utf8}, notes);
+    Decode::WriteExport(b, *Decode::DialogFormat(2), {gbk}, {}, notes);
+    EXPECT_EQ(TestRecords::ReadFileBytes(a), TestRecords::ReadFileBytes(b));
+    EXPECT_EQ(notes.skipped, 0u);
 }
 
 }  // namespace

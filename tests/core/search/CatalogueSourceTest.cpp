@@ -80,7 +80,7 @@ class CatalogueSourceTest : public ::testing::Test {
 
     // The rows of the outcome's records, as the grid shows them.
     static std::vector<Decode::ResultRow> Rows(const Search::SearchOutcome& outcome) {
-        return Decode::BuildResultRows(outcome.records);
+        return Decode::BuildResultRows(outcome.records, outcome.counts);
     }
 
     // The row of the record service's own record with this ISBN in catalogue.iso.
@@ -126,6 +126,145 @@ TEST_F(CatalogueSourceTest, EachKindOverZ3950AndSruGivesTheRowsOfTheServicesOwnR
             EXPECT_EQ(actual, expected) << target.host << " " << TestRecords::Utf8(c.text);
         }
     }
+}
+
+TEST_F(CatalogueSourceTest, MarcTwentyOneRecordsInUtf8AndMarc8GiveTheirOwnRows) {
+    // The UTF-8 listener sends the MARC 21 record as it is; the MARC-8 listener sends it in MARC-8.
+    for (const Charset charset : {Charset::Utf8, Charset::Marc8}) {
+        const Search::SearchOutcome outcome =
+            Find(Z3950(charset, Catalogue::Syntax::Marc21), SearchKind::Isbn, u"9780262046305");
+        ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
+        const auto rows = Rows(outcome);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Metadata for digital collections /");
+        EXPECT_EQ(rows[0][Decode::kAuthorColumn], u"Søren Ørsted Nielsen");
+        EXPECT_EQ(rows[0][Decode::kPriceColumn], u"$60.00");
+    }
+    const Search::SearchOutcome french =
+        Find(Z3950(Charset::Marc8, Catalogue::Syntax::Marc21), SearchKind::Title, u"roman");
+    ASSERT_EQ(french.kind, OutcomeKind::Records);
+    // MARC-8 writes the accent as a combining mark: the record keeps it so (decomposed, as MARC 21's
+    // UTF-8 records are).
+    EXPECT_EQ(Rows(french).at(0)[Decode::kTitleColumn], u"E\u0301tudes sur le roman /");
+}
+
+TEST_F(CatalogueSourceTest, NoHitsIsNothingFoundAndAnUnknownDatabaseIsADiagnosticWithItsNumber) {
+    const Search::SearchOutcome none = Find(Z3950(Charset::Utf8), SearchKind::Isbn, u"9780000000002");
+    EXPECT_EQ(none.kind, OutcomeKind::NothingFound);
+    EXPECT_TRUE(none.records.empty());
+
+    Catalogue::Target target = Z3950(Charset::Utf8);
+    target.database = "Nonexistent";
+    const Search::SearchOutcome refused = Find(target, SearchKind::Title, u"计算机网络原理");
+    EXPECT_EQ(refused.kind, OutcomeKind::Refused);
+    EXPECT_NE(refused.message.find(u"检索目标“测试目录”报告错误（诊断号" + refused.detail + u"）"), std::u16string::npos)
+        << TestRecords::Utf8(refused.message);
+    EXPECT_TRUE(refused.detail == u"109" || refused.detail == u"235") << TestRecords::Utf8(refused.detail);
+}
+
+TEST_F(CatalogueSourceTest, TheSameConnectionServesOneSearchAfterAnother) {
+    const Search::CatalogueSource source(Z3950(Charset::Gbk));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(source.Find({SearchKind::Title, u"计算机网络原理", 10}).kind, OutcomeKind::Records) << i;
+        EXPECT_EQ(source.Find({SearchKind::Isbn, u"9780000000002", 10}).kind, OutcomeKind::NothingFound) << i;
+    }
+}
+
+// A target that refuses the connection, and one that accepts it and never answers: each ends within
+// its time-out with a Chinese message, as an exchange that failed.
+TEST(CatalogueFaults, RefusedAndSilentTargetsFailWithinTheirTimeOut) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    struct Case {
+        const char* name;
+        int port;
+        std::u16string_view meaning;
+    };
+    const Case cases[] = {
+        {"Refused", TestLoopback::ClosedPort(), u"无法连接"},
+        {"Silent", silent.Port(), u"服务器在规定时间内没有应答"},
+    };
+    for (const Case& c : cases) {
+        Catalogue::Target target;
+        target.name = "慢目录";
+        target.host = "127.0.0.1";
+        target.port = c.port;
+        target.database = "Default";
+        target.timeoutSeconds = 1;
+        const auto started = std::chrono::steady_clock::now();
+        const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find({SearchKind::Isbn, u"9787111079194", 10});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+        EXPECT_EQ(outcome.kind, OutcomeKind::Failed) << c.name;
+        EXPECT_NE(outcome.message.find(c.meaning), std::u16string::npos) << c.name << TestRecords::Utf8(outcome.message);
+        EXPECT_NE(outcome.message.find(u"检索目标“慢目录”"), std::u16string::npos) << c.name;
+    }
+}
+
+// An SRU server of our own: a diagnostic, and a record that is no MARCXML beside a good one.
+class SruServer {
+  public:
+    explicit SruServer(std::string body) {
+        server_.Get("/db", [body](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, "text/xml");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~SruServer() {
+        server_.stop();
+        thread_.join();
+    }
+    Catalogue::Target Target() const {
+        Catalogue::Target target;
+        target.name = "SRU";
+        target.host = "http://127.0.0.1:" + std::to_string(port_) + "/db";
+        target.timeoutSeconds = 2;
+        return target;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::string SruResponse(int count, const std::string& records, const std::string& diagnostics = {}) {
+    return "<?xml version=\"1.0\"?><zs:searchRetrieveResponse xmlns:zs=\"http://www.loc.gov/zing/srw/\">"
+           "<zs:version>1.2</zs:version><zs:numberOfRecords>" + std::to_string(count) +
+           "</zs:numberOfRecords>" + (records.empty() ? "" : "<zs:records>" + records + "</zs:records>") +
+           diagnostics + "</zs:searchRetrieveResponse>";
+}
+
+std::string SruRecord(int position, const std::string& data) {
+    return "<zs:record><zs:recordSchema>info:srw/schema/1/marcxml-v1.1</zs:recordSchema>"
+           "<zs:recordPacking>xml</zs:recordPacking><zs:recordData>" + data +
+           "</zs:recordData><zs:recordPosition>" + std::to_string(position) + "</zs:recordPosition></zs:record>";
+}
+
+TEST(CatalogueFaults, AnSruDiagnosticIsToldWithItsNumberAndADamagedRecordGivesNoRow) {
+    const SruServer diagnostic(SruResponse(
+        0, "", "<zs:diagnostics><diag:diagnostic xmlns:diag=\"http://www.loc.gov/zing/srw/diagnostic/\">"
+               "<diag:uri>info:srw/diagnostic/1/16</diag:uri><diag:details>bath.seriesTitle</diag:details>"
+               "<diag:message>Unsupported index</diag:message></diag:diagnostic></zs:diagnostics>"));
+    const Search::SearchOutcome refused =
+        Search::CatalogueSource(diagnostic.Target()).Find({SearchKind::SeriesTitle, u"丛书", 10});
+    EXPECT_EQ(refused.kind, OutcomeKind::Refused);
+    EXPECT_EQ(refused.detail, u"16");
+    EXPECT_NE(refused.message.find(u"（诊断号16）：不支持该检索点"), std::u16string::npos) << TestRecords::Utf8(refused.message);
+
+    const std::string good =
+        "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>00000cam a2200000 a 4500</leader>"
+        "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Good record</subfield></datafield>"
+        "</record>";
+    const std::string damaged = "<html><body>not a record</body></html>";
+    const SruServer mixed(SruResponse(2, SruRecord(1, damaged) + SruRecord(2, good)));
+    const Search::SearchOutcome outcome =
+        Search::CatalogueSource(mixed.Target()).Find({SearchKind::Title, u"record", 10});
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
+    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Good record");
 }
 
 }  // namespace
