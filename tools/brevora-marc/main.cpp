@@ -1,6 +1,7 @@
 // brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines.
 //
 //   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
+//   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
 // one without a title, which the desktop program would not list) gives one line on standard error and
@@ -8,6 +9,7 @@
 // Exit status: 0 every record read, 1 some could not be read, 2 the file could not be opened (or usage).
 
 #include "Decode.h"
+#include "SearchMode.h"
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -50,7 +52,9 @@ constexpr std::string_view kUsage =
     "  marcxml  every record in one MARCXML collection (UTF-8)\n"
     "  --encoding  the file's records: gbk (default), utf-8, or marc-8 (MARC 21 with leader/09 blank)\n"
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
-    "                     (Koha, FOLIO, MarcEdit)\n";
+    "                     (Koha, FOLIO, MarcEdit)\n"
+    "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
+    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n";
 
 std::optional<Mode> ModeNamed(std::string_view name) {
     if (name == "rows")
@@ -336,6 +340,8 @@ int main(int argc, char** argv) {
     // system after every batch, its memory does not have to be faulted in anew each time.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (argc > 1 && std::string_view(argv[1]) == "search")
+        return BrevoraMarc::Search(argc - 1, argv + 1);
     const auto options = ParseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;
