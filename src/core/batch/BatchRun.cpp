@@ -103,7 +103,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             // entry goes to the not-found list.
             const std::int32_t end = std::min<std::int32_t>(total_, static_cast<std::int32_t>(pending_.size()));
             for (std::int32_t i = position_; i < end; ++i)
-                notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused});
+                notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused, {}});
             position_ = total_;
             state_ = State::Idle;
             ++generation_;
@@ -113,11 +113,11 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             return result;
         }
         case Search::OutcomeKind::Failed:
-            notFound_.push_back({entry, NotFoundReason::NoAnswer});
+            notFound_.push_back({entry, NotFoundReason::NoAnswer, outcome.asked});
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::NothingFound:
-            notFound_.push_back({entry, NotFoundReason::NotFound});
+            notFound_.push_back({entry, NotFoundReason::NotFound, outcome.asked});
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::Records:
@@ -127,8 +127,9 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
                 result.kind = StepResult::Kind::Hit;
             } else {
                 // Every entry ends in one of the two lists: one whose records all lack a title too.
-                notFound_.push_back(
-                    {entry, outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled});
+                notFound_.push_back({entry,
+                                     outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled,
+                                     outcome.asked});
                 result.kind = StepResult::Kind::NotFound;
                 result.rows.clear();
             }
@@ -145,6 +146,23 @@ void BatchRun::Finish() {
     state_ = State::Idle;
     ++generation_;
     Tell(RunEvent::Finished);
+}
+
+std::u16string NoteOf(const NotFoundEntry& entry) {
+    if (entry.asked.size() < 2)
+        return std::u16string(NoteOf(entry.reason));
+    std::u16string answered;
+    std::u16string silent;
+    for (const Search::AskedSource& source : entry.asked) {
+        std::u16string& list = source.answered ? answered : silent;
+        list += (list.empty() ? u"" : u"、") + source.name;
+    }
+    std::u16string note;
+    if (!answered.empty())
+        note = answered + u"均未命中";
+    if (!silent.empty())
+        note += (note.empty() ? u"" : u"；") + (u"没有应答：" + silent + u"（不一定是未命中）");
+    return note;
 }
 
 std::u16string_view NoteOf(NotFoundReason reason) {

@@ -32,6 +32,8 @@ enum class NotFoundReason {
 struct NotFoundEntry {
     std::u16string entry;
     NotFoundReason reason = NotFoundReason::NotFound;
+    // When public catalogues stood in for the record service: every source asked. Empty otherwise.
+    std::vector<Search::AskedSource> asked;
 };
 
 // What one outcome did.
@@ -116,7 +118,9 @@ class BatchRun {
     RunObserver* observer_ = nullptr;
 };
 
-// What a not-found entry says as its tool tip (empty for none).
+// What a not-found entry says as its tool tip (empty for none): the sources asked, when several were,
+// else what its reason says.
+std::u16string NoteOf(const NotFoundEntry& entry);
 std::u16string_view NoteOf(NotFoundReason reason);
 
 // "批处理信息:进度[" position "/" total "]".

@@ -24,6 +24,12 @@ enum class OutcomeKind {
     Failed,        // no usable answer: no connection, a time-out, a status other than success
 };
 
+// A source asked for one search, and whether it answered at all (with records, none, or its word).
+struct AskedSource {
+    std::u16string name;
+    bool answered = false;
+};
+
 struct SearchOutcome {
     OutcomeKind kind = OutcomeKind::Failed;
     // What a single search tells the cataloguer; empty for records.
@@ -37,6 +43,8 @@ struct SearchOutcome {
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     // The source that answered, as the cataloguer knows it.
     std::u16string source;
+    // When one source stood in for another: every source asked, in order. Empty for a single source.
+    std::vector<AskedSource> asked;
 };
 
 }  // namespace Search

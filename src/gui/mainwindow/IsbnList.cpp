@@ -34,10 +34,9 @@ QVariant IsbnList::data(const QModelIndex& index, int role) const {
         return QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
     }
     if (role == Qt::ToolTipRole && which_ == Which::NotFound) {
-        const std::u16string_view note =
-            Batch::NoteOf(run_.NotFound().at(static_cast<std::size_t>(index.row())).reason);
+        const std::u16string note = Batch::NoteOf(run_.NotFound().at(static_cast<std::size_t>(index.row())));
         if (!note.empty())
-            return QString::fromUtf16(note.data(), static_cast<qsizetype>(note.size()));
+            return QString::fromStdU16String(note);
     }
     return {};
 }
