@@ -69,6 +69,10 @@ pid_t Run(const std::vector<std::string>& arguments, const fs::path& folder, con
     if (pid < 0)
         throw std::runtime_error("cannot start " + arguments[0]);
     if (pid == 0) {
+        // The caller may block signals to wait for them: the server must still hear its SIGTERM.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -187,7 +191,16 @@ Launcher::~Launcher() {
 void Launcher::Stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        // A server that does not end within two seconds is killed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         pid_ = -1;
     }
     if (!folder_.empty()) {
