@@ -46,7 +46,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     // The windows reach the record service's exchange only through the search sources.
     std::set<std::string> searchOnly = core;
     searchOnly.erase("service");
-    searchOnly.erase("catalogue");
+
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
         return folders;
@@ -65,7 +65,8 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"gui/login", with(core, {"desktop", "controls", "login"})},
         {"gui/mainwindow", with(searchOnly, {"desktop", "controls", "mainwindow"})},
         {"gui/account", with(core, {"desktop", "controls", "account"})},
-        {"gui/program", with(core, {"desktop", "controls", "login", "mainwindow", "account", "program"})},
+        {"gui/catalogues", with(core, {"desktop", "controls", "catalogues"})},
+        {"gui/program", with(core, {"desktop", "controls", "login", "mainwindow", "account", "catalogues", "program"})},
     };
     // Every folder has its row, so a new one cannot slip past the rule.
     for (const char* side : {"core", "gui"}) {

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         if (!targetsFile.empty()) {
             const auto target = [&](const char* name, Charset charset, Catalogue::Syntax syntax,
                                     Catalogue::Charset records) {
-                return Catalogue::Target{name, "127.0.0.1", server.Port(charset), "Default", syntax, records, "", "", 10};
+                return Catalogue::Target{name, "127.0.0.1", server.Port(charset), "Default", syntax, records, "", "", 10, true};
             };
             std::vector<Catalogue::Target> targets = {
                 target("演示联合目录（GBK）", Charset::Gbk, Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk),

@@ -20,6 +20,7 @@ struct Target {
     std::string user;
     std::string password;  // never written to a file, a log or a message
     int timeoutSeconds = 10;  // for each of connecting, searching and fetching the records
+    bool batchFallback = false;  // asked in a batch run for the entries the record service does not have
 
     bool Sru() const { return host.starts_with("http://") || host.starts_with("https://"); }
 };

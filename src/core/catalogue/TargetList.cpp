@@ -46,6 +46,9 @@ void Set(Target& target, std::string_view key, std::string_view value) {
         target.user = std::string(value);
     } else if (key == "timeout") {
         ReadNumber(value, 1, 600, target.timeoutSeconds);
+    } else if (key == "batch") {
+        if (value == "yes" || value == "no")
+            target.batchFallback = value == "yes";
     }
 }
 
@@ -95,15 +98,16 @@ std::string WriteTargetList(const std::vector<Target>& targets) {
                 "\n";
         text += "user = " + target.user + "\n";
         text += "timeout = " + std::to_string(target.timeoutSeconds) + "\n";
+        text += std::string("batch = ") + (target.batchFallback ? "yes" : "no") + "\n";
     }
     return text;
 }
 
 std::vector<Target> DefaultTargets() {
     return {
-        {"国家图书馆联合目录", "202.96.31.29", 2100, "uacn_bib", Syntax::Unimarc, Charset::Gbk, "", "", 10},
-        {"上海图书馆联合目录", "218.1.116.77", 2100, "uacn_bib", Syntax::Unimarc, Charset::Gbk, "", "", 10},
-        {"美国国会图书馆", "z3950.loc.gov", 7090, "Voyager", Syntax::Marc21, Charset::Marc8, "", "", 10},
+        {"国家图书馆联合目录", "202.96.31.29", 2100, "uacn_bib", Syntax::Unimarc, Charset::Gbk, "", "", 10, false},
+        {"上海图书馆联合目录", "218.1.116.77", 2100, "uacn_bib", Syntax::Unimarc, Charset::Gbk, "", "", 10, false},
+        {"美国国会图书馆", "z3950.loc.gov", 7090, "Voyager", Syntax::Marc21, Charset::Marc8, "", "", 10, false},
     };
 }
 

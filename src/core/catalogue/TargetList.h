@@ -10,6 +10,7 @@
 //   charset = gbk             (utf-8, marc-8 or gbk)
 //   user =
 //   timeout = 10
+//   batch = no                (yes: asked in a batch run for the entries the record service lacks)
 #pragma once
 
 #include "catalogue/Target.h"

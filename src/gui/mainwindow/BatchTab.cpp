@@ -10,6 +10,7 @@
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
+#include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/ResultRow.h"
@@ -41,10 +42,11 @@ const QString kResume = QStringLiteral("继续套录");
 }  // namespace
 
 BatchTab::BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
-                   ResultPane& pane)
+                   const CatalogueChoice& catalogues, ResultPane& pane)
     : QObject(page),
       source_(session, Search::PaidService::Exchange::Batch),
       acquisition_(acquisition),
+      catalogues_(catalogues),
       pane_(pane) {
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
@@ -236,8 +238,14 @@ void BatchTab::ClearBatchData() {
 }
 
 void BatchTab::StartBatch() {
+    std::vector<Catalogue::Target> fallback;
+    for (const Catalogue::Target& target : catalogues_.Targets()) {
+        if (target.batchFallback)
+            fallback.push_back(target);
+    }
     if (!run_.Start())
         return;
+    chain_ = fallback.empty() ? nullptr : std::make_unique<Search::SourceChain>(source_, fallback);
     Bar1->SetMax(run_.Total());
     Bar1->SetValue(0);
     Bar1->show();
@@ -253,6 +261,7 @@ void BatchTab::StopBatch() {
         return;
     }
     run_.Stop();
+    chain_.reset();
     SetIdleButtons();
     Bar1->hide();
     Timer1->stop();
@@ -279,6 +288,7 @@ void BatchTab::FinishBatch() {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(Batch::kBatchFinishedMessage),
                     MessageIcon::Information);
     run_.Finish();
+    chain_.reset();
     SetIdleButtons();
     Timer1->stop();
     Bar1->hide();
@@ -288,6 +298,7 @@ void BatchTab::ShowStop(std::u16string_view message) {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(message),
                     MessageIcon::Information);
     lists_[1]->ShowAdded();
+    chain_.reset();
     SetIdleButtons();
     Timer1->stop();
     ShowProgress();
@@ -325,7 +336,8 @@ void BatchTab::BatchTick() {
         const ResultPane::BusyScope busy(pane_);
         source_.SetAcquisition(acquisition_.Choice());
         try {
-            outcome = Desktop::RunBlocking([this, &query] { return source_.Find(query); });
+            const Search::Source& source = chain_ ? static_cast<const Search::Source&>(*chain_) : source_;
+            outcome = Desktop::RunBlocking([&source, &query] { return source.Find(query); });
         } catch (const std::exception&) {
             outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
         }
@@ -346,7 +358,9 @@ void BatchTab::BatchTick() {
             lists_[1]->ShowAdded();
             break;
         case Batch::StepResult::Kind::Hit:
-            pane_.WriteBatchRows(std::move(step.rows), step.counts);
+            // Rows a catalogue stood in for say where they came from.
+            pane_.WriteBatchRows(std::move(step.rows), step.counts,
+                                 outcome.asked.empty() ? std::u16string_view() : std::u16string_view(outcome.source));
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.

@@ -6,11 +6,13 @@
 
 #include "batch/BatchRun.h"
 #include "search/PaidService.h"
+#include "search/SourceChain.h"
 
 #include <QObject>
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,7 @@ class Session;
 namespace MainWindow {
 
 class AcquisitionBoxes;
+class CatalogueChoice;
 class IsbnList;
 class ResultPane;
 
@@ -38,10 +41,11 @@ class BatchTab : public QObject {
     Q_OBJECT
 
   public:
-    // The controls on `page`; the searches go to the paid service with `session` and `acquisition`, the
-    // rows go into `pane`.
+    // The controls on `page`; the searches go to the paid service with `session` and `acquisition`, and
+    // for what it does not have, to the catalogues of `catalogues` marked for the batch; the rows go
+    // into `pane`.
     BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
-             ResultPane& pane);
+             const CatalogueChoice& catalogues, ResultPane& pane);
 
     // The indexes of the six buttons of CmdBat, as the window's design numbers them.
     enum ButtonIndex : std::size_t {
@@ -106,6 +110,10 @@ class BatchTab : public QObject {
 
     Search::PaidService source_;
     const AcquisitionBoxes& acquisition_;
+    const CatalogueChoice& catalogues_;
+    // For a run with catalogues to fall back on: the paid service, then them, their connections kept for
+    // the run. Null for a run of the paid service alone.
+    std::unique_ptr<Search::SourceChain> chain_;
     ResultPane& pane_;
     Batch::BatchRun run_;
     bool ticking_ = false;  // a tick (with its request, rows and messages) is under way

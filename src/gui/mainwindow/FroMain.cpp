@@ -12,6 +12,7 @@
 #include "desktop/Twips.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/BatchTab.h"
+#include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/GridMenu.h"
 #include "mainwindow/MarcShow.h"
@@ -52,6 +53,8 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     SSTab1->SetCurrentIndex(0);
 
     acquisition_ = new AcquisitionBoxes(this);
+    catalogues_ = new CatalogueChoice(this);
+    connect(catalogues_, &CatalogueChoice::EditRequested, this, &FroMain::CataloguesEditRequested);
     Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
     Place(Grid1, {120, 1560, 8055, 3615});
     Grid1->SetSelectionColours(Desktop::kSelectionBackground, QColor(0, 0, 192));
@@ -80,17 +83,17 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
 
     pane_ = new ResultPane(Grid1, Label3, this);
     gridMenu_ = new GridMenu(this, *pane_, [this] { return savedRow_; });
-    search_ = new SearchTab(searchPage, session, *acquisition_, *pane_);
+    search_ = new SearchTab(searchPage, session, *acquisition_, *catalogues_, *pane_);
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
     connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
-    batch_ = new BatchTab(batchPage, session, *acquisition_, *pane_);
+    batch_ = new BatchTab(batchPage, session, *acquisition_, *catalogues_, *pane_);
     connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.
     QWidget* previous = findChild<QWidget*>(QStringLiteral("CmdBat_5"));
     for (const QString& name :
-         {QStringLiteral("Check1"), QStringLiteral("Check2"), QStringLiteral("Grid1")}) {
+         {QStringLiteral("CatalogueBox"), QStringLiteral("Check1"), QStringLiteral("Check2"), QStringLiteral("Grid1")}) {
         QWidget* next = findChild<QWidget*>(name);
         setTabOrder(previous, next);
         previous = next;

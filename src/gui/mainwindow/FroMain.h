@@ -21,6 +21,7 @@ class Session;
 namespace MainWindow {
 
 class AcquisitionBoxes;
+class CatalogueChoice;
 class BatchTab;
 class GridMenu;
 class MarcShow;
@@ -52,6 +53,13 @@ class FroMain : public QWidget {
     // The record viewer, while one is open.
     MarcShow* Viewer() const;
 
+    // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
+    CatalogueChoice& Catalogues() const { return *catalogues_; }
+
+  signals:
+    // The cataloguer asked to edit the list of public catalogues.
+    void CataloguesEditRequested();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +78,7 @@ class FroMain : public QWidget {
     ResultPane* pane_;
     GridMenu* gridMenu_;
     AcquisitionBoxes* acquisition_;
+    CatalogueChoice* catalogues_;
     SearchTab* search_;
     BatchTab* batch_;
     QPointer<MarcShow> viewer_;

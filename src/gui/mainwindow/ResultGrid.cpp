@@ -24,6 +24,9 @@ QVariant ResultGrid::data(const QModelIndex& index, int role) const {
         if (role == Qt::ToolTipRole &&
             (text.empty() || index.column() >= static_cast<int>(Decode::kRecordColumn)))
             return {};
+        const std::u16string& source = rows_[static_cast<std::size_t>(index.row())].source;
+        if (role == Qt::ToolTipRole && !source.empty())
+            return QString::fromStdU16String(text + u"\n来源：" + source);
         return QString::fromStdU16String(text);
     }
     if (role == Qt::TextAlignmentRole)
@@ -61,6 +64,10 @@ Decode::RecordEncoding ResultGrid::RecordCounts(int row) const {
     return rows_[Index(row)].counts;
 }
 
+const std::u16string& ResultGrid::Source(int row) const {
+    return rows_[Index(row)].source;
+}
+
 void ResultGrid::Clear() {
     beginResetModel();
     rows_.assign(1, StoredRow{});
@@ -74,8 +81,8 @@ void ResultGrid::AddBlankRow() {
     endInsertRows();
 }
 
-void ResultGrid::WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts) {
-    rows_[Index(row)] = {std::move(cells), counts};
+void ResultGrid::WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts, std::u16string source) {
+    rows_[Index(row)] = {std::move(cells), counts, std::move(source)};
     emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
 }
 

@@ -38,13 +38,18 @@ class ResultGrid : public QAbstractTableModel {
     // The encoding the numbers of the row's record count bytes in: GBK for the record service's records,
     // UTF-8 for most public catalogues'.
     Decode::RecordEncoding RecordCounts(int row) const;
+    // The public catalogue the row's record came from; empty for the record service. The row's tool tips
+    // name it.
+    const std::u16string& Source(int row) const;
 
     // Row count 2: the header and one empty row.
     void Clear();
     // One empty row at the end.
     void AddBlankRow();
-    // Writes all seven cells of a row, its record counted in `counts`.
-    void WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk);
+    // Writes all seven cells of a row, its record counted in `counts`, from `source` (empty for the
+    // record service).
+    void WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk,
+                  std::u16string source = {});
     // If row 1 holds a title, adds an empty row at the end; then writes the cells into the last row.
     void Append(Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk);
     // Removes a data row; the rows below move up. Throws std::logic_error for the only data row.
@@ -61,6 +66,7 @@ class ResultGrid : public QAbstractTableModel {
     struct StoredRow {
         Decode::ResultRow cells;
         Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+        std::u16string source;
     };
     std::vector<StoredRow> rows_;
 };

@@ -19,9 +19,11 @@ ResultPane::ResultPane(Controls::FlexGrid* grid, QLabel* status, QObject* parent
     grid_->setModel(results_);
 }
 
-void ResultPane::ShowHits(int hitsThisAnswer) {
-    status_->setText(
-        QStringLiteral("本次命中:%1条  列表内共%2条").arg(hitsThisAnswer).arg(results_->DataRowCount()));
+void ResultPane::ShowHits(int hitsThisAnswer, std::u16string_view source) {
+    QString text = QStringLiteral("本次命中:%1条  列表内共%2条").arg(hitsThisAnswer).arg(results_->DataRowCount());
+    if (!source.empty())
+        text += QStringLiteral("  来源:") + QString::fromUtf16(source.data(), static_cast<qsizetype>(source.size()));
+    status_->setText(text);
 }
 
 void ResultPane::SetStatus(const QString& text) {
@@ -43,23 +45,26 @@ void ResultPane::FlushDrawing() {
     grid_->FlushRedraw();
 }
 
-int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts) {
-    return WriteRows(std::move(rows), counts, /*batch=*/false);
+int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
+                                std::u16string_view source) {
+    return WriteRows(std::move(rows), counts, source, /*batch=*/false);
 }
 
-int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts) {
+int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
+                               std::u16string_view source) {
     const BusyScope busy(*this);
-    const int written = WriteRows(std::move(rows), counts, /*batch=*/true);
+    const int written = WriteRows(std::move(rows), counts, source, /*batch=*/true);
     FlushDrawing();
     return written;
 }
 
-int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, bool batch) {
+int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
+                          std::u16string_view source, bool batch) {
     int written = 0;
     for (Decode::ResultRow& row : rows) {
         if (batch)
             row[Decode::kSpareColumn].clear();
-        PlaceRow(std::move(row), counts, written);
+        PlaceRow(std::move(row), counts, source, written);
         if (batch) {
             QCoreApplication::processEvents();
             ScrollToLast();
@@ -69,7 +74,8 @@ int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEnc
     return written;
 }
 
-void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, int& written) {
+void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source,
+                          int& written) {
     const bool titled = !row[Decode::kTitleColumn].empty();
     SuspendDrawing();
     // A row is counted only once it is written; a blank row that cannot be added leaves the record out
@@ -85,12 +91,12 @@ void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, 
     if (!titled || !placed)
         return;
     try {
-        results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row), counts);
+        results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row), counts, std::u16string(source));
     } catch (const std::exception&) {
         return;
     }
     ++written;
-    ShowHits(written);
+    ShowHits(written, source);
 }
 
 void ResultPane::ScrollToLast() {

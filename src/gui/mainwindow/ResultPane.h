@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -31,8 +32,9 @@ class ResultPane : public QObject {
     const ResultGrid& Results() const { return *results_; }
     Controls::FlexGrid& Grid() const { return *grid_; }
 
-    // The status line: "本次命中:<hits>条  列表内共<data rows>条".
-    void ShowHits(int hitsThisAnswer);
+    // The status line: "本次命中:<hits>条  列表内共<data rows>条", and "  来源:<source>" for the rows of a
+    // public catalogue.
+    void ShowHits(int hitsThisAnswer, std::u16string_view source = {});
     void SetStatus(const QString& text);
 
     // True while rows are being written (the window processes its events meanwhile): a search, a clear,
@@ -63,18 +65,22 @@ class ResultPane : public QObject {
     // held around each and the window's events processed after each is placed, the status line counting
     // them. A step that fails (memory, mostly) is skipped; rows already written stay. Gives the rows
     // written.
-    // `counts` is the encoding the records' numbers count in.
-    int WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts);
+    // `counts` is the encoding the records' numbers count in; `source` the public catalogue they came
+    // from (empty for the record service).
+    int WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
+                        std::u16string_view source = {});
     // The rows of one batch entry's hit, as WriteSearchRows writes them but with column 6 left empty, and
     // after each row the window processes its events again and the newest row comes into view; the pane
     // is busy meanwhile and paints what is left at the end.
-    int WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts);
+    int WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
+                       std::u16string_view source = {});
 
   private:
-    int WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, bool batch);
+    int WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, std::u16string_view source,
+                  bool batch);
     // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
     // the count of rows written grows when it had a title.
-    void PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, int& written);
+    void PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source, int& written);
 
     ResultGrid* results_;
     Controls::FlexGrid* grid_;

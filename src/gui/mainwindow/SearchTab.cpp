@@ -7,6 +7,7 @@
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
+#include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ResultPane.h"
 #include "search/RecordLimit.h"
 
@@ -29,10 +30,11 @@ using Desktop::Named;
 using Desktop::Place;
 
 SearchTab::SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
-                     ResultPane& pane)
+                     const CatalogueChoice& catalogues, ResultPane& pane)
     : QFrame(page),
       source_(session, Search::PaidService::Exchange::Single),
       acquisition_(acquisition),
+      catalogues_(catalogues),
       pane_(pane) {
     setObjectName(QStringLiteral("Frame1"));
     setFrameShape(QFrame::NoFrame);
@@ -104,12 +106,27 @@ void SearchTab::Search() {
     source_.SetAcquisition(acquisition_.Choice());
     Search::SearchOutcome outcome;
     try {
-        outcome = Desktop::RunBlocking([this, &query] { return source_.Find(query); });
+        const Search::Source& source = ChosenSource();
+        outcome = Desktop::RunBlocking([&source, &query] { return source.Find(query); });
     } catch (const std::exception&) {
         // No memory for the answer, no thread to wait on: as an exchange that failed.
         outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
     }
     ShowOutcome(outcome);
+}
+
+const Search::Source& SearchTab::ChosenSource() {
+    const Catalogue::Target* target = catalogues_.Chosen();
+    if (!target) {
+        catalogue_.reset();
+        return source_;
+    }
+    if (!catalogue_ || target != catalogueTarget_ || catalogues_.Generation() != catalogueGeneration_) {
+        catalogue_ = std::make_unique<Search::CatalogueSource>(*target);
+        catalogueTarget_ = target;
+        catalogueGeneration_ = catalogues_.Generation();
+    }
+    return *catalogue_;
 }
 
 void SearchTab::FinishSearch() {
@@ -133,7 +150,9 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
         } catch (const std::exception&) {
             rows.clear();  // no memory for the rows: none are written
         }
-        pane_.WriteSearchRows(std::move(rows), outcome.counts);
+        // Rows of a public catalogue say where they came from; the record service's stay as they were.
+        pane_.WriteSearchRows(std::move(rows), outcome.counts,
+                              catalogues_.Chosen() ? std::u16string_view(outcome.source) : std::u16string_view());
     }
     FinishSearch();
 }

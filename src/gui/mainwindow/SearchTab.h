@@ -3,9 +3,13 @@
 // result grid. Clear, export and close belong to the window; the form only says they were clicked.
 #pragma once
 
+#include "search/CatalogueSource.h"
 #include "search/PaidService.h"
 
 #include <QFrame>
+
+#include <cstdint>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,16 +23,17 @@ class Session;
 namespace MainWindow {
 
 class AcquisitionBoxes;
+class CatalogueChoice;
 class ResultPane;
 
 class SearchTab : public QFrame {
     Q_OBJECT
 
   public:
-    // The form on `page`; the searches go to the paid service with `session` and `acquisition`, the rows
-    // go into `pane`.
+    // The form on `page`; the searches go to the paid service with `session` and `acquisition`, or to
+    // the public catalogue chosen in `catalogues`; the rows go into `pane`.
     SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
-              ResultPane& pane);
+              const CatalogueChoice& catalogues, ResultPane& pane);
 
     // What a single search does with an outcome: its message, and a row for every record with a title,
     // added one by one with the status line counting them.
@@ -48,8 +53,16 @@ class SearchTab : public QFrame {
     void FinishSearch();
     void RecordLimitChanged();
 
+    // The source of the next search: the paid service, or the chosen catalogue (its connection kept
+    // open while it stays chosen).
+    const Search::Source& ChosenSource();
+
     Search::PaidService source_;
     const AcquisitionBoxes& acquisition_;
+    const CatalogueChoice& catalogues_;
+    std::unique_ptr<Search::CatalogueSource> catalogue_;
+    const Catalogue::Target* catalogueTarget_ = nullptr;
+    std::uint32_t catalogueGeneration_ = 0;
     ResultPane& pane_;
 
     // Controls, named as the window's design names them.

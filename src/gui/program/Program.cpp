@@ -1,12 +1,24 @@
 #include "program/Program.h"
 
 #include "account/WebB.h"
+#include "catalogue/TargetList.h"
+#include "catalogues/TargetsDialog.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
+#include "files/SafeWrite.h"
 #include "login/Frm_Login.h"
+#include "mainwindow/CatalogueChoice.h"
+#include "mainwindow/ExportFlow.h"
 #include "mainwindow/FroMain.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QStandardPaths>
+
 #include <exception>
+#include <fstream>
+#include <iterator>
 
 namespace App {
 
@@ -45,9 +57,49 @@ void Program::Start() {
     login_->show();
 }
 
+QString Program::CatalogueListPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Brevora/targets.ini");
+}
+
+std::vector<Catalogue::Target> Program::ReadCatalogueList() {
+    std::ifstream in(QFile::encodeName(CatalogueListPath()).toStdString(), std::ios::binary);
+    if (!in)
+        return Catalogue::DefaultTargets();  // no list yet: the shipped one
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Catalogue::ReadTargetList(text);
+}
+
+void Program::EditCatalogues() {
+    if (!main_)
+        return;
+    MainWindow::CatalogueChoice& choice = main_->Catalogues();
+    Catalogues::TargetsDialog dialog(main_.get(), choice.Targets());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = CatalogueListPath();
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        Decode::ReplaceExportBytes(QFile::encodeName(path).toStdString(),
+                                   Catalogue::WriteTargetList(dialog.Targets()));
+    } catch (const Decode::ExportError& e) {
+        Desktop::Notify(main_.get(), QStringLiteral("错误提示"),
+                        QStringLiteral("公共目录列表无法保存到\n%1\n\n原因：%2\n\n本次运行仍使用修改后的列表。")
+                            .arg(QDir::toNativeSeparators(path), MainWindow::ExportFailureReason(e)),
+                        Desktop::MessageIcon::Critical);
+    } catch (const std::exception&) {
+        Desktop::Notify(main_.get(), QStringLiteral("错误提示"),
+                        QStringLiteral("公共目录列表无法保存（内存不足），本次运行仍使用修改后的列表。"),
+                        Desktop::MessageIcon::Critical);
+    }
+    choice.SetTargets(dialog.Targets());
+}
+
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {
     try {
         main_ = std::make_unique<MainWindow::FroMain>(session_);
+        main_->Catalogues().SetTargets(ReadCatalogueList());
+        connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
         main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
         main_->show();
         main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + user +

@@ -4,6 +4,7 @@
 // session, so neither knows the other.
 #pragma once
 
+#include "catalogue/Target.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Login {
 class Frm_Login;
@@ -48,6 +50,13 @@ class Program : public QObject {
     const Service::Session& Session() const { return session_; }
     // The account window, while one is open.
     Account::WebB* AccountWindow() const;
+
+    // Where the list of public catalogues is kept: Brevora/targets.ini in the user's configuration folder.
+    static QString CatalogueListPath();
+    // That list, or the shipped one when there is none yet.
+    static std::vector<Catalogue::Target> ReadCatalogueList();
+    // The list's dialog over the main window; the list saved (without passwords) and used.
+    void EditCatalogues();
 
   private:
     void OpenMainWindow(const QString& user, const QString& serverName);

@@ -1,0 +1,64 @@
+#include "mainwindow/CatalogueChoice.h"
+
+#include "desktop/Controls.h"
+#include "desktop/Placement.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <utility>
+
+namespace MainWindow {
+
+namespace {
+
+const QString kRecordService = QStringLiteral("检索服务器");
+const QString kEdit = QStringLiteral("公共目录设置…");
+
+}  // namespace
+
+CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
+    CatalogueBox = Desktop::Named(new QComboBox(window), QStringLiteral("CatalogueBox"));
+    Desktop::Place(CatalogueBox, {2640, 15, 1320, 300});
+    CatalogueBox->setToolTip(QStringLiteral("单一检索的检索源：检索服务器或公共目录（Z39.50/SRU）"));
+    CatalogueBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    SetTargets({});
+    connect(CatalogueBox, &QComboBox::activated, this, &CatalogueChoice::Chose);
+}
+
+void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
+    const std::string chosenName = chosen_ > 0 ? targets_[static_cast<std::size_t>(chosen_ - 1)].name : std::string();
+    targets_ = std::move(targets);
+    ++generation_;
+    chosen_ = 0;
+    const QSignalBlocker quiet(CatalogueBox);
+    CatalogueBox->clear();
+    CatalogueBox->addItem(kRecordService);
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        const QString name = QString::fromStdString(targets_[i].name);
+        CatalogueBox->addItem(name);
+        CatalogueBox->setItemData(static_cast<int>(i) + 1, name, Qt::ToolTipRole);
+        if (!chosenName.empty() && targets_[i].name == chosenName && chosen_ == 0)
+            chosen_ = static_cast<int>(i) + 1;
+    }
+    CatalogueBox->addItem(kEdit);
+    CatalogueBox->setCurrentIndex(chosen_);
+    // The list opens as wide as its longest name, whatever the box's own width.
+    CatalogueBox->view()->setMinimumWidth(CatalogueBox->view()->sizeHintForColumn(0) + 24);
+}
+
+const Catalogue::Target* CatalogueChoice::Chosen() const {
+    return chosen_ > 0 ? &targets_[static_cast<std::size_t>(chosen_ - 1)] : nullptr;
+}
+
+void CatalogueChoice::Chose(int index) {
+    if (index == CatalogueBox->count() - 1) {
+        CatalogueBox->setCurrentIndex(chosen_);
+        emit EditRequested();
+        return;
+    }
+    chosen_ = index;
+}
+
+}  // namespace MainWindow
