@@ -1,0 +1,141 @@
+// The main window with public catalogues: the single search asking a real Zebra server instead of the
+// record service, and a batch run falling back to it for what the stand-in record service lacks. Rows
+// from a catalogue say where they came from; the record service's stay as they were.
+#include "CatalogueServer.h"
+#include "Launcher.h"
+#include "mainwindow/CatalogueChoice.h"
+#include "mainwindow/FroMain.h"
+#include "marc/RecordText.h"
+#include "support/Loopback.h"
+#include "support/TestRecords.h"
+#include "support/WindowFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using CatalogueServer::Charset;
+using Desktop::MessageAnswer;
+
+class CatalogueTest : public TestWindows::MainWindowFixture {
+  protected:
+    static void SetUpTestSuite() {
+        service_ = std::make_unique<RecordService::Launcher>();
+        catalogue_ = std::make_unique<CatalogueServer::Launcher>();
+    }
+    static void TearDownTestSuite() {
+        service_.reset();
+        catalogue_.reset();
+    }
+
+    void SetUp() override {
+        session_.SetServiceBaseUrl(TestLoopback::Text(service_->Url()));
+        session_.SetCredentials(u"demo", u"demo");
+        MainWindowFixture::SetUp();
+        Catalogue::Target gbk{"联合目录", "127.0.0.1", catalogue_->Port(Charset::Gbk), "Default",
+                              Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk, "", "", 5, true};
+        Catalogue::Target western{"西文目录", "127.0.0.1", catalogue_->Port(Charset::Marc8), "Default",
+                                  Catalogue::Syntax::Marc21, Catalogue::Charset::Marc8, "", "", 5, false};
+        window_->Catalogues().SetTargets({gbk, western});
+    }
+
+    void Choose(int index) {
+        auto* box = Find<QComboBox>("CatalogueBox");
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    void SearchFor(const QString& value, const char* kind = "Option1") {
+        Find<QRadioButton>(kind)->setChecked(true);
+        Find<QLineEdit>("Text1")->setText(value);
+        QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+    }
+
+    QString ToolTip(int row, int column = 0) const {
+        return window_->Results().data(window_->Results().index(row - 1, column), Qt::ToolTipRole).toString();
+    }
+
+    static std::unique_ptr<RecordService::Launcher> service_;
+    static std::unique_ptr<CatalogueServer::Launcher> catalogue_;
+    TestRecords::ScratchDir dir_;
+};
+
+std::unique_ptr<RecordService::Launcher> CatalogueTest::service_;
+std::unique_ptr<CatalogueServer::Launcher> CatalogueTest::catalogue_;
+
+TEST_F(CatalogueTest, TheBoxListsTheRecordServiceTheCataloguesAndTheSettingsAndAsksForTheDialog) {
+    auto* box = Find<QComboBox>("CatalogueBox");
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("检索服务器"));
+    EXPECT_EQ(box->itemText(2), QStringLiteral("西文目录"));
+    EXPECT_EQ(box->itemText(3), QStringLiteral("公共目录设置…"));
+    EXPECT_EQ(window_->Catalogues().Chosen(), nullptr);
+    Choose(2);
+    QSignalSpy asked(window_.get(), &MainWindow::FroMain::CataloguesEditRequested);
+    Choose(3);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(box->currentIndex(), 2);  // the choice stays
+    ASSERT_NE(window_->Catalogues().Chosen(), nullptr);
+    EXPECT_EQ(window_->Catalogues().Chosen()->name, "西文目录");
+    // A new list keeps a catalogue of the same name chosen, and goes back to the service without one.
+    window_->Catalogues().SetTargets({window_->Catalogues().Targets()[1]});
+    EXPECT_EQ(window_->Catalogues().Chosen()->name, "西文目录");
+    window_->Catalogues().SetTargets({});
+    EXPECT_EQ(window_->Catalogues().Chosen(), nullptr);
+    EXPECT_EQ(box->count(), 2);
+}
+
+TEST_F(CatalogueTest, ASingleSearchOfACatalogueGivesRowsThatNameItAndKeepCharactersGbkCannotHold) {
+    Choose(2);
+    SearchFor(QStringLiteral("9780262046305"));
+    ASSERT_EQ(window_->Results().DataRowCount(), 1);
+    EXPECT_EQ(window_->Results().Cell(1, 2), u"Søren Ørsted Nielsen");
+    EXPECT_EQ(ToolTip(1), QStringLiteral("Metadata for digital collections /\n来源：西文目录"));
+    EXPECT_EQ(Shown("Label3"), QStringLiteral("本次命中:1条  列表内共1条  来源:西文目录"));
+    // The viewer and the exports read the record by its own (UTF-8) numbers.
+    EXPECT_NE(Decode::MarcToDisplayText(window_->Results().Cell(1, 5), window_->Results().RecordCounts(1))
+                  .find(u"Søren"),
+              std::u16string::npos);
+
+    // Back to the record service: its rows and status line as they always were.
+    Choose(0);
+    SearchFor(QStringLiteral("978-7-111-07919-4"));
+    ASSERT_EQ(window_->Results().DataRowCount(), 2);
+    EXPECT_EQ(ToolTip(2), QStringLiteral("数据结构与算法分析"));
+    EXPECT_EQ(Shown("Label3"), QStringLiteral("本次命中:1条  列表内共2条"));
+
+    // A catalogue without the record says so, as the record service does.
+    Choose(1);
+    desktop_.messages.Forget();
+    SearchFor(QStringLiteral("9780000000002"));
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    EXPECT_EQ(desktop_.messages.Shown().back().text, QStringLiteral("对不起,未命中任何数据!"));
+}
+
+TEST_F(CatalogueTest, ABatchRunAsksTheMarkedCatalogueForWhatTheServiceLacksAndListsOnlyWhatNoSourceHad) {
+    desktop_.files.SetNextFileName(QString::fromStdString(
+        dir_.Write("isbn.txt", "978-7-111-07919-4\r\n978-7-5428-0001-5\r\n9780000000002\r\n").string()));
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    ASSERT_EQ(window_->Results().DataRowCount(), 2);
+    EXPECT_EQ(window_->Results().Cell(1, 0), u"数据结构与算法分析");
+    EXPECT_EQ(window_->Results().Source(1), u"");
+    EXPECT_EQ(window_->Results().Cell(2, 0), u"敦煌壁画艺术研究");
+    EXPECT_EQ(window_->Results().Source(2), u"联合目录");  // only the marked catalogue was asked
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
+    EXPECT_EQ(ToolTip(2), QStringLiteral("敦煌壁画艺术研究\n来源：联合目录"));
+}
+
+}  // namespace
