@@ -4,7 +4,10 @@
 //
 //   brevora-screenshot OUTPUT-FOLDER
 
+#include "CatalogueServer.h"
 #include "Launcher.h"
+#include "catalogues/TargetsDialog.h"
+#include "mainwindow/CatalogueChoice.h"
 #include "account/WebB.h"
 #include "controls/FMenu.h"
 #include "controls/FlexGrid.h"
@@ -19,6 +22,7 @@
 #include "service/Session.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -233,6 +237,33 @@ int main(int argc, char** argv) {
         if (!midway || !Save(window, folder, QStringLiteral("batch-tab.png")))
             return 1;
         Find<QTabBar>(window, "TabBar")->setCurrentIndex(0);
+
+        // A single search of a public catalogue (a real Zebra server with the made-up catalogue), and the
+        // dialog of the list.
+        const CatalogueServer::Launcher catalogue;
+        window->Catalogues().SetTargets(
+            {{"演示联合目录（GBK）", "127.0.0.1", catalogue.Port(CatalogueServer::Charset::Gbk), "Default",
+              Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk, "", "", 10, true},
+             {"演示西文目录（MARC-8）", "127.0.0.1", catalogue.Port(CatalogueServer::Charset::Marc8), "Default",
+              Catalogue::Syntax::Marc21, Catalogue::Charset::Marc8, "", "", 10, false}});
+        auto* catalogues = Find<QComboBox>(window, "CatalogueBox");
+        catalogues->setCurrentIndex(2);
+        emit catalogues->activated(2);
+        Find<QRadioButton>(window, "Option1")->setChecked(true);
+        Find<QLineEdit>(window, "Text1")->setText(QStringLiteral("9780262046305"));
+        QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
+        if (!Save(window, folder, QStringLiteral("catalogue-search.png")))
+            return 1;
+        bool listSaved = false;
+        WhenModal<Catalogues::TargetsDialog>([&](Catalogues::TargetsDialog& dialog) {
+            listSaved = Save(&dialog, folder, QStringLiteral("catalogue-list.png"));
+            dialog.reject();
+        });
+        program.EditCatalogues();
+        if (!listSaved)
+            return 1;
+        catalogues->setCurrentIndex(0);
+        emit catalogues->activated(0);
 
         window->resize(window->width() * 3 / 2, window->height() * 3 / 2);
         if (!Save(window, folder, QStringLiteral("main-window-large.png")))

@@ -84,7 +84,7 @@ std::vector<Target> ReadTargetList(std::string_view text) {
 }
 
 std::string WriteTargetList(const std::vector<Target>& targets) {
-    std::string text = "# Brevora 的公共目录（Z39.50/SRU 检索目标）。密码不在此文件中，保存在桌面的密钥环里。\n";
+    std::string text = "# Brevora 的公共目录（Z39.50/SRU 检索目标）。密码不写入此文件。\n";
     for (const Target& target : targets) {
         text += "\n[" + target.name + "]\n";
         text += "host = " + target.host + "\n";

@@ -1,6 +1,5 @@
 // The cataloguer's list of public catalogues as a text file (in the user's configuration folder): one
-// section a target, its name in brackets, then "key = value" lines. Passwords are never in it: the
-// program keeps them in the desktop's keyring.
+// section a target, its name in brackets, then "key = value" lines. Passwords are never in it.
 //
 //   [国家图书馆联合目录]
 //   host = 202.96.31.29

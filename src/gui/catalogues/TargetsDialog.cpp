@@ -131,7 +131,15 @@ void TargetsDialog::Show(int row) {
     TargetPassword->setText(QString::fromStdString(target.password));
     TargetTimeout->setValue(target.timeoutSeconds);
     TargetBatch->setChecked(target.batchFallback);
+    ShowProtocol();
     showing_ = false;
+}
+
+void TargetsDialog::ShowProtocol() {
+    // An SRU address holds its port and database: their fields are for Z39.50 only.
+    const bool z3950 = TargetName->isEnabled() && !TargetHost->text().trimmed().startsWith(QStringLiteral("http"));
+    TargetPort->setEnabled(z3950);
+    TargetDatabase->setEnabled(z3950);
 }
 
 void TargetsDialog::Keep() {
@@ -151,6 +159,7 @@ void TargetsDialog::Keep() {
     target.timeoutSeconds = TargetTimeout->value();
     target.batchFallback = TargetBatch->isChecked();
     TargetList->item(shown_)->setText(QString::fromStdString(target.name));
+    ShowProtocol();
 }
 
 void TargetsDialog::Add() {

@@ -33,6 +33,7 @@ class TargetsDialog : public QDialog {
   private:
     void Show(int row);
     void Keep();
+    void ShowProtocol();
     void Add();
     void Remove();
     void MoveUp();

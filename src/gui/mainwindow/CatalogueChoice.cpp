@@ -21,7 +21,6 @@ const QString kEdit = QStringLiteral("公共目录设置…");
 CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
     CatalogueBox = Desktop::Named(new QComboBox(window), QStringLiteral("CatalogueBox"));
     Desktop::Place(CatalogueBox, {2640, 15, 1320, 300});
-    CatalogueBox->setToolTip(QStringLiteral("单一检索的检索源：检索服务器或公共目录（Z39.50/SRU）"));
     CatalogueBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SetTargets({});
     connect(CatalogueBox, &QComboBox::activated, this, &CatalogueChoice::Chose);
@@ -44,6 +43,7 @@ void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
     }
     CatalogueBox->addItem(kEdit);
     CatalogueBox->setCurrentIndex(chosen_);
+    ShowChoice();
     // The list opens as wide as its longest name, whatever the box's own width.
     CatalogueBox->view()->setMinimumWidth(CatalogueBox->view()->sizeHintForColumn(0) + 24);
 }
@@ -59,6 +59,12 @@ void CatalogueChoice::Chose(int index) {
         return;
     }
     chosen_ = index;
+    ShowChoice();
+}
+
+void CatalogueChoice::ShowChoice() {
+    // The box is narrow: its tool tip names the whole choice.
+    CatalogueBox->setToolTip(QStringLiteral("单一检索的检索源：") + CatalogueBox->itemText(chosen_));
 }
 
 }  // namespace MainWindow

@@ -36,6 +36,7 @@ class CatalogueChoice : public QObject {
 
   private:
     void Chose(int index);
+    void ShowChoice();
 
     std::vector<Catalogue::Target> targets_;
     std::uint32_t generation_ = 0;

@@ -24,6 +24,8 @@ void ResultPane::ShowHits(int hitsThisAnswer, std::u16string_view source) {
     if (!source.empty())
         text += QStringLiteral("  来源:") + QString::fromUtf16(source.data(), static_cast<qsizetype>(source.size()));
     status_->setText(text);
+    // A long catalogue name runs past the line's end: the whole line is its tool tip.
+    status_->setToolTip(source.empty() ? QString() : text);
 }
 
 void ResultPane::SetStatus(const QString& text) {
