@@ -26,7 +26,7 @@ QString ScriptedFileDialog::Show(QWidget*, const Desktop::FileDialogRequest& req
     return name;
 }
 
-ScriptedDesktop::ScriptedDesktop() : previous_(Desktop::Replace({&messages, &files, &shell, &clipboard})) {}
+ScriptedDesktop::ScriptedDesktop() : previous_(Desktop::Replace({&messages, &files, &shell, &clipboard, &keyring})) {}
 
 ScriptedDesktop::~ScriptedDesktop() {
     Desktop::Replace(previous_);

@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <utility>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace TestDesktop {
@@ -62,7 +64,28 @@ class ScriptedClipboard final : public Desktop::Clipboard {
     std::vector<QString> texts_;
 };
 
-// Puts the four doubles in place for its lifetime.
+// A keyring in memory; `available` false makes it a desktop without one.
+class ScriptedKeyring final : public Desktop::Keyring {
+  public:
+    bool Store(const QString& key, const QString& secret) override {
+        if (!available)
+            return false;
+        secrets[key] = secret;
+        return true;
+    }
+    std::optional<QString> Read(const QString& key) override {
+        const auto found = secrets.find(key);
+        if (!available || found == secrets.end())
+            return std::nullopt;
+        return found->second;
+    }
+    void Forget(const QString& key) override { secrets.erase(key); }
+
+    bool available = true;
+    std::map<QString, QString> secrets;
+};
+
+// Puts the five doubles in place for its lifetime.
 class ScriptedDesktop {
   public:
     ScriptedDesktop();
@@ -74,6 +97,7 @@ class ScriptedDesktop {
     ScriptedFileDialog files;
     ScriptedShell shell;
     ScriptedClipboard clipboard;
+    ScriptedKeyring keyring;
 
   private:
     Desktop::Seams previous_;

@@ -56,7 +56,7 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
     TargetUser = Named(new QLineEdit(this), QStringLiteral("TargetUser"));
     TargetPassword = Named(new QLineEdit(this), QStringLiteral("TargetPassword"));
     TargetPassword->setEchoMode(QLineEdit::Password);
-    TargetPassword->setToolTip(QStringLiteral("密码只在本次运行中使用，不写入文件"));
+    TargetPassword->setToolTip(QStringLiteral("密码保存在桌面的密钥环中，不写入文件"));
     TargetTimeout = Named(new QSpinBox(this), QStringLiteral("TargetTimeout"));
     TargetTimeout->setRange(1, 600);
     TargetTimeout->setSuffix(QStringLiteral(" 秒"));

@@ -1,7 +1,7 @@
 // The dialog of the cataloguer's public catalogues (Z39.50 and SRU targets): the list on the left, the
 // chosen target's settings on the right (name, address, port, database, record syntax, character set,
-// account, time-out, and whether a batch run asks it), add, remove, move up, OK and cancel. Passwords
-// stay in memory: the list file never holds them.
+// account, time-out, and whether a batch run asks it), add, remove, move up, OK and cancel. The
+// passwords it returns go to the desktop's keyring, never into the list file.
 #pragma once
 
 #include "catalogue/Target.h"

@@ -3,7 +3,7 @@
 namespace Desktop {
 
 Seams& Current() {
-    static Seams current{&QtMessageBoxes(), &QtFileDialog(), &QtShell(), &QtClipboard()};
+    static Seams current{&QtMessageBoxes(), &QtFileDialog(), &QtShell(), &QtClipboard(), &QtKeyring()};
     return current;
 }
 
@@ -18,6 +18,8 @@ Seams Replace(const Seams& seams) {
         current.shell = seams.shell;
     if (seams.clipboard)
         current.clipboard = seams.clipboard;
+    if (seams.keyring)
+        current.keyring = seams.keyring;
     return previous;
 }
 

@@ -1,9 +1,11 @@
 // The seams between the windows and the window system. Windows call these, never QMessageBox,
-// QFileDialog, QClipboard or QDesktopServices themselves; tests put scripted doubles in their place.
+// QFileDialog, QClipboard, QDesktopServices or the keyring themselves; tests put scripted doubles in
+// their place.
 #pragma once
 
 #include "desktop/Clipboard.h"
 #include "desktop/FileDialog.h"
+#include "desktop/Keyring.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Shell.h"
 
@@ -14,6 +16,7 @@ struct Seams {
     FileDialog* files;
     Shell* shell;
     Clipboard* clipboard;
+    Keyring* keyring = nullptr;
 };
 
 // The seams in use: the Qt implementations unless a test has put others in place.

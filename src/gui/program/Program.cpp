@@ -1,7 +1,6 @@
 #include "program/Program.h"
 
 #include "account/WebB.h"
-#include "catalogue/TargetList.h"
 #include "catalogues/TargetsDialog.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
@@ -10,15 +9,11 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/FroMain.h"
+#include "program/CatalogueList.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QFile>
-#include <QStandardPaths>
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 namespace App {
 
@@ -57,19 +52,6 @@ void Program::Start() {
     login_->show();
 }
 
-QString Program::CatalogueListPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Brevora/targets.ini");
-}
-
-std::vector<Catalogue::Target> Program::ReadCatalogueList() {
-    std::ifstream in(QFile::encodeName(CatalogueListPath()).toStdString(), std::ios::binary);
-    if (!in)
-        return Catalogue::DefaultTargets();  // no list yet: the shipped one
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Catalogue::ReadTargetList(text);
-}
-
 void Program::EditCatalogues() {
     if (!main_)
         return;
@@ -79,9 +61,11 @@ void Program::EditCatalogues() {
         return;
     const QString path = CatalogueListPath();
     try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        Decode::ReplaceExportBytes(QFile::encodeName(path).toStdString(),
-                                   Catalogue::WriteTargetList(dialog.Targets()));
+        if (!SaveCatalogues(path, dialog.Targets(), choice.Targets())) {
+            Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                            QStringLiteral("桌面的密钥环无法保存公共目录的密码，密码只在本次运行中有效。"),
+                            Desktop::MessageIcon::Information);
+        }
     } catch (const Decode::ExportError& e) {
         Desktop::Notify(main_.get(), QStringLiteral("错误提示"),
                         QStringLiteral("公共目录列表无法保存到\n%1\n\n原因：%2\n\n本次运行仍使用修改后的列表。")
@@ -98,7 +82,7 @@ void Program::EditCatalogues() {
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {
     try {
         main_ = std::make_unique<MainWindow::FroMain>(session_);
-        main_->Catalogues().SetTargets(ReadCatalogueList());
+        main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath()));
         connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
         main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
         main_->show();

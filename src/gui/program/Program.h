@@ -4,7 +4,6 @@
 // session, so neither knows the other.
 #pragma once
 
-#include "catalogue/Target.h"
 #include "service/Endpoints.h"
 #include "service/Session.h"
 
@@ -14,7 +13,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 namespace Login {
 class Frm_Login;
@@ -51,11 +49,7 @@ class Program : public QObject {
     // The account window, while one is open.
     Account::WebB* AccountWindow() const;
 
-    // Where the list of public catalogues is kept: Brevora/targets.ini in the user's configuration folder.
-    static QString CatalogueListPath();
-    // That list, or the shipped one when there is none yet.
-    static std::vector<Catalogue::Target> ReadCatalogueList();
-    // The list's dialog over the main window; the list saved (without passwords) and used.
+    // The list's dialog over the main window; the list saved (passwords to the keyring) and used.
     void EditCatalogues();
 
   private:
