@@ -42,7 +42,8 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "search", "batch"};
+    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "search", "batch",
+                                        "journal"};
     // The windows reach the record service's exchange only through the search sources.
     std::set<std::string> searchOnly = core;
     searchOnly.erase("service");
@@ -60,6 +61,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/catalogue", {"catalogue"}},
         {"core/search", {"text", "service", "catalogue", "marc", "search"}},
         {"core/batch", {"text", "marc", "search", "batch"}},
+        {"core/journal", {"text", "marc", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},

@@ -148,6 +148,16 @@ void BatchRun::Finish() {
     Tell(RunEvent::Finished);
 }
 
+void BatchRun::Restore(std::vector<std::u16string> pending, std::vector<NotFoundEntry> notFound,
+                       std::int32_t position, std::int32_t total, bool setUp) {
+    pending_ = std::move(pending);
+    notFound_ = std::move(notFound);
+    total_ = std::max<std::int32_t>(0, total);
+    position_ = std::clamp<std::int32_t>(position, 0, total_);
+    state_ = setUp && position_ < total_ ? State::Paused : State::Idle;
+    ++generation_;
+}
+
 std::u16string NoteOf(const NotFoundEntry& entry) {
     if (entry.asked.size() < 2)
         return std::u16string(NoteOf(entry.reason));

@@ -104,6 +104,9 @@ class BatchRun {
     StepResult Step(const Search::SearchOutcome& outcome);
     // The run ended after its last entry.
     void Finish();
+    // Puts back a run a journal kept: its lists and position, paused when it was set up. Tells no one.
+    void Restore(std::vector<std::u16string> pending, std::vector<NotFoundEntry> notFound, std::int32_t position,
+                 std::int32_t total, bool setUp);
 
   private:
     void Tell(RunEvent event, const Search::SearchOutcome* outcome = nullptr);

@@ -1,0 +1,93 @@
+// The journal of a batch run and of the result grid's rows, in an SQLite database (WAL mode) in the
+// user's data folder, so that nothing paid for is lost when the program dies: every change of the run is
+// committed before the run moves on, and the next start can put everything back. It holds entries,
+// records and states, never a password.
+#pragma once
+
+#include "batch/BatchRun.h"
+#include "marc/RecordEncoding.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace Journal {
+
+// The journal cannot be opened, read or written (damaged, another version, a full disk).
+class JournalError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One row of the result grid as the journal keeps it: the record and what the row was built with.
+struct JournalRow {
+    std::u16string record;
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+    std::u16string source;  // the public catalogue it came from; empty for the record service
+    bool batch = false;     // written by a batch run (its spare column empty)
+};
+
+// What a start after a run that did not end offers back.
+struct Restored {
+    std::vector<std::u16string> pending;
+    std::vector<Batch::NotFoundEntry> notFound;
+    std::int32_t position = 0;
+    std::int32_t total = 0;
+    bool runSetUp = false;  // a run was under way (it comes back paused)
+    std::vector<JournalRow> rows;
+    std::int64_t changedAt = 0;  // seconds since the epoch of the last change
+    bool exported = false;       // every row was exported since it was written
+};
+
+class RunJournal final : public Batch::RunObserver {
+  public:
+    // Opens (or creates) the journal at `path`. Throws JournalError for a file that is no journal of this
+    // version or cannot be read.
+    explicit RunJournal(const std::string& path);
+    ~RunJournal() override;
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // A journal's schema version; another one is set aside, not read.
+    static constexpr int kVersion = 1;
+
+    // What the journal holds, or nothing when there is nothing to offer back (no rows and no run set up,
+    // or everything exported and no run set up).
+    std::optional<Restored> Unfinished() const;
+    // Forgets everything: the cataloguer declined the restore, or a new start.
+    void Discard();
+
+    // The run's changes, committed before this returns. Throws JournalError when the disk refuses.
+    void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) override;
+
+    // The grid's rows: appended in order, one removed (by data row index from 0), all cleared, all
+    // exported. Each committed before it returns.
+    void AddRows(const std::vector<JournalRow>& rows);
+    void RemoveRow(std::size_t index);
+    void ClearRows();
+    void MarkExported();
+
+  private:
+    void Execute(const char* sql);
+    void Begin();
+    void Commit();
+    void SetMeta(const char* key, std::int64_t value);
+    std::int64_t Meta(const char* key, std::int64_t otherwise) const;
+    void WriteNotFoundFrom(const Batch::BatchRun& run, std::size_t from);
+
+    sqlite3* db_ = nullptr;
+    std::size_t notFoundWritten_ = 0;
+};
+
+// Where the program keeps its journal: `dataFolder`/journal.sqlite.
+std::string JournalPath(const std::string& dataFolder);
+
+// Moves a journal that cannot be read aside (NAME.damaged-TIME), its WAL with it; gives the new name.
+std::string SetAside(const std::string& path);
+
+}  // namespace Journal
