@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -166,9 +167,26 @@ void RunJournal::WriteNotFoundFrom(const Batch::BatchRun& run, std::size_t from)
     notFoundWritten_ = run.NotFound().size();
 }
 
-void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) {
-    Begin();
+void RunJournal::Write(const std::function<void()>& change) noexcept {
+    if (broken_)
+        return;
     try {
+        Begin();
+        try {
+            change();
+            Commit();
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+            throw;
+        }
+    } catch (...) {
+        // A full disk, a removed folder, no memory: the run goes on without its journal.
+        broken_ = true;
+    }
+}
+
+void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) {
+    Write([&] {
         switch (event) {
             case Batch::RunEvent::Loaded: {
                 Execute("DELETE FROM pending;");
@@ -211,16 +229,11 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
         SetMeta("position", run.Position());
         SetMeta("total", run.Total());
         SetMeta("setup", run.SetUp() ? 1 : 0);
-        Commit();
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void RunJournal::AddRows(const std::vector<JournalRow>& rows) {
-    Begin();
-    try {
+    Write([&] {
         Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, ?4);");
         for (const JournalRow& row : rows) {
             insert.Bind(1, row.record)
@@ -230,46 +243,33 @@ void RunJournal::AddRows(const std::vector<JournalRow>& rows) {
                 .Run();
         }
         SetMeta("exported", 0);
-        Commit();
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void RunJournal::RemoveRow(std::size_t index) {
-    Begin();
-    try {
+    Write([&] {
         Statement remove(db_, "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
         remove.Bind(1, static_cast<std::int64_t>(index)).Run();
-        Commit();
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void RunJournal::ClearRows() {
-    Begin();
-    Execute("DELETE FROM rows;");
-    Commit();
+    Write([&] { Execute("DELETE FROM rows;"); });
 }
 
 void RunJournal::MarkExported() {
-    Begin();
-    SetMeta("exported", 1);
-    Commit();
+    Write([&] { SetMeta("exported", 1); });
 }
 
 void RunJournal::Discard() {
-    Begin();
-    Execute("DELETE FROM pending; DELETE FROM notfound; DELETE FROM rows;");
-    SetMeta("position", 0);
-    SetMeta("total", 0);
-    SetMeta("setup", 0);
-    SetMeta("exported", 1);
-    Commit();
-    notFoundWritten_ = 0;
+    Write([&] {
+        Execute("DELETE FROM pending; DELETE FROM notfound; DELETE FROM rows;");
+        SetMeta("position", 0);
+        SetMeta("total", 0);
+        SetMeta("setup", 0);
+        SetMeta("exported", 1);
+        notFoundWritten_ = 0;
+    });
 }
 
 std::optional<Restored> RunJournal::Unfinished() const {

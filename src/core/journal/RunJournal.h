@@ -8,6 +8,7 @@
 #include "marc/RecordEncoding.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,7 +63,8 @@ class RunJournal final : public Batch::RunObserver {
     // Forgets everything: the cataloguer declined the restore, or a new start.
     void Discard();
 
-    // The run's changes, committed before this returns. Throws JournalError when the disk refuses.
+    // The run's changes, committed before this returns. A change the disk refuses (full, gone) breaks the
+    // journal: nothing more is written, nothing is thrown, and Broken() says so.
     void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) override;
 
     // The grid's rows: appended in order, one removed (by data row index from 0), all cleared, all
@@ -72,7 +74,11 @@ class RunJournal final : public Batch::RunObserver {
     void ClearRows();
     void MarkExported();
 
+    bool Broken() const { return broken_; }
+
   private:
+    // Runs `change` in one transaction, committed, or rolled back and the journal broken.
+    void Write(const std::function<void()>& change) noexcept;
     void Execute(const char* sql);
     void Begin();
     void Commit();
@@ -82,6 +88,7 @@ class RunJournal final : public Batch::RunObserver {
 
     sqlite3* db_ = nullptr;
     std::size_t notFoundWritten_ = 0;
+    bool broken_ = false;
 };
 
 // Where the program keeps its journal: `dataFolder`/journal.sqlite.

@@ -9,6 +9,7 @@
 #include "desktop/Placement.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
+#include "journal/RunJournal.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/IsbnList.h"
@@ -231,7 +232,7 @@ void BatchTab::ClearBatchData() {
     lists_[0]->Reset();
     lists_[1]->Reset();
     CmdBat[kStartStopButton]->setEnabled(false);
-    pane_.Results().Clear();
+    pane_.ClearRows();
     pane_.SetStatus(QString());
     Label4[0]->setText(QString());
     Label4[1]->setText(QString());
@@ -275,6 +276,38 @@ void BatchTab::PauseBatch() {
 void BatchTab::ResumeBatch() {
     run_.Resume();
     CmdBat[kPauseResumeButton]->setText(kPause);
+}
+
+void BatchTab::AttachJournal(Journal::RunJournal* journal) {
+    run_.Observe(journal);
+}
+
+void BatchTab::Restore(const Journal::Restored& restored) {
+    run_.Restore(restored.pending, restored.notFound, restored.position, restored.total, restored.runSetUp);
+    lists_[0]->Reset();
+    lists_[1]->Reset();
+    const int n = lists_[0]->Count();
+    if (n > 0) {
+        ISBNGrid1[0]->setToolTip(QStringLiteral("载入的有效ISBN数约%1条！").arg(n));
+        Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
+        Label4[0]->show();
+        CmdBat[kLoadButton]->setText(QStringLiteral("重载ISBN"));
+    }
+    SetIdleButtons();
+    CmdBat[kStartStopButton]->setEnabled(n > 0);
+    if (run_.SetUp()) {
+        // Paused where it stopped: "继续套录" goes on from the next entry.
+        CmdBat[kStartStopButton]->setText(kStop);
+        CmdBat[kPauseResumeButton]->setText(kResume);
+        CmdBat[kPauseResumeButton]->setEnabled(true);
+        Bar1->SetMax(run_.Total());
+        Bar1->show();
+        Timer1->start();
+        ShowProgress();
+    } else if (!run_.NotFound().empty()) {
+        Label4[1]->setText(Desktop::ToQString(Batch::NotFoundCountText(lists_[1]->Count())));
+        Label4[1]->show();
+    }
 }
 
 void BatchTab::SetIdleButtons() {

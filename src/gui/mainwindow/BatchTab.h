@@ -30,6 +30,11 @@ namespace Service {
 class Session;
 }
 
+namespace Journal {
+class RunJournal;
+struct Restored;
+}  // namespace Journal
+
 namespace MainWindow {
 
 class AcquisitionBoxes;
@@ -80,6 +85,11 @@ class BatchTab : public QObject {
       private:
         BatchTab& tab_;
     };
+
+    // The journal the run tells every change (null for none).
+    void AttachJournal(Journal::RunJournal* journal);
+    // Puts back a run a journal kept: its lists, its progress, and the run paused where it stopped.
+    void Restore(const Journal::Restored& restored);
 
     // The run the tab shows.
     const Batch::BatchRun& Run() const { return run_; }

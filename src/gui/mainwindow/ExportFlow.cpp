@@ -80,6 +80,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }
+    pane.RowsExported();
     QStringList told;
     if (notes.skipped > 0)
         told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);

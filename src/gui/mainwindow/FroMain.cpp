@@ -11,6 +11,7 @@
 #include "desktop/Text.h"
 #include "desktop/Twips.h"
 #include "mainwindow/AcquisitionBoxes.h"
+#include "journal/RunJournal.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
@@ -169,9 +170,21 @@ void FroMain::ClearResults() {
                      Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
         return;
     }
-    results.Clear();
+    pane_->ClearRows();
     InitialiseColumns();
     pane_->SetStatus(QString());
+}
+
+void FroMain::AttachJournal(Journal::RunJournal* journal) {
+    pane_->SetJournal(journal);
+    batch_->AttachJournal(journal);
+}
+
+void FroMain::Restore(const Journal::Restored& restored) {
+    pane_->PutBack(restored.rows);
+    batch_->Restore(restored);
+    if (restored.runSetUp)
+        SSTab1->SetCurrentIndex(1);  // the run waits, paused, on its own tab
 }
 
 void FroMain::GridMouseDown(double xTwips, double yTwips) {

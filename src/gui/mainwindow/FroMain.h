@@ -18,6 +18,11 @@ namespace Service {
 class Session;
 }
 
+namespace Journal {
+class RunJournal;
+struct Restored;
+}  // namespace Journal
+
 namespace MainWindow {
 
 class AcquisitionBoxes;
@@ -52,6 +57,11 @@ class FroMain : public QWidget {
 
     // The record viewer, while one is open.
     MarcShow* Viewer() const;
+
+    // The journal that keeps the batch run and the grid's rows across a crash (null for none).
+    void AttachJournal(Journal::RunJournal* journal);
+    // Puts back what a journal kept: the grid's rows, the ISBN lists, the progress, the run paused.
+    void Restore(const Journal::Restored& restored);
 
     // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
     CatalogueChoice& Catalogues() const { return *catalogues_; }

@@ -93,9 +93,11 @@ void GridMenu::Delete(int row) {
         return;
     if (results.RowsWithHeader() == 2) {
         results.EmptyFirstRow();  // the grid keeps one data row; the status line stays
+        pane_.RowRemoved(row, /*onlyRow=*/true);
         return;
     }
     results.RemoveRow(row);
+    pane_.RowRemoved(row, /*onlyRow=*/false);
     pane_.SetStatus(QStringLiteral("列表内共%1条").arg(results.RowsWithHeader() - 1));
 }
 

@@ -86,10 +86,10 @@ void ResultGrid::WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncodi
     emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
 }
 
-void ResultGrid::Append(Decode::ResultRow cells, Decode::RecordEncoding counts) {
+void ResultGrid::Append(Decode::ResultRow cells, Decode::RecordEncoding counts, std::u16string source) {
     if (!rows_.front().cells[Decode::kTitleColumn].empty())
         AddBlankRow();
-    WriteRow(DataRowCount(), std::move(cells), counts);
+    WriteRow(DataRowCount(), std::move(cells), counts, std::move(source));
 }
 
 void ResultGrid::RemoveRow(int row) {

@@ -51,7 +51,8 @@ class ResultGrid : public QAbstractTableModel {
     void WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk,
                   std::u16string source = {});
     // If row 1 holds a title, adds an empty row at the end; then writes the cells into the last row.
-    void Append(Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk);
+    void Append(Decode::ResultRow cells, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk,
+                std::u16string source = {});
     // Removes a data row; the rows below move up. Throws std::logic_error for the only data row.
     void RemoveRow(int row);
     // Empties the seven cells of row 1, keeping the row.

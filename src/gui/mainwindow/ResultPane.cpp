@@ -2,6 +2,7 @@
 
 #include "controls/FlexGrid.h"
 #include "controls/RedrawPacer.h"
+#include "journal/RunJournal.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,6 +53,36 @@ int ResultPane::WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::Rec
     return WriteRows(std::move(rows), counts, source, /*batch=*/false);
 }
 
+void ResultPane::ClearRows() {
+    results_->Clear();
+    if (journal_)
+        journal_->ClearRows();
+}
+
+void ResultPane::RowRemoved(int row, bool onlyRow) {
+    if (!journal_)
+        return;
+    if (onlyRow)
+        journal_->ClearRows();
+    else
+        journal_->RemoveRow(static_cast<std::size_t>(row - 1));
+}
+
+void ResultPane::RowsExported() {
+    if (journal_)
+        journal_->MarkExported();
+}
+
+void ResultPane::PutBack(const std::vector<Journal::JournalRow>& rows) {
+    for (const Journal::JournalRow& kept : rows) {
+        Decode::ResultRow row = Decode::BuildResultRow(kept.record, nullptr, kept.counts);
+        if (kept.batch)
+            row[Decode::kSpareColumn].clear();
+        results_->Append(std::move(row), kept.counts, kept.source);
+    }
+    ShowHits(0);
+}
+
 int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
                                std::u16string_view source) {
     const BusyScope busy(*this);
@@ -63,20 +94,26 @@ int ResultPane::WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::Reco
 int ResultPane::WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
                           std::u16string_view source, bool batch) {
     int written = 0;
+    // A single search's rows go to the journal as they are written (a batch run's go with its steps).
+    std::vector<Journal::JournalRow> journalled;
     for (Decode::ResultRow& row : rows) {
         if (batch)
             row[Decode::kSpareColumn].clear();
-        PlaceRow(std::move(row), counts, source, written);
+        std::u16string record = journal_ && !batch ? row[Decode::kRecordColumn] : std::u16string();
+        if (PlaceRow(std::move(row), counts, source, written) && journal_ && !batch)
+            journalled.push_back({std::move(record), counts, std::u16string(source), false});
         if (batch) {
             QCoreApplication::processEvents();
             ScrollToLast();
         }
         ResumeDrawing();
     }
+    if (!journalled.empty())
+        journal_->AddRows(journalled);
     return written;
 }
 
-void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source,
+bool ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source,
                           int& written) {
     const bool titled = !row[Decode::kTitleColumn].empty();
     SuspendDrawing();
@@ -91,14 +128,15 @@ void ResultPane::PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, 
     }
     QCoreApplication::processEvents();
     if (!titled || !placed)
-        return;
+        return false;
     try {
         results_->WriteRow(results_->RowsWithHeader() - 1, std::move(row), counts, std::u16string(source));
     } catch (const std::exception&) {
-        return;
+        return false;
     }
     ++written;
     ShowHits(written, source);
+    return true;
 }
 
 void ResultPane::ScrollToLast() {

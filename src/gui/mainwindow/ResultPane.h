@@ -14,6 +14,11 @@
 
 class QLabel;
 
+namespace Journal {
+class RunJournal;
+struct JournalRow;
+}  // namespace Journal
+
 namespace Controls {
 class FlexGrid;
 class RedrawPacer;
@@ -31,6 +36,18 @@ class ResultPane : public QObject {
     ResultGrid& Results() { return *results_; }
     const ResultGrid& Results() const { return *results_; }
     Controls::FlexGrid& Grid() const { return *grid_; }
+
+    // The journal that keeps the grid's rows across a crash (null for none). The batch run's rows reach
+    // it through the run; the single search's, removals, clears and exports through the pane.
+    void SetJournal(Journal::RunJournal* journal) { journal_ = journal; }
+    // Empties the grid (and the journal's rows).
+    void ClearRows();
+    // Data row `row` was removed from the grid (`onlyRow`: the last one was emptied instead).
+    void RowRemoved(int row, bool onlyRow);
+    // Every row was exported.
+    void RowsExported();
+    // Puts journalled rows back at the end of the grid, as they were written.
+    void PutBack(const std::vector<Journal::JournalRow>& rows);
 
     // The status line: "本次命中:<hits>条  列表内共<data rows>条", and "  来源:<source>" for the rows of a
     // public catalogue.
@@ -80,13 +97,15 @@ class ResultPane : public QObject {
                   bool batch);
     // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
     // the count of rows written grows when it had a title.
-    void PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source, int& written);
+    // Gives whether the row was written.
+    bool PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source, int& written);
 
     ResultGrid* results_;
     Controls::FlexGrid* grid_;
     QLabel* status_;
     Controls::RedrawPacer* statusPacer_;
     bool busy_ = false;
+    Journal::RunJournal* journal_ = nullptr;
 };
 
 }  // namespace MainWindow

@@ -5,15 +5,20 @@
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
 #include "files/SafeWrite.h"
+#include "journal/RunJournal.h"
 #include "login/Frm_Login.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/FroMain.h"
 #include "program/CatalogueList.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 
 #include <exception>
+#include <optional>
 
 namespace App {
 
@@ -79,11 +84,54 @@ void Program::EditCatalogues() {
     choice.SetTargets(dialog.Targets());
 }
 
+void Program::OpenJournal() {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brevora");
+    QDir().mkpath(folder);
+    const std::string path = Journal::JournalPath(QFile::encodeName(folder).toStdString());
+    try {
+        journal_ = std::make_unique<Journal::RunJournal>(path);
+    } catch (const std::exception&) {
+        // Damaged, or of another version: set aside (never read again, never deleted) and begun anew.
+        const std::string aside = Journal::SetAside(path);
+        Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                        QStringLiteral("上次运行的日志无法读取（文件损坏或版本不同），已另存为：\n%1\n本次从空白开始。")
+                            .arg(QDir::toNativeSeparators(QFile::decodeName(aside.c_str()))),
+                        Desktop::MessageIcon::Information);
+        try {
+            journal_ = std::make_unique<Journal::RunJournal>(path);
+        } catch (const std::exception&) {
+            journal_.reset();  // the program runs without one
+            return;
+        }
+    }
+    if (const std::optional<Journal::Restored> kept = journal_->Unfinished()) {
+        const QString when = QDateTime::fromSecsSinceEpoch(kept->changedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QString question =
+            kept->runSetUp
+                ? QStringLiteral("上次的批量套录没有正常结束（%1）：已处理%2条ISBN，命中记录%3条。\n是否恢复？（Y/N）")
+                      .arg(when)
+                      .arg(kept->position)
+                      .arg(kept->rows.size())
+                : QStringLiteral("上次检索到的%1条记录还没有导出（%2）。\n是否恢复？（Y/N）").arg(kept->rows.size()).arg(when);
+        if (Desktop::Ask(main_.get(), QStringLiteral("操作询问"), question, Desktop::MessageIcon::Question,
+                         Desktop::MessageAnswer::Yes) == Desktop::MessageAnswer::Yes) {
+            main_->Restore(*kept);
+        } else {
+            journal_->Discard();
+        }
+    } else {
+        journal_->Discard();  // what is left from an exported, ended run
+    }
+    main_->AttachJournal(journal_.get());
+}
+
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {
     try {
         main_ = std::make_unique<MainWindow::FroMain>(session_);
         main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath()));
         connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
+        OpenJournal();
         main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
         main_->show();
         main_->setWindowTitle(main_->windowTitle() + QStringLiteral("[登陆用户:") + user +

@@ -26,6 +26,10 @@ namespace Account {
 class WebB;
 }
 
+namespace Journal {
+class RunJournal;
+}
+
 namespace App {
 
 class Program : public QObject {
@@ -52,14 +56,23 @@ class Program : public QObject {
     // The list's dialog over the main window; the list saved (passwords to the keyring) and used.
     void EditCatalogues();
 
+    // The journal of the batch run and the grid's rows, once the main window is open (null when none
+    // could be opened).
+    Journal::RunJournal* RunJournal() const { return journal_.get(); }
+
   private:
     void OpenMainWindow(const QString& user, const QString& serverName);
+    // Opens the journal (a damaged one set aside, with a message), offers back what it kept, and
+    // attaches it to the main window.
+    void OpenJournal();
     // A fresh account window, modal over the login dialog; closing it discards it.
     void OpenAccountWindow();
 
     // Declared first, so that it outlives both windows.
     Service::Session session_;
     std::unique_ptr<Login::Frm_Login> login_;
+    // Before the main window, which writes to it, so that it outlives the window.
+    std::unique_ptr<Journal::RunJournal> journal_;
     std::unique_ptr<MainWindow::FroMain> main_;
     QPointer<Account::WebB> account_;
     QUrl signUpPage_;

@@ -1,0 +1,96 @@
+// The main window put back from a journal: a run that died half-way comes back with its grid rows in
+// order, both ISBN lists, its progress, and the run paused where it stopped; going on finishes it as an
+// uninterrupted run would. The grid's own rows (a single search) reach the journal too.
+#include "Launcher.h"
+#include "batch/BatchRun.h"
+#include "journal/RunJournal.h"
+#include "mainwindow/FroMain.h"
+#include "search/PaidService.h"
+#include "support/Loopback.h"
+#include "support/TestRecords.h"
+#include "support/WindowFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::vector<std::u16string> kList = {u"978-7-111-07919-4", u"9780000000002", u"978-7-302-15838-7",
+                                           u"7-5360-1234-X", u"9780000000019"};
+
+class JournalTest : public TestWindows::MainWindowFixture {
+  protected:
+    static void SetUpTestSuite() { service_ = std::make_unique<RecordService::Launcher>(); }
+    static void TearDownTestSuite() { service_.reset(); }
+
+    void SetUp() override {
+        session_.SetServiceBaseUrl(TestLoopback::Text(service_->Url()));
+        session_.SetCredentials(u"demo", u"demo");
+        MainWindowFixture::SetUp();
+    }
+
+    static std::unique_ptr<RecordService::Launcher> service_;
+    TestRecords::ScratchDir dir_;
+};
+
+std::unique_ptr<RecordService::Launcher> JournalTest::service_;
+
+TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
+    const std::string path = (dir_ / "journal.sqlite").string();
+    {
+        // The run that died: two of five entries done (one hit, one miss).
+        Journal::RunJournal journal(path);
+        Batch::BatchRun run;
+        run.Observe(&journal);
+        run.Load(kList);
+        run.Start();
+        const Search::PaidService paid(session_, Search::PaidService::Exchange::Batch);
+        for (int i = 0; i < 2; ++i)
+            run.Step(paid.Find({Search::SearchKind::Isbn, run.Entry(), 399}));
+    }
+    Journal::RunJournal journal(path);
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    window_->Restore(*kept);
+    window_->AttachJournal(&journal);
+
+    EXPECT_EQ(window_->Results().DataRowCount(), 1);
+    EXPECT_EQ(window_->Results().Cell(1, 0), u"数据结构与算法分析");
+    EXPECT_EQ(Entries(0).size(), kList.size());
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[2/5]"));
+    EXPECT_EQ(Button(3)->text(), QStringLiteral("停止套录"));
+    EXPECT_EQ(Button(4)->text(), QStringLiteral("继续套录"));
+    EXPECT_FALSE(window_->BatchRunning());  // paused
+
+    QTest::mouseClick(Button(4), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Shown("Label5") == QStringLiteral("批处理信息:进度[5/5]"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    EXPECT_EQ(window_->Results().DataRowCount(), 3);
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002"), QStringLiteral("9780000000019")}));
+    // The journal followed the rest of the run: it holds the same rows.
+    const std::optional<Journal::Restored> after = journal.Unfinished();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->rows.size(), 3u);
+    EXPECT_FALSE(after->runSetUp);
+}
+
+TEST_F(JournalTest, ASingleSearchsRowsAndTheirClearingReachTheJournal) {
+    Journal::RunJournal journal((dir_ / "journal.sqlite").string());
+    window_->AttachJournal(&journal);
+    Find<QLineEdit>("Text1")->setText(QStringLiteral("978-7-111-07919-4"));
+    QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+    std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->rows.size(), 1u);
+    EXPECT_EQ(kept->rows[0].record, window_->Results().Cell(1, 5));
+    desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);
+    QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // 清空
+    EXPECT_FALSE(journal.Unfinished());
+}
+
+}  // namespace
