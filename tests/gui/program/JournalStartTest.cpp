@@ -1,0 +1,102 @@
+// The start after a crash: once logged in, the program offers back what its journal kept (a run that
+// died half-way), and sets a damaged journal aside with a message instead of failing to start.
+#include "Launcher.h"
+#include "batch/BatchRun.h"
+#include "journal/RunJournal.h"
+#include "login/Frm_Login.h"
+#include "mainwindow/FroMain.h"
+#include "program/Program.h"
+#include "search/PaidService.h"
+#include "service/Session.h"
+#include "support/Loopback.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestRecords.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        service_ = std::make_unique<RecordService::Launcher>();
+        // Each test its own data folder (the test program's main set XDG_DATA_HOME for all of them).
+        folder_ = fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString()) /
+                  "Brevora";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (program_ && program_->MainWindow())
+            program_->MainWindow()->hide();
+        program_.reset();
+    }
+
+    void LogIn() {
+        std::array<Service::ServiceEndpoint, 2> endpoints = Service::ServiceEndpoints();
+        endpoints[0].baseUrl = TestLoopback::Text(service_->Url("/app/"));
+        endpoints[1].baseUrl = TestLoopback::Text(service_->Url("/marcserch/app/"));
+        program_ = std::make_unique<App::Program>(endpoints);
+        program_->Start();
+        Login::Frm_Login& login = program_->LoginDialog();
+        login.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("demo"));
+        login.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("demo"));
+        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        ASSERT_NE(program_->MainWindow(), nullptr);
+    }
+
+    std::unique_ptr<RecordService::Launcher> service_;
+    TestDesktop::ScriptedDesktop desktop_;
+    std::unique_ptr<App::Program> program_;
+    fs::path folder_;
+};
+
+TEST_F(JournalStartTest, ARunThatDiedIsOfferedBackAfterTheLoginAndPutBackOnYes) {
+    {
+        Service::Session session;
+        session.SetServiceBaseUrl(TestLoopback::Text(service_->Url("/app/")));
+        session.SetCredentials(u"demo", u"demo");
+        Journal::RunJournal journal(Journal::JournalPath(folder_.string()));
+        Batch::BatchRun run;
+        run.Observe(&journal);
+        run.Load({u"978-7-111-07919-4", u"9780000000002", u"978-7-302-15838-7"});
+        run.Start();
+        const Search::PaidService paid(session, Search::PaidService::Exchange::Batch);
+        run.Step(paid.Find({Search::SearchKind::Isbn, run.Entry(), 399}));
+    }
+    LogIn();
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    const QString question = desktop_.messages.Shown().back().text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("上次的批量套录没有正常结束（"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("已处理1条ISBN，命中记录1条。"))) << question.toStdString();
+    EXPECT_EQ(desktop_.messages.Shown().back().defaultButton, Desktop::MessageAnswer::Yes);
+    EXPECT_EQ(program_->MainWindow()->Results().Cell(1, 0), u"数据结构与算法分析");
+    ASSERT_NE(program_->RunJournal(), nullptr);
+    EXPECT_TRUE(program_->RunJournal()->Unfinished());
+}
+
+TEST_F(JournalStartTest, ADamagedJournalIsSetAsideWithAMessageAndTheProgramStartsAnew) {
+    std::ofstream(Journal::JournalPath(folder_.string()), std::ios::binary) << std::string(8192, 'x');
+    LogIn();
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    EXPECT_TRUE(desktop_.messages.Shown().front().text.startsWith(QStringLiteral("上次运行的日志无法读取")));
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        setAside = setAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_TRUE(setAside);
+    ASSERT_NE(program_->RunJournal(), nullptr);
+    EXPECT_FALSE(program_->RunJournal()->Unfinished());
+}
+
+}  // namespace
