@@ -192,6 +192,16 @@ TEST_F(BrevoraMarc, WrongArgumentsPrintUsageAndExitTwo) {
     }
 }
 
+TEST_F(BrevoraMarc, HelpAndVersionPrintOnStandardOutputAndExitZero) {
+    const ToolRun help = Tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: brevora-marc"), std::string::npos);
+    const ToolRun version = Tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("brevora-marc ", 0), 0u);
+    EXPECT_TRUE(version.err.empty());
+}
+
 TEST_F(BrevoraMarc, EmptyFileHasNoRecordsAndExitsZero) {
     const ToolRun run = Tool({"rows", WriteFile("empty.iso", "").string()});
     EXPECT_EQ(run.status, 0);

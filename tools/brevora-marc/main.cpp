@@ -8,6 +8,7 @@
 // the tool goes on.
 // Exit status: 0 every record read, 1 some could not be read, 2 the file could not be opened (or usage).
 
+#include "BrevoraSettings.h"
 #include "Decode.h"
 #include "SearchMode.h"
 
@@ -54,7 +55,8 @@ constexpr std::string_view kUsage =
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
-    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n";
+    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
+    "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
 std::optional<Mode> ModeNamed(std::string_view name) {
     if (name == "rows")
@@ -340,6 +342,14 @@ int main(int argc, char** argv) {
     // system after every batch, its memory does not have to be faulted in anew each time.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "brevora-marc " << Settings::kVersion << '\n';
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "search")
         return BrevoraMarc::Search(argc - 1, argv + 1);
     const auto options = ParseArguments(argc, argv);

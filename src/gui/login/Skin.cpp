@@ -3,7 +3,9 @@
 #include "desktop/Look.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Login {
 
@@ -27,8 +29,16 @@ void AttachSkin(const QString& path) {
     qApp->setStyleSheet(sheet + kProgramRules);
 }
 
+QString SkinPathFrom(const QString& programFolder) {
+    // Beside the program when it runs from its build folder; in its data folder once installed.
+    const QString beside = programFolder + QStringLiteral("/Skin/skinh.she");
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/brevora/Skin/skinh.she"));
+}
+
 QString SkinPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Skin/skinh.she");
+    return SkinPathFrom(QCoreApplication::applicationDirPath());
 }
 
 }  // namespace Login
