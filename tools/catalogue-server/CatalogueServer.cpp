@@ -156,32 +156,50 @@ Launcher::Launcher(const std::vector<CatalogueFile>& files) {
         }
         Run({"zebraidx", "-c", "zebra.cfg", "commit"}, folder, log);
 
-        const char* charsets[] = {"utf-8", "gbk", "marc-8"};
-        std::string xml = "<yazgfs>\n";
-        for (int i = 0; i < 3; ++i) {
-            ports_[i] = FreePort();
-            xml += "  <listen id=\"l" + std::to_string(i) + "\">tcp:127.0.0.1:" + std::to_string(ports_[i]) +
-                   "</listen>\n";
-        }
-        for (int i = 0; i < 3; ++i) {
-            xml += "  <server id=\"s" + std::to_string(i) + "\" listenref=\"l" + std::to_string(i) + "\">\n"
-                   "    <config>zebra.cfg</config>\n"
-                   "    <cql2rpn>cql.properties</cql2rpn>\n" +
-                   Retrievals(charsets[i]) + "  </server>\n";
-        }
-        Write(folder / "yazgfs.xml", xml + "</yazgfs>\n");
-        pid_ = Run({"zebrasrv", "-f", "yazgfs.xml"}, folder, log, {}, /*wait=*/false);
-
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!(Listening(ports_[0]) && Listening(ports_[1]) && Listening(ports_[2]))) {
-            if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) == pid_)
+        // Ports free a moment ago can be taken before the server binds them: a start that fails so is
+        // tried again on other ports, three times at most.
+        for (int attempt = 1;; ++attempt) {
+            if (Start(folder, log))
+                break;
+            if (attempt == 3)
                 throw std::runtime_error("the catalogue server did not start: " + Read(log));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     } catch (...) {
         Stop();
         throw;
     }
+}
+
+bool Launcher::Start(const std::filesystem::path& folder, const std::filesystem::path& log) {
+    const char* charsets[] = {"utf-8", "gbk", "marc-8"};
+    std::string xml = "<yazgfs>\n";
+    for (int i = 0; i < 3; ++i) {
+        ports_[i] = FreePort();
+        xml += "  <listen id=\"l" + std::to_string(i) + "\">tcp:127.0.0.1:" + std::to_string(ports_[i]) +
+               "</listen>\n";
+    }
+    for (int i = 0; i < 3; ++i) {
+        xml += "  <server id=\"s" + std::to_string(i) + "\" listenref=\"l" + std::to_string(i) + "\">\n"
+               "    <config>zebra.cfg</config>\n"
+               "    <cql2rpn>cql.properties</cql2rpn>\n" +
+               Retrievals(charsets[i]) + "  </server>\n";
+    }
+    Write(folder / "yazgfs.xml", xml + "</yazgfs>\n");
+    pid_ = Run({"zebrasrv", "-f", "yazgfs.xml"}, folder, log, {}, /*wait=*/false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(Listening(ports_[0]) && Listening(ports_[1]) && Listening(ports_[2]))) {
+        const bool ended = ::waitpid(pid_, nullptr, WNOHANG) == pid_;  // gave up (a port was taken)
+        if (ended || std::chrono::steady_clock::now() > deadline) {
+            if (!ended) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 Launcher::~Launcher() {

@@ -4,6 +4,7 @@
 // listener answers Z39.50 and SRU (HTTP) on its port, database "Default".
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class Launcher {
     std::string Log() const;
 
   private:
+    // Starts zebrasrv on three free ports; false when it did not come up within ten seconds.
+    bool Start(const std::filesystem::path& folder, const std::filesystem::path& log);
     void Stop();
 
     std::string folder_;
