@@ -1,4 +1,5 @@
 // The command-line tool as a whole process: its output, its messages and its exit status.
+#include "CatalogueServer.h"
 #include "Decode.h"
 #include "support/TestRecords.h"
 
@@ -72,6 +73,9 @@ class BrevoraMarc : public ::testing::Test {
             lines.push_back(text.substr(from));
         return lines;
     }
+
+    // yaz-marcdump's lines of a file, as they can be compared with another writer's (defined below).
+    static std::vector<std::string> ComparableLines(const std::string& text);
 
     // The script that prints what Koha's Perl readers make of a file.
     static std::string Readers() { return (fs::path(BREVORA_TOOL_TESTS_DIR) / "marc-readers.pl").string(); }
@@ -228,6 +232,21 @@ std::vector<std::string> WithoutUnicodeFlag(std::vector<std::string> lines) {
     for (std::string& line : lines) {
         if (line.size() == 24 && std::all_of(line.begin(), line.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }))
             line[9] = ' ';
+    }
+    return lines;
+}
+
+// yaz-marcdump's lines, leaving out what says how a record is written rather than what it holds: the
+// leader's length, base address and leader/09, and UNIMARC's statement of the character set (100 $a
+// positions 26-29).
+std::vector<std::string> BrevoraMarc::ComparableLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string line : WithoutUnicodeFlag(Lines(text))) {
+        if (line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0])))
+            line = line.substr(5, 7) + line.substr(17);
+        else if (line.starts_with("100    $a ") && line.size() >= 10 + 30)
+            line.replace(10 + 26, 4, "....");
+        lines.push_back(line);
     }
     return lines;
 }
@@ -475,17 +494,7 @@ TEST_F(BrevoraMarc, EveryWellFormedSampleReadsInYazAndKohasReadersAsYazsOwnUtf8C
         if (fs::exists(TestRecords::SamplesDir() / sample.name))
             files.emplace_back(TestRecords::SamplesDir() / sample.name, sample.encoding, sample.yaz);
     }
-    const auto comparable = [](const std::string& text) {
-        std::vector<std::string> lines;
-        for (std::string line : WithoutUnicodeFlag(Lines(text))) {
-            if (line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0])))
-                line = line.substr(5, 7) + line.substr(17);
-            else if (line.starts_with("100    $a ") && line.size() >= 10 + 30)
-                line.replace(10 + 26, 4, "....");
-            lines.push_back(line);
-        }
-        return lines;
-    };
+    const auto comparable = [](const std::string& text) { return ComparableLines(text); };
     const std::string readers = Readers();
     for (const auto& [file, encoding, yazEncoding] : files) {
         const std::string name = file.filename().string();
@@ -565,6 +574,89 @@ TEST_F(BrevoraMarc, Marc8RecordsAreReadThroughYazAsYazReadsThem) {
     const ToolRun xml = Tool({"--encoding", "marc-8", "marcxml", files.front().string()});
     EXPECT_EQ(xml.out.find('\x1B'), std::string::npos);
     EXPECT_NE(xml.out.find("Du\xCC\x88sseldorf"), std::string::npos) << xml.out;
+}
+
+TEST_F(BrevoraMarc, CatalogueRecordsInEveryEncodingAreWrittenSoYazAndKohasReadersReadTheOriginals) {
+    // The public catalogue's records fetched from a real Zebra server over each of its listeners (UTF-8,
+    // GBK, MARC-8) and over SRU, written as standard records in UTF-8 (and, for the Chinese ones, in GBK)
+    // and as MARCXML: yaz-marcdump, MARC::Record and MARC::File::XML read them as they read yaz's own
+    // UTF-8 conversion of the original files. A listener is asked only for what its character set holds.
+    const CatalogueServer::Launcher server;
+    using CatalogueServer::Charset;
+    struct File {
+        const char* name;
+        const char* yaz;                 // the file's encoding, as yaz-marcdump names it
+        std::vector<std::string> isbns;  // of its records, in order
+        bool chinese;
+    };
+    const File files[] = {
+        {"public-cnmarc.iso", "GBK", {"978-7-5428-0001-5", "978-7-101-12001-1"}, true},
+        {"public-marc21.mrc", "UTF-8", {"9780198526636", "9780262046305"}, false},
+        {"public-marc8.mrc", "MARC-8", {"9782070360024"}, false},
+    };
+    struct Listener {
+        const char* name;
+        std::vector<std::string> options;
+        std::string target;
+        bool holdsChinese;
+        bool holdsLatin;  // letters beyond ASCII, such as ø
+    };
+    const Listener listeners[] = {
+        {"Z39.50 UTF-8", {"--charset", "utf-8"}, server.Z3950(Charset::Utf8), true, true},
+        {"Z39.50 GBK", {"--syntax", "unimarc", "--charset", "gbk"}, server.Z3950(Charset::Gbk), true, false},
+        {"Z39.50 MARC-8", {"--charset", "marc-8"}, server.Z3950(Charset::Marc8), false, true},
+        {"SRU", {}, server.Sru(Charset::Utf8), true, true},
+    };
+    struct Form {
+        const char* name;
+        std::vector<std::string> options;
+        const char* mode;
+        std::vector<std::string> yaz;  // how yaz-marcdump reads it
+        const char* perl;              // how marc-readers.pl reads it
+    };
+    const Form forms[] = {
+        {"utf-8 mrc", {"--output-encoding", "utf-8"}, "mrc", {"-o", "line"}, "usmarc"},
+        {"gbk mrc", {}, "mrc", {"-f", "GBK", "-t", "UTF-8", "-o", "line"}, nullptr},
+        {"marcxml", {}, "marcxml", {"-i", "marcxml", "-o", "line"}, "xml"},
+    };
+    const std::string readers = Readers();
+    for (const File& file : files) {
+        const fs::path reference = WriteFile(
+            "reference.mrc", Yaz({"-f", file.yaz, "-t", "UTF-8", "-o", "marc", FixturePath(file.name).string()}).out);
+        const std::vector<std::string> yazReads = ComparableLines(Yaz({"-o", "line", reference.string()}).out);
+        const std::string perlReads = Run("perl", {readers, "usmarc", reference.string()}).out;
+        for (const Listener& listener : listeners) {
+            if (file.chinese ? !listener.holdsChinese : !listener.holdsLatin)
+                continue;
+            for (const Form& form : forms) {
+                if (std::string(form.name) == "gbk mrc" && !file.chinese)
+                    continue;  // GBK cannot hold these records' letters
+                const std::string what = std::string(file.name) + " over " + listener.name + " as " + form.name;
+                std::string yazText;
+                std::string perlText;
+                for (const std::string& isbn : file.isbns) {
+                    std::vector<std::string> args = {"search"};
+                    args.insert(args.end(), listener.options.begin(), listener.options.end());
+                    args.insert(args.end(), form.options.begin(), form.options.end());
+                    args.insert(args.end(), {listener.target, "isbn", isbn, form.mode});
+                    const ToolRun run = Tool(args);
+                    ASSERT_EQ(run.status, 0) << what << " " << isbn << ": " << run.err;
+                    const fs::path ours = WriteFile(form.mode == std::string("marcxml") ? "ours.xml" : "ours.mrc", run.out);
+                    std::vector<std::string> yazArgs = form.yaz;
+                    yazArgs.push_back(ours.string());
+                    const ToolRun read = Yaz(yazArgs);
+                    EXPECT_FALSE(HasRemark(read)) << what << read.err;
+                    yazText += read.out;
+                    if (form.perl)
+                        perlText += Run("perl", {readers, form.perl, ours.string()}).out;
+                }
+                EXPECT_EQ(ComparableLines(yazText), yazReads) << what;
+                if (form.perl) {
+                    EXPECT_EQ(perlText, perlReads) << what;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

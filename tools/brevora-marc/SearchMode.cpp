@@ -17,9 +17,10 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
+    "                           [--output-encoding gbk|utf-8]\n"
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
     "  TARGET  HOST:PORT/DATABASE for Z39.50, or an http:// or https:// base address for SRU\n"
-    "  the output as for a file (rows if left out); at most 100 records\n"
+    "  the output as for a file (rows if left out; --output-encoding for mrc); at most 100 records\n"
     "  exit status: 0 records written, 1 none found (or some could not be read), 2 usage, no answer or a\n"
     "  diagnostic of the target (told on standard error)\n";
 
@@ -53,7 +54,7 @@ bool ReadZ3950(std::string_view text, Catalogue::Target& target) {
 
 int Search(int argc, char** argv) {
     Catalogue::Target target;
-    target.name = "";
+    Decode::RecordEncoding output = Decode::RecordEncoding::Gbk;
     std::vector<std::string_view> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -72,6 +73,12 @@ int Search(int argc, char** argv) {
             else if (value == "gbk" || value == "GBK")
                 target.charset = Catalogue::Charset::Gbk;
             else
+                return Usage();
+        } else if (arg == "--output-encoding" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value == "utf-8" || value == "UTF-8")
+                output = Decode::RecordEncoding::Utf8;
+            else if (value != "gbk" && value != "GBK")
                 return Usage();
         } else if (arg == "--timeout" && hasValue) {
             const int seconds = std::atoi(argv[++i]);
@@ -100,7 +107,7 @@ int Search(int argc, char** argv) {
     else
         return Usage();
     const Decode::ExportFormat* format =
-        Decode::NamedFormat(words.size() == 4 ? words[3] : "rows", Decode::RecordEncoding::Gbk);
+        Decode::NamedFormat(words.size() == 4 ? words[3] : "rows", output);
     if (!format)
         return Usage();
 

@@ -55,6 +55,7 @@ constexpr std::string_view kUsage =
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
+    "                           [--output-encoding gbk|utf-8]\n"
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
     "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
