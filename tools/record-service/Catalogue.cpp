@@ -12,7 +12,8 @@ namespace {
 // directory counted in GBK bytes. A record whose layout cannot be read is kept as its text.
 std::u16string RecountInGbk(std::string_view bytes) {
     try {
-        return Decode::RecordInGbkCounts(bytes, Decode::FileEncoding::Utf8);
+        return Decode::RecordCountedIn(Decode::BytesToText(bytes), Decode::RecordEncoding::Utf8,
+                                       Decode::RecordEncoding::Gbk);
     } catch (const Decode::RecordError&) {
         return Decode::BytesToText(bytes);
     }

@@ -96,9 +96,8 @@ std::size_t Digits(std::string_view bytes, std::size_t at, std::size_t width) {
     return value;
 }
 
-// A record's fields by its own directory (numbers in the record's bytes), each field's bytes made text:
-// as UTF-8, or MARC-8 subfield by subfield.
-std::vector<RecordField> DirectoryFields(std::string_view bytes, bool marc8) {
+// A MARC-8 record as a record string counted in UTF-8: its fields by its own directory, each converted.
+std::u16string Marc8RecordText(std::string_view bytes) {
     const std::size_t directoryEnd = bytes.find('\x1E');
     if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength ||
         (directoryEnd - kLeaderLength) % kEntryLength != 0)
@@ -110,10 +109,6 @@ std::vector<RecordField> DirectoryFields(std::string_view bytes, bool marc8) {
         std::string_view field = bytes.substr(std::min(directoryEnd + 1 + start, bytes.size()), length);
         while (!field.empty() && (field.back() == '\x1E' || field.back() == '\x1D'))
             field.remove_suffix(1);
-        if (!marc8) {
-            fields.push_back({BytesToText(bytes.substr(entry, 3)), BytesToText(field)});
-            continue;
-        }
         // Each subfield is converted on its own, as YAZ reads MARC-8 records: a delimiter inside a
         // multibyte (EACC) stretch would otherwise be taken for part of a character.
         std::u16string text;
@@ -133,18 +128,9 @@ std::vector<RecordField> DirectoryFields(std::string_view bytes, bool marc8) {
         }
         fields.push_back({BytesToText(bytes.substr(entry, 3)), text});
     }
-    return fields;
-}
-
-bool IsMarc8(std::string_view bytes, FileEncoding encoding) {
-    return encoding == FileEncoding::Marc8 && bytes.size() > 9 && bytes[9] != 'a';
-}
-
-// A MARC-8 record as a record string counted in `counts`, its leader/09 saying "a" (Unicode).
-std::u16string Marc8RecordText(std::string_view bytes, RecordEncoding counts) {
     std::u16string leader = BytesToText(bytes.substr(0, kLeaderLength));
     leader[9] = u'a';
-    return ComposeRecord(leader, DirectoryFields(bytes, /*marc8=*/true), counts);
+    return ComposeRecord(leader, fields, RecordEncoding::Utf8);
 }
 
 }  // namespace
@@ -156,26 +142,13 @@ std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encodin
         case FileEncoding::Gbk:
             return GbkToText(recordBytes);
         case FileEncoding::Marc8:
-            if (IsMarc8(recordBytes, encoding))
-                return Marc8RecordText(recordBytes, RecordEncoding::Utf8);
+            if (recordBytes.size() > 9 && recordBytes[9] != 'a')
+                return Marc8RecordText(recordBytes);
             break;  // a record in Unicode among MARC-8 ones
         case FileEncoding::Utf8:
             break;
     }
     return BytesToText(recordBytes);
-}
-
-std::u16string RecordInGbkCounts(std::string_view recordBytes, FileEncoding encoding) {
-    if (recordBytes.size() > kMaxRecordBytes)
-        throw RecordError("the record is larger than 2 GB");
-    if (encoding == FileEncoding::Gbk)
-        return GbkToText(recordBytes);
-    if (IsMarc8(recordBytes, encoding))
-        return Marc8RecordText(recordBytes, RecordEncoding::Gbk);
-    if (recordBytes.size() < kLeaderLength)
-        throw RecordError("the record is shorter than its leader");
-    return ComposeRecord(BytesToText(recordBytes.substr(0, kLeaderLength)),
-                         DirectoryFields(recordBytes, /*marc8=*/false), RecordEncoding::Gbk);
 }
 
 }  // namespace Decode

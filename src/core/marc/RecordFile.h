@@ -35,11 +35,4 @@ inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 // directory cannot be read.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
 
-// A record's bytes as the record service's kind of record string, its numbers counted in GBK bytes
-// whatever the bytes' encoding, so that every reader, copy and export of the program takes it as it
-// takes the service's records: GBK as it is, UTF-8 and MARC-8 fields by their own directory, made text
-// and counted anew (a MARC-8 record's leader/09 then says "a"). Throws RecordError when the directory
-// cannot be read or the record is longer than kMaxRecordBytes.
-std::u16string RecordInGbkCounts(std::string_view recordBytes, FileEncoding encoding);
-
 }  // namespace Decode
