@@ -14,6 +14,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace CatalogueServer {
 
@@ -238,6 +239,25 @@ std::string Launcher::Z3950(Charset charset) const {
 
 std::string Launcher::Sru(Charset charset) const {
     return "http://127.0.0.1:" + std::to_string(Port(charset)) + "/Default";
+}
+
+Catalogue::Target Launcher::Target(Charset charset, std::string name) const {
+    Catalogue::Target target;
+    target.name = std::move(name);
+    target.host = "127.0.0.1";
+    target.port = Port(charset);
+    target.database = "Default";
+    target.syntax = charset == Charset::Gbk ? Catalogue::Syntax::Unimarc : Catalogue::Syntax::Marc21;
+    target.charset = charset == Charset::Gbk     ? Catalogue::Charset::Gbk
+                     : charset == Charset::Marc8 ? Catalogue::Charset::Marc8
+                                                 : Catalogue::Charset::Utf8;
+    return target;
+}
+
+Catalogue::Target Launcher::SruTarget(std::string name) const {
+    Catalogue::Target target = Target(Charset::Utf8, std::move(name));
+    target.host = Sru(Charset::Utf8);
+    return target;
 }
 
 std::string Launcher::Log() const {

@@ -4,6 +4,8 @@
 // listener answers Z39.50 and SRU (HTTP) on its port, database "Default".
 #pragma once
 
+#include "catalogue/Target.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ class Launcher {
     std::string Z3950(Charset charset) const;
     // "http://127.0.0.1:PORT/Default": the SRU base address of that listener.
     std::string Sru(Charset charset) const;
+    // The Z39.50 target of that listener, named `name`: UNIMARC in GBK from the GBK listener, MARC 21
+    // in the listener's character set from the others; ten seconds at most for each exchange.
+    Catalogue::Target Target(Charset charset, std::string name) const;
+    // The SRU target (UTF-8 MARCXML), named `name`.
+    Catalogue::Target SruTarget(std::string name) const;
     // The server's log so far.
     std::string Log() const;
 

@@ -40,19 +40,14 @@ int main(int argc, char** argv) {
                   << "Z39.50 MARC-8: " << server.Z3950(Charset::Marc8) << "\n"
                   << "SRU:           " << server.Sru(Charset::Utf8) << std::endl;
         if (!targetsFile.empty()) {
-            const auto target = [&](const char* name, Charset charset, Catalogue::Syntax syntax,
-                                    Catalogue::Charset records) {
-                return Catalogue::Target{name, "127.0.0.1", server.Port(charset), "Default", syntax, records, "", "", 10, true};
-            };
             std::vector<Catalogue::Target> targets = {
-                target("演示联合目录（GBK）", Charset::Gbk, Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk),
-                target("演示西文目录（MARC-8）", Charset::Marc8, Catalogue::Syntax::Marc21, Catalogue::Charset::Marc8),
-                target("演示目录（UTF-8）", Charset::Utf8, Catalogue::Syntax::Marc21, Catalogue::Charset::Utf8),
+                server.Target(Charset::Gbk, "演示联合目录（GBK）"),
+                server.Target(Charset::Marc8, "演示西文目录（MARC-8）"),
+                server.Target(Charset::Utf8, "演示目录（UTF-8）"),
+                server.SruTarget("演示目录（SRU）"),
             };
-            Catalogue::Target sru = target("演示目录（SRU）", Charset::Utf8, Catalogue::Syntax::Marc21,
-                                           Catalogue::Charset::Utf8);
-            sru.host = server.Sru(Charset::Utf8);
-            targets.push_back(sru);
+            for (Catalogue::Target& target : targets)
+                target.batchFallback = true;  // the demo's batch runs ask them all
             std::ofstream(targetsFile, std::ios::binary) << Catalogue::WriteTargetList(targets);
         }
         int signal = 0;

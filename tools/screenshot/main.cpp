@@ -241,11 +241,10 @@ int main(int argc, char** argv) {
         // A single search of a public catalogue (a real Zebra server with the made-up catalogue), and the
         // dialog of the list.
         const CatalogueServer::Launcher catalogue;
+        Catalogue::Target unionCatalogue = catalogue.Target(CatalogueServer::Charset::Gbk, "演示联合目录（GBK）");
+        unionCatalogue.batchFallback = true;
         window->Catalogues().SetTargets(
-            {{"演示联合目录（GBK）", "127.0.0.1", catalogue.Port(CatalogueServer::Charset::Gbk), "Default",
-              Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk, "", "", 10, true},
-             {"演示西文目录（MARC-8）", "127.0.0.1", catalogue.Port(CatalogueServer::Charset::Marc8), "Default",
-              Catalogue::Syntax::Marc21, Catalogue::Charset::Marc8, "", "", 10, false}});
+            {unionCatalogue, catalogue.Target(CatalogueServer::Charset::Marc8, "演示西文目录（MARC-8）")});
         auto* catalogues = Find<QComboBox>(window, "CatalogueBox");
         catalogues->setCurrentIndex(2);
         emit catalogues->activated(2);

@@ -20,13 +20,7 @@ namespace {
 using CatalogueServer::Charset;
 
 Catalogue::Target Target(const CatalogueServer::Launcher& server, Charset charset, const char* name) {
-    Catalogue::Target target;
-    target.name = name;
-    target.host = "127.0.0.1";
-    target.port = server.Port(charset);
-    target.database = "Default";
-    target.syntax = charset == Charset::Gbk ? Catalogue::Syntax::Unimarc : Catalogue::Syntax::Marc21;
-    target.charset = charset == Charset::Gbk ? Catalogue::Charset::Gbk : Catalogue::Charset::Utf8;
+    Catalogue::Target target = server.Target(charset, name);
     target.timeoutSeconds = 5;
     return target;
 }

@@ -55,21 +55,15 @@ class CatalogueSourceTest : public ::testing::Test {
     static void TearDownTestSuite() { server_.reset(); }
 
     static Catalogue::Target Z3950(Charset charset, Catalogue::Syntax syntax = Catalogue::Syntax::Unimarc) {
-        Catalogue::Target target;
-        target.name = "测试目录";
-        target.host = "127.0.0.1";
-        target.port = server_->Port(charset);
-        target.database = "Default";
+        Catalogue::Target target = server_->Target(charset, "测试目录");
         target.syntax = syntax;
-        target.charset = charset == Charset::Gbk     ? Catalogue::Charset::Gbk
-                         : charset == Charset::Marc8 ? Catalogue::Charset::Marc8
-                                                     : Catalogue::Charset::Utf8;
         target.timeoutSeconds = 5;
         return target;
     }
     static Catalogue::Target Sru() {
-        Catalogue::Target target = Z3950(Charset::Utf8);
-        target.host = server_->Sru(Charset::Utf8);
+        Catalogue::Target target = server_->SruTarget("测试目录");
+        target.syntax = Catalogue::Syntax::Unimarc;
+        target.timeoutSeconds = 5;
         return target;
     }
 

@@ -42,10 +42,11 @@ class CatalogueTest : public TestWindows::MainWindowFixture {
         session_.SetServiceBaseUrl(TestLoopback::Text(service_->Url()));
         session_.SetCredentials(u"demo", u"demo");
         MainWindowFixture::SetUp();
-        Catalogue::Target gbk{"联合目录", "127.0.0.1", catalogue_->Port(Charset::Gbk), "Default",
-                              Catalogue::Syntax::Unimarc, Catalogue::Charset::Gbk, "", "", 5, true};
-        Catalogue::Target western{"西文目录", "127.0.0.1", catalogue_->Port(Charset::Marc8), "Default",
-                                  Catalogue::Syntax::Marc21, Catalogue::Charset::Marc8, "", "", 5, false};
+        Catalogue::Target gbk = catalogue_->Target(Charset::Gbk, "联合目录");
+        gbk.batchFallback = true;
+        Catalogue::Target western = catalogue_->Target(Charset::Marc8, "西文目录");
+        for (Catalogue::Target* target : {&gbk, &western})
+            target->timeoutSeconds = 5;
         window_->Catalogues().SetTargets({gbk, western});
     }
 
