@@ -90,6 +90,15 @@ class RunJournalTest : public ::testing::Test {
             run.Finish();
     }
 
+    // The whole list run from its start with every change told to `journal`.
+    void RunJournalled(Journal::RunJournal& journal) {
+        Batch::BatchRun run;
+        run.Observe(&journal);
+        run.Load(List());
+        run.Start();
+        RunOn(run, nullptr);
+    }
+
     Final Uninterrupted() {
         Batch::BatchRun run;
         run.Load(List());
@@ -120,11 +129,7 @@ TEST_F(RunJournalTest, KilledAtAnyTickARunComesBackWithEveryEntryOnceAndFinishes
         ASSERT_GE(child, 0);
         if (child == 0) {
             Journal::RunJournal journal(path);
-            Batch::BatchRun run;
-            run.Observe(&journal);
-            run.Load(List());
-            run.Start();
-            RunOn(run, nullptr);
+            RunJournalled(journal);
             ::_exit(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 150)(random)));
@@ -167,11 +172,7 @@ TEST_F(RunJournalTest, AJournalCutAtAnyByteComesBackUpToItsLastCompleteTick) {
     const std::string copy = (dir_ / "copy.sqlite").string();
     {
         Journal::RunJournal journal(path);
-        Batch::BatchRun run;
-        run.Observe(&journal);
-        run.Load(List());
-        run.Start();
-        RunOn(run, nullptr);
+        RunJournalled(journal);
         // A snapshot of the files as a crash would leave them (closing would fold the WAL in).
         fs::copy_file(path, copy);
         fs::copy_file(path + "-wal", copy + "-wal");
