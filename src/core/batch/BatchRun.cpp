@@ -15,9 +15,9 @@ std::u16string Number(long long value) {
 
 }  // namespace
 
-void BatchRun::Tell(RunEvent event, const Search::SearchOutcome* outcome) {
+void BatchRun::Tell(RunEvent event, const StepResult* step) {
     if (observer_)
-        observer_->RunChanged(*this, event, outcome);
+        observer_->RunChanged(*this, event, step);
 }
 
 void BatchRun::Load(std::vector<std::u16string> lines) {
@@ -109,7 +109,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             ++generation_;
             result.kind = StepResult::Kind::Stopped;
             result.message = outcome.stopMessage;
-            Tell(RunEvent::Stepped, &outcome);
+            Tell(RunEvent::Stepped, &result);
             return result;
         }
         case Search::OutcomeKind::Failed:
@@ -123,6 +123,8 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
         case Search::OutcomeKind::Records:
             result.rows = Decode::BuildResultRows(outcome.records, outcome.counts);
             result.counts = outcome.counts;
+            if (!outcome.asked.empty())
+                result.source = outcome.source;
             if (Decode::AnyTitled(result.rows)) {
                 result.kind = StepResult::Kind::Hit;
             } else {
@@ -136,7 +138,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             break;
     }
     Advance();
-    Tell(RunEvent::Stepped, &outcome);
+    Tell(RunEvent::Stepped, &result);
     return result;
 }
 

@@ -47,6 +47,7 @@ struct StepResult {
     Kind kind = Kind::Ignored;
     std::vector<Decode::ResultRow> rows;  // a hit's rows in answer order (untitled ones included)
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;  // what their records' numbers count in
+    std::u16string source;  // the public catalogue that stood in for the record service; empty for the service
     std::u16string message;               // for a stop, what the run says as it stops
 };
 
@@ -59,8 +60,8 @@ enum class RunEvent { Loaded, Started, Stepped, Paused, Resumed, Stopped, Finish
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
-    // `outcome` is the outcome of the entry just stepped over (Stepped only), else null.
-    virtual void RunChanged(const BatchRun& run, RunEvent event, const Search::SearchOutcome* outcome) = 0;
+    // `step` is what the entry just stepped over came to (Stepped only), else null.
+    virtual void RunChanged(const BatchRun& run, RunEvent event, const StepResult* step) = 0;
 };
 
 class BatchRun {
@@ -109,7 +110,7 @@ class BatchRun {
                  std::int32_t total, bool setUp);
 
   private:
-    void Tell(RunEvent event, const Search::SearchOutcome* outcome = nullptr);
+    void Tell(RunEvent event, const StepResult* step = nullptr);
     void Advance();
 
     std::vector<std::u16string> pending_;

@@ -185,7 +185,7 @@ void RunJournal::Write(const std::function<void()>& change) noexcept {
     }
 }
 
-void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) {
+void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) {
     Write([&] {
         switch (event) {
             case Batch::RunEvent::Loaded: {
@@ -202,21 +202,18 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
             case Batch::RunEvent::Stepped:
                 if (run.NotFound().size() > notFoundWritten_)
                     WriteNotFoundFrom(run, notFoundWritten_);
-                // The hit's rows, as the grid shows them: the records with a title, in answer order.
-                if (outcome && outcome->kind == Search::OutcomeKind::Records) {
-                    std::vector<JournalRow> rows;
-                    const std::vector<Decode::ResultRow> built = Decode::BuildResultRows(outcome->records, outcome->counts);
-                    if (Decode::AnyTitled(built)) {
-                        for (const Decode::ResultRow& row : built) {
-                            if (!row[Decode::kTitleColumn].empty())
-                                rows.push_back({row[Decode::kRecordColumn], outcome->counts,
-                                                outcome->asked.empty() ? std::u16string() : outcome->source, true});
+                // The hit's rows, as the grid shows them: those with a title, in answer order.
+                if (step && step->kind == Batch::StepResult::Kind::Hit) {
+                    Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, 1);");
+                    for (const Decode::ResultRow& row : step->rows) {
+                        if (!row[Decode::kTitleColumn].empty()) {
+                            insert.Bind(1, row[Decode::kRecordColumn])
+                                .Bind(2, static_cast<std::int64_t>(step->counts))
+                                .Bind(3, step->source)
+                                .Run();
                         }
-                        Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, 1);");
-                        for (const JournalRow& row : rows)
-                            insert.Bind(1, row.record).Bind(2, static_cast<std::int64_t>(row.counts)).Bind(3, row.source).Run();
-                        SetMeta("exported", 0);
                     }
+                    SetMeta("exported", 0);
                 }
                 break;
             case Batch::RunEvent::Started:

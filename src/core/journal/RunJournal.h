@@ -65,7 +65,7 @@ class RunJournal final : public Batch::RunObserver {
 
     // The run's changes, committed before this returns. A change the disk refuses (full, gone) breaks the
     // journal: nothing more is written, nothing is thrown, and Broken() says so.
-    void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Search::SearchOutcome* outcome) override;
+    void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) override;
 
     // The grid's rows: appended in order, one removed (by data row index from 0), all cleared, all
     // exported. Each committed before it returns.

@@ -19,8 +19,6 @@ class CatalogueSource final : public Source {
     std::u16string Name() const override;
     SearchOutcome Find(const Query& query) const override;
 
-    Catalogue::Connection& Connection() const { return connection_; }
-
   private:
     // The connection stays open from search to search; one search at a time uses it.
     mutable std::mutex busy_;

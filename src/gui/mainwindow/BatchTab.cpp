@@ -392,8 +392,7 @@ void BatchTab::BatchTick() {
             break;
         case Batch::StepResult::Kind::Hit:
             // Rows a catalogue stood in for say where they came from.
-            pane_.WriteBatchRows(std::move(step.rows), step.counts,
-                                 outcome.asked.empty() ? std::u16string_view() : std::u16string_view(outcome.source));
+            pane_.WriteBatchRows(std::move(step.rows), step.counts, step.source);
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.

@@ -220,9 +220,9 @@ TEST(BatchRun, AClearIsRefusedDuringARunAndEmptiesBothListsAfterIt) {
 TEST(BatchRun, ARunOfHitsMissesFailuresAndARefusalAccountsForEveryEntryOnce) {
     class Recorder final : public Batch::RunObserver {
       public:
-        void RunChanged(const BatchRun&, RunEvent event, const SearchOutcome* outcome) override {
+        void RunChanged(const BatchRun&, RunEvent event, const StepResult* step) override {
             events.push_back(event);
-            outcomes += outcome != nullptr;
+            outcomes += step != nullptr;
         }
         std::vector<RunEvent> events;
         int outcomes = 0;
