@@ -8,7 +8,6 @@
 #include "Launcher.h"
 #include "catalogues/TargetsDialog.h"
 #include "mainwindow/CatalogueChoice.h"
-#include "account/WebB.h"
 #include "controls/FMenu.h"
 #include "controls/FlexGrid.h"
 #include "controls/MenuStrip.h"
@@ -34,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -118,15 +118,14 @@ int main(int argc, char** argv) {
         program.SetAccountPages(QUrl(QString::fromStdString(service.Url("/reg.htm"))),
                                 QUrl(QString::fromStdString(service.Url("/Usercenter/Card_Recharge.asp"))));
         QTest::mouseClick(Find<QLabel>(&login, "Label3"), Qt::LeftButton);
-        Account::WebB* account = program.AccountWindow();
+        QDialog* account = program.AccountWindow();
         if (!account) {
             std::cerr << "brevora-screenshot: the account window did not open\n";
             return 1;
         }
-        bool loaded[2] = {false, false};
-        QObject::connect(account, &Account::WebB::PageDone, account,
-                         [&loaded](int index, bool) { loaded[index] = true; });
-        if (!QTest::qWaitFor([&] { return loaded[0] && loaded[1]; }, 30000)) {
+        // The window is the plugin's: its signal is named rather than taken from a header.
+        QSignalSpy loaded(account, SIGNAL(PageDone(int, bool)));
+        if (!QTest::qWaitFor([&] { return loaded.size() >= 2; }, 30000)) {
             std::cerr << "brevora-screenshot: the account pages did not load\n";
             return 1;
         }

@@ -66,3 +66,7 @@ bool TabControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace Controls
+
+// Its meta-object code in this object file rather than in the library's shared one, so that the account
+// plugin, which uses this control, takes in this control alone and not every window of the program.
+#include "moc_TabControl.cpp"

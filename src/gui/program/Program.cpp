@@ -1,6 +1,6 @@
 #include "program/Program.h"
 
-#include "account/WebB.h"
+#include "account/AccountWindows.h"
 #include "catalogues/TargetsDialog.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
@@ -10,6 +10,7 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/FroMain.h"
+#include "program/AccountLoading.h"
 #include "program/CatalogueList.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@ namespace App {
 
 Program::Program(const std::array<Service::ServiceEndpoint, 2>& endpoints)
     : login_(std::make_unique<Login::Frm_Login>(session_, endpoints)),
+      accountPlugin_(AccountPluginPath()),
       signUpPage_(Desktop::ToQString(Service::SignUpPageUrl())),
       topUpPage_(Desktop::ToQString(Service::TopUpPageUrl())) {
     connect(login_.get(), &Login::Frm_Login::LoggedIn, this, &Program::OpenMainWindow);
@@ -39,7 +41,7 @@ void Program::SetAccountPages(const QUrl& signUp, const QUrl& topUp) {
     topUpPage_ = topUp;
 }
 
-Account::WebB* Program::AccountWindow() const {
+QDialog* Program::AccountWindow() const {
     return account_;
 }
 
@@ -47,8 +49,26 @@ void Program::OpenAccountWindow() {
     if (account_)
         return;  // modal: the link cannot be clicked again while one is open
     Login::Frm_Login* login = login_.get();
-    account_ = new Account::WebB(
-        login, [login] { return login->UserName(); }, signUpPage_, topUpPage_);
+    if (!accountWindows_) {
+        const LoadedAccount loaded = LoadAccountPlugin(accountPlugin_);
+        if (!loaded.windows) {
+            Desktop::Notify(login, QStringLiteral("错误提示"),
+                            QStringLiteral("会员注册和用户充值窗口无法打开：程序的组件\n%1\n缺失或无法载入，"
+                                           "请重新安装 Brevora。\n\n原因：%2")
+                                .arg(QDir::toNativeSeparators(accountPlugin_), loaded.error),
+                            Desktop::MessageIcon::Critical);
+            return;
+        }
+        accountWindows_ = loaded.windows;
+    }
+    try {
+        account_ = accountWindows_->MakeWindow(
+            login, [login] { return login->UserName(); }, signUpPage_, topUpPage_);
+    } catch (const std::exception&) {
+        Desktop::Notify(login, QStringLiteral("错误提示"),
+                        QStringLiteral("会员注册和用户充值窗口无法打开，请稍后再试。"), Desktop::MessageIcon::Critical);
+        return;
+    }
     account_->setAttribute(Qt::WA_DeleteOnClose);
     account_->show();
 }

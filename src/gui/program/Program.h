@@ -7,6 +7,7 @@
 #include "service/Endpoints.h"
 #include "service/Session.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -23,7 +24,7 @@ class FroMain;
 }
 
 namespace Account {
-class WebB;
+class AccountWindows;
 }
 
 namespace Journal {
@@ -45,13 +46,16 @@ class Program : public QObject {
 
     // The pages of the account window: the compiled-in ones unless a test or a tool gives others.
     void SetAccountPages(const QUrl& signUp, const QUrl& topUp);
+    // The account plugin, loaded when the window is first asked for: the one beside the program or in its
+    // library folder unless a test or a tool gives another.
+    void SetAccountPlugin(const QString& path) { accountPlugin_ = path; }
 
     Login::Frm_Login& LoginDialog() const { return *login_; }
     // The main window, once a login has opened it.
     MainWindow::FroMain* MainWindow() const { return main_.get(); }
     const Service::Session& Session() const { return session_; }
     // The account window, while one is open.
-    Account::WebB* AccountWindow() const;
+    QDialog* AccountWindow() const;
 
     // The list's dialog over the main window; the list saved (passwords to the keyring) and used.
     void EditCatalogues();
@@ -65,7 +69,8 @@ class Program : public QObject {
     // Opens the journal (a damaged one set aside, with a message), offers back what it kept, and
     // attaches it to the main window.
     void OpenJournal();
-    // A fresh account window, modal over the login dialog; closing it discards it.
+    // A fresh account window, modal over the login dialog; closing it discards it. The first one loads
+    // the account plugin; when it cannot be loaded the cataloguer is told so and nothing opens.
     void OpenAccountWindow();
 
     // Declared first, so that it outlives both windows.
@@ -74,7 +79,9 @@ class Program : public QObject {
     // Before the main window, which writes to it, so that it outlives the window.
     std::unique_ptr<Journal::RunJournal> journal_;
     std::unique_ptr<MainWindow::FroMain> main_;
-    QPointer<Account::WebB> account_;
+    QPointer<QDialog> account_;
+    QString accountPlugin_;
+    Account::AccountWindows* accountWindows_ = nullptr;  // once the plugin is loaded
     QUrl signUpPage_;
     QUrl topUpPage_;
 };

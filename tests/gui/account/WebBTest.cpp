@@ -1,6 +1,6 @@
 // The account window against the stand-in service's pages, in a real browser engine: the top-up fields
 // filled with the name as data, the sign-up page left alone, pages that raise script dialogs, a site that
-// cannot be reached, and the login link that opens a fresh window each time.
+// cannot be reached, and the login link that opens a fresh window from the account plugin each time.
 #include "Launcher.h"
 #include "account/WebB.h"
 #include "login/Frm_Login.h"
@@ -52,9 +52,10 @@ class WebBTest : public ::testing::Test {
             20000);
     }
 
-    // Runs a script in the page of browser `index` and gives its value.
-    static QVariant Evaluate(WebB& window, int index, const QString& script) {
-        auto* view = qobject_cast<QWebEngineView*>(window.Browser(index));
+    // Runs a script in the page of browser `index` and gives its value. The browser is found by its name,
+    // so that this reads a window made by the plugin as well as one made here.
+    static QVariant Evaluate(const QWidget& window, int index, const QString& script) {
+        auto* view = window.findChild<QWebEngineView*>(QStringLiteral("WebBrowser1_%1").arg(index));
         QVariant value;
         bool finished = false;
         view->page()->runJavaScript(script, [&](const QVariant& result) {
@@ -66,7 +67,7 @@ class WebBTest : public ::testing::Test {
     }
 
     // The fields and the page's scroll settings, in one list.
-    static QStringList Fields(WebB& window, int index) {
+    static QStringList Fields(const QWidget& window, int index) {
         return Evaluate(window, index,
                         QStringLiteral("[document.getElementById('Username1').value,"
                                        " document.getElementById('Username2').value,"
@@ -147,8 +148,10 @@ TEST_F(WebBTest, ASiteThatCannotBeReachedLeavesTheWindowOpenAndQuiet) {
     EXPECT_EQ(OtherWindowsShown(&window), 0);
 }
 
-TEST_F(WebBTest, TheLoginLinkOpensAFreshWindowEachTimeReadingTheNameAnew) {
+// Through the program: the window comes from the account plugin, loaded on the first click.
+TEST_F(WebBTest, TheLoginLinkOpensAFreshWindowFromThePluginEachTimeReadingTheNameAnew) {
     App::Program program;
+    program.SetAccountPlugin(QStringLiteral(BREVORA_ACCOUNT_PLUGIN));
     program.SetAccountPages(Page("/reg.htm"), Page("/Usercenter/Card_Recharge.asp"));
     program.Start();
     Login::Frm_Login& login = program.LoginDialog();
@@ -157,14 +160,17 @@ TEST_F(WebBTest, TheLoginLinkOpensAFreshWindowEachTimeReadingTheNameAnew) {
     for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
         user->setText(name);
         QTest::mouseClick(link, Qt::LeftButton);
-        QPointer<WebB> window = program.AccountWindow();
+        QPointer<QDialog> window = program.AccountWindow();
         ASSERT_TRUE(window);
+        EXPECT_STREQ(window->metaObject()->className(), "Account::WebB");
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), window.data());
         EXPECT_EQ(window->parentWidget(), &login);
         EXPECT_TRUE(login.screen()->availableGeometry().contains(window->frameGeometry()));
         EXPECT_LE((window->frameGeometry().center() - login.frameGeometry().center()).manhattanLength(), 4);
-        QSignalSpy done(window.data(), &WebB::PageDone);
+        // The plugin's class is its own copy: its signal is named, not taken from this program's copy.
+        QSignalSpy done(window.data(), SIGNAL(PageDone(int, bool)));
+        ASSERT_TRUE(done.isValid());
         ASSERT_TRUE(BothDone(done));
         EXPECT_EQ(Fields(*window, WebB::kTopUp).front(), name);
         window->close();
