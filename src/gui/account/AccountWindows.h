@@ -22,11 +22,6 @@ class AccountWindows {
     // whenever a page has loaded. The caller shows it and owns it.
     virtual QDialog* MakeWindow(QWidget* parent, std::function<QString()> userName, const QUrl& signUpPage,
                                 const QUrl& topUpPage) = 0;
-
-  protected:
-    AccountWindows() = default;
-    AccountWindows(const AccountWindows&) = default;
-    AccountWindows& operator=(const AccountWindows&) = default;
 };
 
 }  // namespace Account

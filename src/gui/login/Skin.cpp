@@ -1,11 +1,10 @@
 #include "login/Skin.h"
 
 #include "desktop/Look.h"
+#include "desktop/ProgramFiles.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace Login {
 
@@ -30,11 +29,8 @@ void AttachSkin(const QString& path) {
 }
 
 QString SkinPathFrom(const QString& programFolder) {
-    // Beside the program when it runs from its build folder; in its data folder once installed.
-    const QString beside = programFolder + QStringLiteral("/Skin/skinh.she");
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QDir::cleanPath(programFolder + QStringLiteral("/../share/brevora/Skin/skinh.she"));
+    return Desktop::BesideOrInstalled(programFolder, QStringLiteral("Skin/skinh.she"),
+                                      QStringLiteral("../share/brevora"));
 }
 
 QString SkinPath() {

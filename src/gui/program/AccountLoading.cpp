@@ -1,27 +1,16 @@
 #include "program/AccountLoading.h"
 
 #include "account/AccountWindows.h"
+#include "desktop/ProgramFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPluginLoader>
 
 namespace App {
 
-namespace {
-
-constexpr char kPluginFile[] = "brevora-account.so";
-
-}  // namespace
-
 QString AccountPluginPathFrom(const QString& programFolder) {
-    const QString beside = programFolder + QLatin1Char('/') + QLatin1String(kPluginFile);
-    if (QFileInfo::exists(beside))
-        return beside;
-    // Where the install rules put it, as a path from the program's own folder.
-    return QDir::cleanPath(programFolder + QLatin1Char('/') + QLatin1String(BREVORA_INSTALLED_PLUGIN_FOLDER) +
-                           QLatin1Char('/') + QLatin1String(kPluginFile));
+    return Desktop::BesideOrInstalled(programFolder, QStringLiteral("brevora-account.so"),
+                                      QStringLiteral(BREVORA_INSTALLED_PLUGIN_FOLDER));
 }
 
 QString AccountPluginPath() {
