@@ -60,7 +60,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/marc", {"text", "files", "marc"}},
         {"core/catalogue", {"catalogue"}},
         {"core/search", {"text", "service", "catalogue", "marc", "search"}},
-        {"core/batch", {"text", "marc", "search", "batch"}},
+        {"core/batch", {"text", "files", "marc", "search", "batch"}},
         {"core/journal", {"text", "marc", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},

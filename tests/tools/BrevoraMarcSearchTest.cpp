@@ -2,6 +2,7 @@
 // through the program's own source and renderers.
 #include "CatalogueServer.h"
 #include "support/Loopback.h"
+#include "support/SruServer.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ std::unique_ptr<CatalogueServer::Launcher> BrevoraMarcSearch::server_;
 
 TEST_F(BrevoraMarcSearch, ATargetOverZ3950AndSruGivesTheRowsOfItsRecords) {
     const std::string row =
-        "Metadata for digital collections /\t9780262046305\tSøren Ørsted Nielsen\t2023.\t$60.00\n";
+        "Metadata for digital collections\t9780262046305\tSøren Ørsted Nielsen\t2023\t$60.00\n";
     const SearchRun z3950 = Tool({server_->Z3950(Charset::Utf8), "isbn", "9780262046305"});
     EXPECT_EQ(z3950.status, 0) << z3950.err;
     EXPECT_EQ(z3950.out, row);
@@ -84,6 +85,28 @@ TEST_F(BrevoraMarcSearch, NothingFoundExitsOneAndNoAnswerOrUsageExitsTwo) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
     }
+}
+
+// What the output lost is told as the file modes tell it: the GBK record of a MARC-8 answer composes its
+// accented letters ("é" is in GBK) and names the one GBK lacks ("É"); a record ISO 2709 cannot hold is
+// named with its reason and the exit status says so.
+TEST_F(BrevoraMarcSearch, LossNotesAndRecordsTooLongForIso2709AreToldOnStandardError) {
+    const SearchRun french = Tool({"--charset", "marc-8", server_->Z3950(Charset::Marc8), "title", "roman", "mrc"});
+    EXPECT_EQ(french.status, 0) << french.err;
+    EXPECT_NE(french.out.find("?tudes"), std::string::npos);
+    EXPECT_EQ(french.out.find("E?tudes"), std::string::npos);  // one character, composed first
+    EXPECT_EQ(french.err, "brevora-marc: 1 characters that GBK cannot hold were written as \"?\"\n");
+
+    const std::string longNote = "<datafield tag=\"505\" ind1=\"0\" ind2=\" \"><subfield code=\"a\">" +
+                                 std::string(11972, 'n') + "</subfield></datafield>";
+    const TestLoopback::SruServer server(TestLoopback::SruResponse(
+        2, TestLoopback::SruRecord(1, TestLoopback::MarcXml("Long", longNote)) +
+               TestLoopback::SruRecord(2, TestLoopback::MarcXml("Whole"))));
+    const SearchRun cut = Tool({server.Target().host, "title", "x", "marcxml"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "brevora-marc: 第1条记录无法写成ISO 2709：字段505长11977字节，超过ISO 2709字段长度的上限9999字节\n");
+    EXPECT_NE(cut.out.find(">Whole<"), std::string::npos);
+    EXPECT_EQ(cut.out.find(">Long<"), std::string::npos);
 }
 
 }  // namespace

@@ -348,6 +348,45 @@ TEST_F(BrevoraMarc, RecordsWithWrongNumbersOrMarkupCharactersComeOutStandard) {
     }
 }
 
+// A 00X field that carries indicators and subfields (danMARC writes its 001 so) is a data field, as yaz
+// reads it; the non-sorting marks of a UNIMARC title stay in UTF-8 and MARCXML and are left out of GBK,
+// counted there.
+TEST_F(BrevoraMarc, DanmarcControlFieldsAndNonSortingMarksAreWrittenAsYazReadsThem) {
+    using TestRecords::Sub;
+    const std::u16string record = Decode::RecordCountedIn(
+        TestRecords::BuildRecord({{u"001", u"00" + Sub(u'a', u"12345") + Sub(u'f', u"a")},
+                                  {u"005", u"20240101000000.0"},
+                                  {u"200", u"1 " + Sub(u'a', u"\u0098Le \u009Cmonde")}}),
+        Decode::RecordEncoding::Gbk, Decode::RecordEncoding::Utf8);
+    const fs::path file = WriteFile("danmarc.iso", Decode::TextToUtf8(record));
+    const ToolRun original = Yaz({"-o", "line", file.string()});
+    ASSERT_FALSE(HasRemark(original)) << original.err;
+
+    const ToolRun xml = Tool({"--encoding", "utf-8", "marcxml", file.string()});
+    EXPECT_EQ(xml.status, 0) << xml.err;
+    EXPECT_NE(xml.out.find("<datafield tag=\"001\" ind1=\"0\" ind2=\"0\">"), std::string::npos) << xml.out;
+    EXPECT_NE(xml.out.find("<controlfield tag=\"005\">"), std::string::npos) << xml.out;
+    // The fields as yaz reads them, the leader (lengths, leader/09) aside; MARCXML puts the control
+    // fields first, as its schema orders them.
+    const auto fields = [](const ToolRun& run) {
+        std::vector<std::string> lines = YazLines(run);
+        if (!lines.empty())
+            lines.erase(lines.begin());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(fields(Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()})), fields(original));
+    const ToolRun utf8 = Tool({"--encoding", "utf-8", "--output-encoding", "utf-8", "mrc", file.string()});
+    EXPECT_EQ(utf8.err, "");
+    EXPECT_EQ(fields(Yaz({"-o", "line", WriteFile("out.mrc", utf8.out).string()})), fields(original));
+
+    const ToolRun gbk = Tool({"--encoding", "utf-8", "mrc", file.string()});
+    EXPECT_EQ(gbk.status, 0) << gbk.err;
+    EXPECT_EQ(gbk.err, "brevora-marc: 2 non-sorting marks (NSB, NSE) were left out of GBK\n");
+    EXPECT_NE(gbk.out.find("\x1F" "aLe monde\x1E"), std::string::npos);
+    EXPECT_EQ(Tool({"--encoding", "utf-8", "rows", file.string()}).out.substr(0, 9), "Le monde\t");
+}
+
 TEST_F(BrevoraMarc, Utf8FilesComeOutAsGbkRecordsThatKohasReaderLoadsEveryOneOf) {
     // MARC::Record (the reader Koha is built on) takes a record whose leader/09 is "a" for UTF-8 and dies
     // on GBK bytes; a standard record in GBK must not say "a".

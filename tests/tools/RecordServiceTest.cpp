@@ -61,7 +61,7 @@ TEST_F(RecordServiceTest, IsbnSearchMatchesAfterIsbnNormalisation) {
             << TestRecords::Utf8(value);
     }
     EXPECT_EQ(Titles(Get(u"1003-2797")), (std::vector<std::u16string>{u"图书情报知识"}));  // an ISSN
-    EXPECT_EQ(Titles(Get(u"9780131103627")), (std::vector<std::u16string>{u"The C programming language /"}));
+    EXPECT_EQ(Titles(Get(u"9780131103627")), (std::vector<std::u16string>{u"The C programming language"}));
     EXPECT_EQ(Get(u"9780000000002"), u"[]");
 }
 

@@ -1,5 +1,7 @@
 #include "SearchMode.h"
 
+#include "LossNotes.h"
+
 #include "marc/ExportFormats.h"
 #include "marc/RecordError.h"
 #include "search/CatalogueSource.h"
@@ -117,15 +119,20 @@ int Search(int argc, char** argv) {
         std::cerr << "brevora-marc: " << Decode::TextToUtf8(outcome.message) << '\n';
         return 2;
     }
+    // Records the target sent that could not be passed on whole: named, never cut.
+    for (const std::u16string& why : outcome.refused)
+        std::cerr << "brevora-marc: " << Decode::TextToUtf8(why) << '\n';
     if (outcome.kind == Search::OutcomeKind::NothingFound || outcome.records.empty()) {
-        std::cerr << "brevora-marc: " << address << " has no record of " << words[2] << '\n';
+        if (outcome.refused.empty())
+            std::cerr << "brevora-marc: " << address << " has no record of " << words[2] << '\n';
         return 1;
     }
     std::string out = format->head ? format->head() : std::string();
     Decode::ExportNotes notes;
-    bool allRead = true;
+    bool allRead = outcome.refused.empty();
     for (std::size_t i = 0; i < outcome.records.size(); ++i) {
         const std::size_t before = out.size();
+        const std::size_t irregular = notes.irregular;
         try {
             if (i > 0)
                 out += format->between;
@@ -134,11 +141,18 @@ int Search(int argc, char** argv) {
             out.resize(before);
             std::cerr << "brevora-marc: record " << i + 1 << " of the answer cannot be written: " << e.what() << '\n';
             allRead = false;
+            continue;
+        }
+        if (notes.irregular > irregular) {
+            std::cerr << "brevora-marc: record " << i + 1
+                      << " of the answer was written by its directory, which disagrees with its field terminators\n";
+            allRead = false;
         }
     }
     if (format->tail)
         out += format->tail();
     std::fwrite(out.data(), 1, out.size(), stdout);
+    TellLossNotes(notes);
     std::fflush(stdout);
     return allRead ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "BrevoraSettings.h"
 #include "Decode.h"
+#include "LossNotes.h"
 #include "SearchMode.h"
 
 #include <malloc.h>
@@ -305,6 +306,7 @@ class Writer {
         }
         WriteRecords(slice, next, slice.ends.size());
         notes_.replaced += slice.notes.replaced;
+        notes_.nonSorting += slice.notes.nonSorting;
         notes_.dropped += slice.notes.dropped;
         notes_.emptyFields += slice.notes.emptyFields;
     }
@@ -408,16 +410,8 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::MarcXml) {
         const std::string tail = Decode::MarcXmlTail();
         std::fwrite(tail.data(), 1, tail.size(), stdout);
-        if (writer.Notes().dropped > 0)
-            std::fprintf(stderr, "brevora-marc: %zu characters that XML cannot hold were left out\n",
-                         writer.Notes().dropped);
-        if (writer.Notes().emptyFields > 0)
-            std::fprintf(stderr, "brevora-marc: %zu data fields without a subfield were left out\n",
-                         writer.Notes().emptyFields);
     }
-    if (options->mode == Mode::Mrc && writer.Notes().replaced > 0)
-        std::fprintf(stderr, "brevora-marc: %zu characters that GBK cannot hold were written as \"?\"\n",
-                     writer.Notes().replaced);
+    BrevoraMarc::TellLossNotes(writer.Notes());
     std::fflush(stdout);
     return writer.AllRead() ? 0 : 1;
 }

@@ -39,7 +39,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -260,6 +266,42 @@ int main(int argc, char** argv) {
         program.EditCatalogues();
         if (!listSaved)
             return 1;
+
+        // A catalogue that takes the connection and never answers: the window while it searches (the
+        // busy pointer, the status line), then Esc calls the search off.
+        const int quietSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(quietSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(quietSocket, 4) != 0 ||
+            ::getsockname(quietSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 1;
+        Catalogue::Target quiet;
+        quiet.name = "演示慢目录（不应答）";
+        quiet.host = "127.0.0.1";
+        quiet.port = ntohs(address.sin_port);
+        quiet.database = "Default";
+        quiet.timeoutSeconds = 10;
+        std::vector<Catalogue::Target> withQuiet = window->Catalogues().Targets();
+        withQuiet.push_back(quiet);
+        window->Catalogues().SetTargets(withQuiet);
+        catalogues->setCurrentIndex(3);
+        emit catalogues->activated(3);
+        auto* query = Find<QLineEdit>(window, "Text1");
+        query->setText(QStringLiteral("9787111079194"));
+        bool searchingSaved = false;
+        QTimer::singleShot(700, window, [&] {
+            searchingSaved = Save(window, folder, QStringLiteral("catalogue-searching.png"));
+            QTest::keyClick(query, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
+        ::close(quietSocket);
+        if (!searchingSaved)
+            return 1;
+        withQuiet.pop_back();
+        window->Catalogues().SetTargets(withQuiet);
         catalogues->setCurrentIndex(0);
         emit catalogues->activated(0);
 

@@ -98,6 +98,10 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
         return result;
     const std::u16string& entry = Entry();
     switch (outcome.kind) {
+        case Search::OutcomeKind::Cancelled:
+            // Called off (a pause or a stop while the catalogues were asked): the entry stays where it
+            // is, to be asked again when the run goes on.
+            return result;
         case Search::OutcomeKind::Refused: {
             // The source will refuse every later entry too: the run stops, and from this entry on every
             // entry goes to the not-found list.
@@ -163,17 +167,28 @@ void BatchRun::Restore(std::vector<std::u16string> pending, std::vector<NotFound
 std::u16string NoteOf(const NotFoundEntry& entry) {
     if (entry.asked.size() < 2)
         return std::u16string(NoteOf(entry.reason));
-    std::u16string answered;
+    using Heard = Search::AskedSource::Heard;
+    std::u16string nothing;
+    std::u16string untitled;
     std::u16string silent;
+    std::u16string resting;
     for (const Search::AskedSource& source : entry.asked) {
-        std::u16string& list = source.answered ? answered : silent;
+        std::u16string& list = source.heard == Heard::Nothing    ? nothing
+                               : source.heard == Heard::Untitled ? untitled
+                               : source.heard == Heard::Resting  ? resting
+                                                                 : silent;
         list += (list.empty() ? u"" : u"、") + source.name;
     }
     std::u16string note;
-    if (!answered.empty())
-        note = answered + u"均未命中";
+    const auto add = [&note](const std::u16string& part) { note += (note.empty() ? u"" : u"；") + part; };
+    if (!nothing.empty())
+        add(nothing + u"均未命中");
+    if (!untitled.empty())
+        add(untitled + u"返回的记录都没有题名（已接着询问其后的检索目标）");
     if (!silent.empty())
-        note += (note.empty() ? u"" : u"；") + (u"没有应答：" + silent + u"（不一定是未命中）");
+        add(u"没有应答：" + silent + u"（不一定是未命中）");
+    if (!resting.empty())
+        add(u"未询问：" + resting + u"（刚才超时未应答，" + Number(Search::kRestMinutes) + u"分钟内不再询问）");
     return note;
 }
 

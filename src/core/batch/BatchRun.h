@@ -6,6 +6,7 @@
 
 #include "marc/ResultRow.h"
 #include "search/SearchOutcome.h"
+#include "search/SourceChain.h"
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ struct StepResult {
         NotFound,  // the entry went to the not-found list
         Stopped,   // the source refused: the run stopped, its remaining entries went to the not-found list
     };
-    Kind kind = Kind::Ignored;
+    Kind kind = Kind::Ignored;  // also for a search the cataloguer called off: the entry is asked again
     std::vector<Decode::ResultRow> rows;  // a hit's rows in answer order (untitled ones included)
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;  // what their records' numbers count in
     std::u16string source;  // the public catalogue that stood in for the record service; empty for the service

@@ -1,6 +1,7 @@
 #include "batch/IsbnListFile.h"
 
 #include "batch/NormalizeIsbn.h"
+#include "files/ReadFile.h"
 #include "text/TextFileEncoding.h"
 
 #include <fcntl.h>
@@ -109,11 +110,13 @@ class LineCutter {
 // Takes decoded lines into the list by the rules of the file: trimmed, long enough, and once per key.
 class ListBuilder {
   public:
-    // About `lines` lines are coming: room for them at once.
+    // About `lines` lines are coming: room for them at once, up to a million (a file of blank lines has
+    // many line ends and no entry; the list grows past that as it needs).
     ListBuilder(bool dedupe, std::size_t lines) : dedupe_(dedupe) {
-        lines_.reserve(lines);
+        constexpr std::size_t kMostReserved = std::size_t{1} << 20;
+        lines_.reserve(std::min(lines, kMostReserved));
         if (dedupe_)
-            keys_.Reserve(lines);
+            keys_.Reserve(std::min(lines, kMostReserved));
     }
 
     void Take(std::u16string line, bool cut) {
@@ -196,6 +199,21 @@ IsbnListRead ReadPieces(const PieceSource& pieces, bool dedupe) {
 
 }  // namespace
 
+std::vector<std::u16string> WithoutDuplicates(std::vector<std::u16string> lines) {
+    TakenKeys keys;
+    keys.Reserve(lines.size());
+    std::size_t kept = 0;
+    for (std::u16string& line : lines) {
+        if (!keys.Take(Decode::NormalizeIsbn(line)))
+            continue;
+        if (&lines[kept] != &line)
+            lines[kept] = std::move(line);
+        ++kept;
+    }
+    lines.resize(kept);
+    return lines;
+}
+
 IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
     return ReadPieces(
         [bytes](const std::function<void(std::string_view)>& take) {
@@ -206,27 +224,18 @@ IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
 }
 
 IsbnListRead ReadIsbnListFile(const std::string& path, bool dedupe) {
-    // Opened without waiting (a named pipe without a writer would block), then refused unless it is a
-    // regular file, before a byte is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const Decode::OpenedFile opened = Decode::OpenRegularFile(path);
     IsbnListRead refused;
-    if (fd < 0) {
-        refused.outcome = errno == ENXIO ? ListOutcome::NotRegularFile : ListOutcome::CannotOpen;
+    if (opened.outcome != Decode::OpenOutcome::Opened) {
+        refused.outcome = opened.outcome == Decode::OpenOutcome::NotRegularFile ? ListOutcome::NotRegularFile
+                                                                                : ListOutcome::CannotOpen;
         return refused;
     }
+    const int fd = opened.fd;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        refused.outcome = ListOutcome::CannotOpen;
-        return refused;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        refused.outcome = ListOutcome::NotRegularFile;
-        return refused;
-    }
 
     // Read twice in pieces: once to tell the encoding, once for the lines. A file that grows meanwhile
     // gives what the second reading finds.

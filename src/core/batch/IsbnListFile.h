@@ -33,6 +33,10 @@ inline constexpr std::size_t kLongestListLine = 4096;
 // dropped too: whole keys are compared, and the first line of a key wins.
 IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe);
 
+// The lines without those whose key was taken by an earlier line, as ReadIsbnList's `dedupe` drops them:
+// for a list read first and de-duplicated once the cataloguer has been asked.
+std::vector<std::u16string> WithoutDuplicates(std::vector<std::u16string> lines);
+
 // The same for the file at `path` (UTF-8), read piece by piece. Anything but a regular file is refused
 // before it is read, without waiting on it.
 IsbnListRead ReadIsbnListFile(const std::string& path, bool dedupe);

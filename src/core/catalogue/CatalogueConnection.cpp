@@ -2,10 +2,18 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <poll.h>
+#include <yaz/log.h>
 #include <yaz/marcdisp.h>
 #include <yaz/wrbuf.h>
 #include <yaz/zoom.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,12 +21,88 @@ namespace Catalogue {
 
 namespace {
 
-// An SRU record (MARCXML) as ISO 2709 in UTF-8; empty when it is not MARCXML YAZ can read.
-std::string MarcXmlToIso2709(std::string_view xml) {
+using Clock = std::chrono::steady_clock;
+
+// ISO 2709's limits: four digits of a field's length, five of the record's.
+constexpr std::size_t kLongestField = 9999;
+constexpr std::size_t kLongestRecord = 99999;
+
+void Silent(void*, const char*, ...) {}
+void SilentStructured(void*, const xmlError*) {}
+
+// Neither libxml2 nor YAZ writes to standard error: a damaged answer is told as an outcome, once, in
+// Chinese, not as a parser's message with the whole body after it.
+void QuietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlSetGenericErrorFunc(nullptr, Silent);
+        xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(SilentStructured));
+        yaz_log_init_level(YLOG_FATAL);
+    });
+}
+
+bool Named(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+std::size_t TextLength(const xmlNode* node) {
+    xmlChar* text = xmlNodeGetContent(node);
+    const std::size_t length = text ? std::strlen(reinterpret_cast<const char*>(text)) : 0;
+    xmlFree(text);
+    return length;
+}
+
+std::string Attribute(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// Why a MARCXML record cannot be written as ISO 2709 (a field or the record longer than its numbers
+// can say, counted in UTF-8 bytes as the record will be); empty when it can.
+std::string TooLongForIso2709(const xmlNode* record) {
+    std::size_t total = 24 + 1 + 1;  // leader, the directory's terminator, the record terminator
+    for (const xmlNode* field = record->children; field; field = field->next) {
+        std::size_t length = 0;
+        if (Named(field, "controlfield")) {
+            length = TextLength(field) + 1;
+        } else if (Named(field, "datafield")) {
+            length = 2 + 1;
+            for (const xmlNode* sub = field->children; sub; sub = sub->next) {
+                if (Named(sub, "subfield"))
+                    length += 2 + TextLength(sub);
+            }
+        } else {
+            continue;
+        }
+        if (length > kLongestField)
+            return "字段" + Attribute(field, "tag") + "长" + std::to_string(length) + "字节，超过ISO 2709字段长度的上限" +
+                   std::to_string(kLongestField) + "字节";
+        total += 12 + length;
+    }
+    if (total > kLongestRecord)
+        return "记录长" + std::to_string(total) + "字节，超过ISO 2709记录长度的上限" + std::to_string(kLongestRecord) +
+               "字节";
+    return {};
+}
+
+// An SRU record (MARCXML) as ISO 2709 in UTF-8. Empty with no reason when it is not MARCXML YAZ can
+// read (a damaged record gives no row); empty with the reason when ISO 2709 cannot hold it whole, for
+// YAZ's writer would drop fields past its limits without a word.
+std::string MarcXmlToIso2709(std::string_view xml, std::string& refusal) {
     std::string iso;
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
         return iso;
+    const xmlNode* root = xmlDocGetRootElement(doc);
+    if (root && Named(root, "record"))
+        refusal = TooLongForIso2709(root);
+    if (!refusal.empty()) {
+        xmlFreeDoc(doc);
+        return iso;
+    }
     const yaz_marc_t marc = yaz_marc_create();
     WRBUF buffer = wrbuf_alloc();
     if (yaz_marc_read_xml(marc, xmlDocGetRootElement(doc)) == 0) {
@@ -65,9 +149,9 @@ Connection::Connection(Target target) : target_(std::move(target)), zoom_(std::m
 
 Connection::~Connection() = default;
 
-Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit) {
+Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait) {
     Connection* self = this;
-    return SearchTogether(std::span<Connection* const>(&self, 1), kind, term, limit).front();
+    return SearchTogether(std::span<Connection* const>(&self, 1), kind, term, limit, wait).front();
 }
 
 namespace {
@@ -161,37 +245,169 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
         if (!raw || length <= 0)
             continue;
         std::string bytes(raw, static_cast<std::size_t>(length));
-        if (target.Sru())
-            bytes = MarcXmlToIso2709(bytes);
+        if (target.Sru()) {
+            std::string refusal;
+            bytes = MarcXmlToIso2709(bytes, refusal);
+            if (!refusal.empty())
+                answer.refused.push_back("第" + std::to_string(i + 1) + "条记录无法写成ISO 2709：" + refusal);
+        }
         if (!bytes.empty())
             answer.records.push_back(std::move(bytes));
     }
-    if (answer.records.empty() && answer.code != 0)
+    if (answer.records.empty() && answer.refused.empty() && answer.code != 0)
         answer.status = Answer::Status::Diagnostic;
     return answer;
+}
+
+// An answer for a connection the search stopped waiting for.
+Answer Unfinished(const Target& target, Answer::Status status, int code, std::string message) {
+    Answer answer;
+    answer.sru = target.Sru();
+    answer.status = status;
+    answer.code = code;
+    answer.message = std::move(message);
+    return answer;
+}
+
+// The search on one connection while it runs: when it must end, and what it has done so far.
+struct Running {
+    ZOOM_connection zoom = nullptr;
+    Clock::time_point deadline;
+    std::size_t requests = 0;       // requests sent in this search
+    std::size_t mostRequests = 0;   // more than this, and the target is only asking to be asked again
+    std::optional<Answer> answer;   // set once the connection's search has ended one way or another
+    bool enough = false;            // the answer has what the search needs
+};
+
+// Whether the search has every answer it will use: the first target in order whose answer is enough
+// has answered, and so has every target before it (with anything, or a failure).
+bool Settled(const std::vector<Running>& running) {
+    for (const Running& r : running) {
+        if (!r.answer)
+            return false;
+        if (r.enough)
+            return true;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit) {
-    std::vector<ZOOM_connection> zooms;
-    for (Connection* c : connections) {
-        Connection::Zoom& z = *c->zoom_;
+                                   std::string_view term, std::size_t limit, const Wait& wait) {
+    QuietLibraries();
+    const Clock::time_point started = Clock::now();
+    std::vector<Running> running(connections.size());
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        Connection& c = *connections[i];
+        Connection::Zoom& z = *c.zoom_;
         z.DropSearch();
-        Begin(c->target_, z.connection, z.query, z.results, kind, term, limit);
-        zooms.push_back(z.connection);
+        Begin(c.target_, z.connection, z.query, z.results, kind, term, limit);
+        running[i].zoom = z.connection;
+        running[i].deadline = started + std::chrono::seconds(std::max(1, c.target_.timeoutSeconds));
+        // One request for the search, and at most one more for each record (a target that sends them a
+        // few at a time); beyond that, a target that reports hits and sends no records is asked for ever.
+        running[i].mostRequests = 4 + limit;
     }
-    // Every connection's exchange runs in one event loop; each ends by its own time-out at the latest.
-    while (ZOOM_event(static_cast<int>(zooms.size()), zooms.data()) != 0) {
+
+    // One loop drives every connection: ZOOM's own steps first, then a wait on the sockets that ends at
+    // the nearest deadline, or sooner to look at the cancel flag.
+    const auto end = [&](std::size_t i, Answer answer) {
+        running[i].enough = wait.enough && wait.enough(i, answer);
+        running[i].answer = std::move(answer);
+    };
+    constexpr auto kSlice = std::chrono::milliseconds(50);
+    while (!Settled(running)) {
+        if (wait.cancel && wait.cancel->load()) {
+            for (std::size_t i = 0; i < running.size(); ++i) {
+                if (!running[i].answer)
+                    end(i, Unfinished(connections[i]->target_, Answer::Status::Cancelled, 0, "cancelled"));
+            }
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            Running& r = running[i];
+            if (!r.answer && now >= r.deadline)
+                end(i, Unfinished(connections[i]->target_, Answer::Status::Failed, Answer::kTimedOut, "Timeout"));
+        }
+        bool stepped = false;
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            Running& r = running[i];
+            if (r.answer)
+                continue;
+            while (ZOOM_connection_process(r.zoom)) {
+                stepped = true;
+                const int event = ZOOM_connection_last_event(r.zoom);
+                // A Z39.50 request is an APDU; an SRU request is one HTTP request written.
+                if (event == (connections[i]->target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU))
+                    ++r.requests;
+                if (r.requests > r.mostRequests) {
+                    end(i, Unfinished(connections[i]->target_, Answer::Status::Failed, Answer::kRecordsWithheld,
+                                      "records withheld"));
+                    break;
+                }
+                if (event == ZOOM_EVENT_END) {
+                    Connection::Zoom& z = *connections[i]->zoom_;
+                    end(i, Collect(connections[i]->target_, z.connection, z.results, limit));
+                    break;
+                }
+            }
+        }
+        if (stepped || Settled(running))
+            continue;
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> owners;
+        Clock::time_point until = Clock::now() + kSlice;
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            const Running& r = running[i];
+            if (r.answer)
+                continue;
+            until = std::min(until, r.deadline);
+            const int fd = ZOOM_connection_get_socket(r.zoom);
+            const int mask = ZOOM_connection_get_mask(r.zoom);
+            if (fd < 0 || mask == 0)
+                continue;
+            short events = 0;
+            if (mask & ZOOM_SELECT_READ)
+                events |= POLLIN;
+            if (mask & ZOOM_SELECT_WRITE)
+                events |= POLLOUT;
+            if (mask & ZOOM_SELECT_EXCEPT)
+                events |= POLLPRI;
+            fds.push_back({fd, events, 0});
+            owners.push_back(i);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, left.count())));
+        if (ready <= 0)
+            continue;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents == 0)
+                continue;
+            int mask = 0;
+            if (fds[k].revents & (POLLIN | POLLHUP))
+                mask |= ZOOM_SELECT_READ;
+            if (fds[k].revents & POLLOUT)
+                mask |= ZOOM_SELECT_WRITE;
+            if (fds[k].revents & (POLLPRI | POLLERR | POLLNVAL))
+                mask |= ZOOM_SELECT_EXCEPT;
+            ZOOM_connection_fire_event_socket(running[owners[k]].zoom, mask);
+        }
     }
+
     std::vector<Answer> answers;
-    for (Connection* c : connections) {
-        Connection::Zoom& z = *c->zoom_;
-        answers.push_back(Collect(c->target_, z.connection, z.results, limit));
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        Connection::Zoom& z = *connections[i]->zoom_;
+        Running& r = running[i];
+        const bool ended = r.answer.has_value();
+        answers.push_back(ended ? std::move(*r.answer)
+                                : Unfinished(connections[i]->target_, Answer::Status::NotWaited, 0, "not waited for"));
         z.DropSearch();
-        // A connection that failed is opened anew for the next search.
-        if (answers.back().status == Answer::Status::Failed)
+        // A connection that failed, or whose search was left unfinished, is opened anew for the next
+        // search: an answer still on its way must not be taken for the next search's.
+        const Answer::Status status = answers.back().status;
+        if (!ended || status == Answer::Status::Failed || status == Answer::Status::Cancelled)
             z.Close();
     }
     return answers;

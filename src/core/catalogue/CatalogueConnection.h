@@ -1,13 +1,18 @@
 // The exchange with public catalogues over Z39.50 and SRU, through YAZ's ZOOM: one connection per
 // target, kept open from search to search, and a search of several targets at once that costs the
-// slowest target's time, not the sum. Records come back as the target sends them: ISO 2709 bytes in
-// its character set (an SRU target's MARCXML is written as ISO 2709 in UTF-8).
+// slowest target's time, not the sum. Each target's time-out bounds its whole exchange (connecting,
+// searching and fetching together, however slowly the bytes come), a search can be called off at any
+// moment, and one that has what it needs stops waiting for the rest. Records come back as the target
+// sends them: ISO 2709 bytes in its character set (an SRU target's MARCXML is written as ISO 2709 in
+// UTF-8; a record ISO 2709 cannot hold is refused with its reason, never cut).
 #pragma once
 
 #include "catalogue/CatalogueQuery.h"
 #include "catalogue/Target.h"
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +27,8 @@ struct Answer {
         NoHits,      // the target has no such record
         Diagnostic,  // the target refused the search or the records: `code` is its diagnostic number
         Failed,      // no answer: no connection, a time-out, an answer that could not be read
+        Cancelled,   // called off before it answered
+        NotWaited,   // not waited for: an earlier target in order already had what was needed
     };
     Status status = Status::Failed;
     int code = 0;             // the Bib-1 (or SRU) diagnostic, or ZOOM's own error number (10000 and up)
@@ -29,7 +36,25 @@ struct Answer {
     std::string addinfo;      // what the target added to it
     std::size_t hits = 0;     // as the target counts them
     std::vector<std::string> records;  // in the target's order, at most the limit asked for
+    // Records the target sent that could not be passed on whole, each with why (in Chinese).
+    std::vector<std::string> refused;
     bool sru = false;         // the records are UTF-8 whatever the target's character set
+    // The exchange ran out of its time-out (code kTimedOut): the target did not answer in time.
+    bool TimedOut() const { return status == Status::Failed && code == kTimedOut; }
+
+    static constexpr int kTimedOut = 10007;          // ZOOM's own number for a time-out
+    static constexpr int kRecordsWithheld = 10090;   // hits reported, but the records never came
+};
+
+// How long a search waits, and for what.
+struct Wait {
+    // Set from another thread to call the search off; every connection still waiting is closed.
+    const std::atomic<bool>* cancel = nullptr;
+    // Whether an answer has what the search needs (records that give a row). When the first target in
+    // order whose answer has it has answered and every target before it has answered or failed, the
+    // search stops waiting for the later ones. Null: wait for every target.
+    // `index` is the connection's place in the search.
+    std::function<bool(std::size_t index, const Answer&)> enough;
 };
 
 class Connection {
@@ -42,18 +67,19 @@ class Connection {
     const Target& Of() const { return target_; }
 
     // One search of this target: `term` UTF-8, at most `limit` records.
-    Answer Search(SearchKind kind, std::string_view term, std::size_t limit);
+    Answer Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait = {});
 
   private:
     friend std::vector<Answer> SearchTogether(std::span<Connection* const>, SearchKind, std::string_view,
-                                              std::size_t);
+                                              std::size_t, const Wait&);
     struct Zoom;
     Target target_;
     std::unique_ptr<Zoom> zoom_;
 };
 
-// The same search of every connection at once; answers in the connections' order.
+// The same search of every connection at once; answers in the connections' order. Each connection's
+// exchange ends by its target's time-out at the latest, counted from the start of the search.
 std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit);
+                                   std::string_view term, std::size_t limit, const Wait& wait = {});
 
 }  // namespace Catalogue

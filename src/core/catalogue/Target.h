@@ -23,6 +23,7 @@ struct Target {
     bool batchFallback = false;  // asked in a batch run for the entries the record service does not have
 
     bool Sru() const { return host.starts_with("http://") || host.starts_with("https://"); }
+    bool operator==(const Target&) const = default;
 };
 
 }  // namespace Catalogue

@@ -21,8 +21,12 @@
 namespace Catalogue {
 
 // The targets of a list file's text, in order. A section without a host, a line that is not "key = value"
-// and a key it does not know are passed over; a value it cannot read keeps that key's default.
-std::vector<Target> ReadTargetList(std::string_view text);
+// and a key it does not know are passed over; a value it cannot read keeps that key's default. A line
+// that opens a section without its "]" opens one all the same (its keys are never another target's); a
+// section without a name is named after its host; a name already taken gets " (2)", " (3)" after it
+// (a password is kept under the target's name). With `problems`, each of these is told there, in
+// Chinese, with its line number; so is a "password" line, which this file never holds.
+std::vector<Target> ReadTargetList(std::string_view text, std::vector<std::string>* problems = nullptr);
 
 // The list file's text for `targets`, passwords left out.
 std::string WriteTargetList(const std::vector<Target>& targets);

@@ -3,9 +3,14 @@
 #include "marc/ResultRow.h"
 #include "text/TextCodecs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ctime>
 #include <filesystem>
@@ -23,12 +28,20 @@ constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT NOT NULL,"
     " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL);";
 
+// What the last failure of `db` means: damage only when SQLite says the file is damaged or no database.
+JournalError Failure(sqlite3* db, const std::string& what) {
+    const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM;
+    const JournalError::Kind kind = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? JournalError::Kind::Damaged
+                                                                                  : JournalError::Kind::Unavailable;
+    return JournalError(kind, what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+}
+
 // A prepared statement, finalised at the end of its scope.
 class Statement {
   public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw JournalError(std::string("the journal cannot be read: ") + sqlite3_errmsg(db));
+            throw Failure(db, "the journal cannot be read");
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -49,7 +62,7 @@ class Statement {
         if (result == SQLITE_ROW)
             return true;
         if (result != SQLITE_DONE)
-            throw JournalError(std::string("the journal cannot be written: ") + sqlite3_errmsg(db_));
+            throw Failure(db_, "the journal cannot be read or written");
         return false;
     }
     void Run() {
@@ -70,13 +83,32 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// The sources asked, as "name U+001F 1|0" joined by U+001E.
+// What a source asked came to, as one digit: 1 answered with nothing, 0 no answer (both as journals
+// have always kept them), 2 records without a title, 3 left out for a while.
+char16_t HeardDigit(Search::AskedSource::Heard heard) {
+    using Heard = Search::AskedSource::Heard;
+    switch (heard) {
+        case Heard::Nothing: return u'1';
+        case Heard::Untitled: return u'2';
+        case Heard::Resting: return u'3';
+        case Heard::NoAnswer: break;
+    }
+    return u'0';
+}
+
+Search::AskedSource::Heard HeardOf(std::u16string_view digit) {
+    using Heard = Search::AskedSource::Heard;
+    return digit == u"1" ? Heard::Nothing : digit == u"2" ? Heard::Untitled : digit == u"3" ? Heard::Resting
+                                                                                          : Heard::NoAnswer;
+}
+
+// The sources asked, as "name U+001F digit" joined by U+001E.
 std::u16string AskedText(const std::vector<Search::AskedSource>& asked) {
     std::u16string text;
     for (const Search::AskedSource& source : asked) {
         if (!text.empty())
             text += u'\x1E';
-        text += source.name + u'\x1F' + (source.answered ? u'1' : u'0');
+        text += source.name + u'\x1F' + HeardDigit(source.heard);
     }
     return text;
 }
@@ -88,7 +120,7 @@ std::vector<Search::AskedSource> AskedOf(std::u16string_view text) {
         const std::u16string_view one = text.substr(0, end);
         const std::size_t mark = one.rfind(u'\x1F');
         if (mark != std::u16string_view::npos)
-            asked.push_back({std::u16string(one.substr(0, mark)), one.substr(mark + 1) == u"1"});
+            asked.push_back({std::u16string(one.substr(0, mark)), HeardOf(one.substr(mark + 1))});
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return asked;
@@ -97,12 +129,31 @@ std::vector<Search::AskedSource> AskedOf(std::u16string_view text) {
 }  // namespace
 
 RunJournal::RunJournal(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : "no memory";
+    // One process at a time: a second Brevora must neither offer the first's live run as crashed nor
+    // write into it.
+    const std::string lockPath = path + ".lock";
+    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0)
+        throw JournalError(JournalError::Kind::Unavailable,
+                           "the journal's lock " + lockPath + " cannot be opened: " + std::strerror(errno));
+    if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(lock_);
+        lock_ = -1;
+        throw JournalError(error == EWOULDBLOCK ? JournalError::Kind::InUse : JournalError::Kind::Unavailable,
+                           "the journal is held by another process: " + std::string(std::strerror(error)));
+    }
+    const auto release = [this] {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw JournalError("the journal cannot be opened: " + why);
+        ::close(lock_);
+        lock_ = -1;
+    };
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const JournalError error = Failure(db_, "the journal cannot be opened");
+        release();
+        throw error;
     }
     try {
         sqlite3_busy_timeout(db_, 2000);
@@ -110,23 +161,27 @@ RunJournal::RunJournal(const std::string& path) {
         Execute("PRAGMA journal_mode=WAL;");
         Execute("PRAGMA synchronous=FULL;");
         Execute(kSchema);
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            throw JournalError(JournalError::Kind::Unavailable, "the journal file is read-only");
         const std::int64_t version = Meta("version", 0);
         if (version == 0)
             SetMeta("version", kVersion);
         else if (version != kVersion)
-            throw JournalError("the journal is of another version (" + std::to_string(version) + ")");
+            throw JournalError(JournalError::Kind::Damaged,
+                               "the journal is of another version (" + std::to_string(version) + ")");
         Statement count(db_, "SELECT COUNT(*) FROM notfound;");
         count.Step();
         notFoundWritten_ = static_cast<std::size_t>(count.Integer(0));
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        release();
         throw;
     }
 }
 
 RunJournal::~RunJournal() {
     sqlite3_close(db_);
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 void RunJournal::Execute(const char* sql) {
@@ -134,7 +189,8 @@ void RunJournal::Execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw JournalError("the journal cannot be written: " + why);
+        JournalError failure = Failure(db_, "the journal cannot be written");
+        throw JournalError(failure.WhatKind(), "the journal cannot be written: " + why);
     }
 }
 
@@ -164,109 +220,133 @@ void RunJournal::WriteNotFoundFrom(const Batch::BatchRun& run, std::size_t from)
         const Batch::NotFoundEntry& entry = run.NotFound()[i];
         insert.Bind(1, entry.entry).Bind(2, static_cast<std::int64_t>(entry.reason)).Bind(3, AskedText(entry.asked)).Run();
     }
-    notFoundWritten_ = run.NotFound().size();
 }
 
-void RunJournal::Write(const std::function<void()>& change) noexcept {
-    if (broken_)
-        return;
+void RunJournal::WriteWholeRun(const Batch::BatchRun& run) {
+    Execute("DELETE FROM pending; DELETE FROM notfound;");
+    Statement insert(db_, "INSERT INTO pending(entry) VALUES(?1);");
+    for (const std::u16string& entry : run.Pending())
+        insert.Bind(1, entry).Run();
+    WriteNotFoundFrom(run, 0);
+}
+
+void RunJournal::Write(const std::function<void()>& change, std::function<void()> keep) noexcept {
     try {
         Begin();
         try {
+            for (const std::function<void()>& earlier : kept_)
+                earlier();
             change();
             Commit();
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
             throw;
         }
+        kept_.clear();
+        broken_ = false;
+        return;
+    } catch (const std::exception& e) {
+        // A full disk, a lock another program holds, a removed folder: the run goes on, the change is
+        // kept for the next try, and the cataloguer is told once.
+        try {
+            if (keep)
+                kept_.push_back(std::move(keep));
+        } catch (...) {
+            // no memory to keep it: the next whole-run write still puts the run right
+        }
+        if (!broken_) {
+            broken_ = true;
+            if (whenBroken_)
+                whenBroken_(e.what());
+        }
     } catch (...) {
-        // A full disk, a removed folder, no memory: the run goes on without its journal.
-        broken_ = true;
+        if (!broken_) {
+            broken_ = true;
+            if (whenBroken_)
+                whenBroken_("no memory");
+        }
     }
 }
 
 void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) {
-    Write([&] {
-        switch (event) {
-            case Batch::RunEvent::Loaded: {
-                Execute("DELETE FROM pending;");
-                Statement insert(db_, "INSERT INTO pending(entry) VALUES(?1);");
-                for (const std::u16string& entry : run.Pending())
-                    insert.Bind(1, entry).Run();
-                break;
-            }
-            case Batch::RunEvent::Cleared:
-                Execute("DELETE FROM pending; DELETE FROM notfound;");
-                notFoundWritten_ = 0;
-                break;
-            case Batch::RunEvent::Stepped:
-                if (run.NotFound().size() > notFoundWritten_)
-                    WriteNotFoundFrom(run, notFoundWritten_);
-                // The hit's rows, as the grid shows them: those with a title, in answer order.
-                if (step && step->kind == Batch::StepResult::Kind::Hit) {
-                    Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, 1);");
-                    for (const Decode::ResultRow& row : step->rows) {
-                        if (!row[Decode::kTitleColumn].empty()) {
-                            insert.Bind(1, row[Decode::kRecordColumn])
-                                .Bind(2, static_cast<std::int64_t>(step->counts))
-                                .Bind(3, step->source)
-                                .Run();
-                        }
-                    }
-                    SetMeta("exported", 0);
-                }
-                break;
-            case Batch::RunEvent::Started:
-            case Batch::RunEvent::Paused:
-            case Batch::RunEvent::Resumed:
-            case Batch::RunEvent::Stopped:
-            case Batch::RunEvent::Finished:
-                break;
+    // A hit's rows, as the grid shows them (those with a title, in answer order), go in with the step, in
+    // one transaction; kept by value, they are tried again with the next change when the write fails.
+    std::function<void()> rows;
+    if (event == Batch::RunEvent::Stepped && step && step->kind == Batch::StepResult::Kind::Hit) {
+        std::vector<JournalRow> hit;
+        for (const Decode::ResultRow& row : step->rows) {
+            if (!row[Decode::kTitleColumn].empty())
+                hit.push_back({row[Decode::kRecordColumn], step->counts, step->source, true});
         }
-        SetMeta("position", run.Position());
-        SetMeta("total", run.Total());
-        SetMeta("setup", run.SetUp() ? 1 : 0);
-    });
+        rows = [this, hit = std::move(hit)] { InsertRows(hit); };
+    }
+    const bool whole = runStale_ || event == Batch::RunEvent::Loaded || event == Batch::RunEvent::Cleared;
+    const std::size_t notFound = run.NotFound().size();
+    Write(
+        [&] {
+            if (rows)
+                rows();
+            if (whole)
+                WriteWholeRun(run);
+            else if (notFound > notFoundWritten_)
+                WriteNotFoundFrom(run, notFoundWritten_);
+            SetMeta("position", run.Position());
+            SetMeta("total", run.Total());
+            SetMeta("setup", run.SetUp() ? 1 : 0);
+        },
+        rows);
+    // A change of the run that was not written is made good by writing the whole run next time.
+    runStale_ = broken_;
+    if (!broken_)
+        notFoundWritten_ = notFound;
+}
+
+void RunJournal::InsertRows(const std::vector<JournalRow>& rows) {
+    Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, ?4);");
+    for (const JournalRow& row : rows) {
+        insert.Bind(1, row.record)
+            .Bind(2, static_cast<std::int64_t>(row.counts))
+            .Bind(3, row.source)
+            .Bind(4, row.batch ? 1 : 0)
+            .Run();
+    }
+    SetMeta("exported", 0);
 }
 
 void RunJournal::AddRows(const std::vector<JournalRow>& rows) {
-    Write([&] {
-        Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, ?4);");
-        for (const JournalRow& row : rows) {
-            insert.Bind(1, row.record)
-                .Bind(2, static_cast<std::int64_t>(row.counts))
-                .Bind(3, row.source)
-                .Bind(4, row.batch ? 1 : 0)
-                .Run();
-        }
-        SetMeta("exported", 0);
-    });
+    const std::function<void()> add = [this, rows] { InsertRows(rows); };
+    Write(add, add);
 }
 
 void RunJournal::RemoveRow(std::size_t index) {
-    Write([&] {
-        Statement remove(db_, "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
-        remove.Bind(1, static_cast<std::int64_t>(index)).Run();
-    });
+    const std::function<void()> remove = [this, index] {
+        Statement statement(db_, "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
+        statement.Bind(1, static_cast<std::int64_t>(index)).Run();
+    };
+    Write(remove, remove);
 }
 
 void RunJournal::ClearRows() {
-    Write([&] { Execute("DELETE FROM rows;"); });
+    const std::function<void()> clear = [this] { Execute("DELETE FROM rows;"); };
+    Write(clear, clear);
 }
 
 void RunJournal::MarkExported() {
-    Write([&] { SetMeta("exported", 1); });
+    const std::function<void()> exported = [this] { SetMeta("exported", 1); };
+    Write(exported, exported);
 }
 
 void RunJournal::Discard() {
-    Write([&] {
+    kept_.clear();
+    Write([this] {
         Execute("DELETE FROM pending; DELETE FROM notfound; DELETE FROM rows;");
         SetMeta("position", 0);
         SetMeta("total", 0);
         SetMeta("setup", 0);
         SetMeta("exported", 1);
-        notFoundWritten_ = 0;
     });
+    if (!broken_)
+        notFoundWritten_ = 0;
 }
 
 std::optional<Restored> RunJournal::Unfinished() const {
@@ -307,8 +387,11 @@ std::string JournalPath(const std::string& dataFolder) {
 
 std::string SetAside(const std::string& path) {
     const std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        return {};
     std::error_code ignored;
-    std::filesystem::rename(path, aside, ignored);
     for (const char* suffix : {"-wal", "-shm"})
         std::filesystem::rename(path + suffix, aside + suffix, ignored);
     return aside;

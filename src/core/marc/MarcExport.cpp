@@ -25,7 +25,7 @@ ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std
 }
 
 void AppendExportLine(std::u16string_view record, std::string& out) {
-    AppendGbk(out, record);
+    AppendOutputGbk(out, record);
     out += "\r\n";
 }
 

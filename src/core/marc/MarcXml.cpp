@@ -90,16 +90,19 @@ void AppendDataField(std::string& out, const StandardField& field, std::size_t& 
     const std::u16string_view text = field.text;
     const std::size_t firstDelimiter = std::min(text.find(kSubfieldDelimiter), text.size());
     const std::size_t indicators = std::min<std::size_t>(2, firstDelimiter);
+    // A 00X data field whose subfields begin after a third character has its indicators just before
+    // them, as YAZ reads it.
+    const std::size_t first = field.tag.starts_with(u"00") && firstDelimiter == 3 ? 1 : 0;
     out += "  <datafield tag=\"";
     AppendXmlText(out, field.tag, dropped);
     out += "\" ind1=\"";
     if (indicators > 0)
-        AppendXmlChar(out, text, 0, dropped);
+        AppendXmlChar(out, text, first, dropped);
     else
         out += ' ';
     out += "\" ind2=\"";
     if (indicators > 1)
-        AppendXmlChar(out, text, 1, dropped);
+        AppendXmlChar(out, text, first + 1, dropped);
     else
         out += ' ';
     out += "\">\n";
@@ -163,7 +166,7 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
         // at it): it is left out and counted.
         std::size_t emptyFields = 0;
         for (const StandardField& field : parts.fields) {
-            if (!field.tag.starts_with(u"00"))
+            if (!ControlField(field.tag, field.text))
                 continue;
             out += "  <controlfield tag=\"";
             AppendXmlText(out, field.tag, droppedHere);
@@ -172,7 +175,7 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
             out += "</controlfield>\n";
         }
         for (const StandardField& field : parts.fields) {
-            if (field.tag.starts_with(u"00"))
+            if (ControlField(field.tag, field.text))
                 continue;
             if (HasSubfield(field.text))
                 AppendDataField(out, field, droppedHere);

@@ -2,6 +2,7 @@
 
 #include "marc/MarcField.h"
 #include "marc/RecordError.h"
+#include "text/TextCodecs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,16 @@
 namespace Decode {
 
 namespace {
+
+bool HoldsCjk(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= 0x3040 && c <= 0x30FF) ||  // kana
+               (c >= 0x3400 && c <= 0x9FFF) ||  // CJK ideographs
+               (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul
+               (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+               (c >= 0xD840 && c <= 0xD87F);    // lead surrogates of the supplementary ideographs
+    });
+}
 
 // Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
 class CellReader {
@@ -29,6 +40,30 @@ class CellReader {
     }
 
     const std::string& Failure() const { return failure_; }
+
+    // For MARC 21: the value of the selector from the 880 field linked to the selector's field when that
+    // 880 holds Chinese, Japanese or Korean script (a book catalogued abroad keeps its own script there,
+    // its romanised form in the linked field); else the selector's own value.
+    std::u16string Vernacular(std::u16string_view selector) {
+        try {
+            const std::size_t entries = record_.DirectoryLength() / kEntryLength;
+            const std::u16string linked = std::u16string(selector.substr(0, 3)) + u"-";
+            for (std::size_t index = 0; index < entries; ++index) {
+                if (!record_.EntryHasTag(index, u"880"))
+                    continue;
+                const std::optional<std::u16string> link = record_.SubfieldAt(index, u'6');
+                if (!link || !link->starts_with(linked))
+                    continue;
+                std::optional<std::u16string> value = record_.SubfieldAt(index, selector[3]);
+                if (value && HoldsCjk(*value))
+                    return std::move(*value);
+                break;
+            }
+        } catch (const RecordError&) {
+            // as a record without 880 fields: its own value (whose failure is kept there)
+        }
+        return (*this)(selector);
+    }
 
     // Whether the record is MARC 21: a 245 title and no 200 (UNIMARC's title). One that cannot say (its
     // directory cannot be read) is read as CNMARC.
@@ -50,6 +85,25 @@ class CellReader {
     ParsedRecord record_;
     std::string failure_;
 };
+
+// A MARC 21 cell without the ISBD punctuation that ends its subfield in the record (" /" before the
+// statement of responsibility, " :" before the remainder, " ;", " =", the final ".", and the comma a
+// name ends in before its dates): the row shows the data, as a CNMARC row does.
+std::u16string WithoutIsbdEnd(std::u16string cell) {
+    while (!cell.empty() && cell.back() == u' ')
+        cell.pop_back();
+    for (const std::u16string_view mark : {u" /", u" :", u" ;", u" ="}) {
+        if (cell.ends_with(mark)) {
+            cell.resize(cell.size() - mark.size());
+            break;
+        }
+    }
+    if (cell.ends_with(u'.') || cell.ends_with(u','))
+        cell.pop_back();
+    while (!cell.empty() && cell.back() == u' ')
+        cell.pop_back();
+    return cell;
+}
 
 void AppendIfAny(std::u16string& cell, std::u16string_view before, const std::u16string& value,
                  std::u16string_view after = {}) {
@@ -84,12 +138,19 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
     if (v.Marc21()) {
         // MARC 21 reads its own fields: title and remainder of title, the ISBN and its terms of
         // availability, the main entry or else the statement of responsibility, the date of publication.
-        title = v(u"245a");
-        AppendIfAny(title, u" ", v(u"245b"));
-        row[kStandardNumberColumn] = v(u"020a");
-        author = FirstOf(v, {u"100a", u"110a", u"245c"});
-        row[kDateColumn] = FirstOf(v, {u"264c", u"260c"});
-        row[kPriceColumn] = v(u"020c");
+        title = v.Vernacular(u"245a");
+        AppendIfAny(title, u" ", v.Vernacular(u"245b"));
+        title = WithoutIsbdEnd(std::move(title));
+        row[kStandardNumberColumn] = WithoutIsbdEnd(v(u"020a"));
+        author = v.Vernacular(u"100a");
+        if (author.empty())
+            author = v.Vernacular(u"110a");
+        if (author.empty())
+            author = v.Vernacular(u"245c");
+        author = WithoutIsbdEnd(std::move(author));
+        std::u16string date = v.Vernacular(u"264c");
+        row[kDateColumn] = WithoutIsbdEnd(date.empty() ? v.Vernacular(u"260c") : std::move(date));
+        row[kPriceColumn] = WithoutIsbdEnd(v(u"020c"));
     } else {
         title = v(u"200a");
         AppendIfAny(title, u"/", v(u"200e"));
@@ -110,6 +171,9 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
         row[kDateColumn] = FirstOf(v, {u"210d", u"260c"});
         row[kPriceColumn] = FirstOf(v, {u"010d", u"020c"});
     }
+    // The non-sorting marks of UNIMARC records from European catalogues are no text to show.
+    for (std::size_t column = 0; column < kRecordColumn; ++column)
+        std::erase_if(row[column], [](char16_t c) { return c == kNonSortingBegin || c == kNonSortingEnd; });
     row[kRecordColumn] =
         std::move(record);  // the lookups are done: the reader's view of it is not used again
 

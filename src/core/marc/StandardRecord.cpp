@@ -180,7 +180,7 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
 // Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
 // delimiter; indicators alone make an empty field, not an irregular one.
 bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
-    if (tag.starts_with(u"00"))
+    if (ControlField(tag, field))
         return true;
     return field.size() == 2 || (field.size() > 2 && field[2] == kSubfieldDelimiter);
 }
@@ -214,6 +214,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     const bool marc21 = Marc21(text, entries);
     std::vector<std::u16string_view> tags;
     std::size_t replaced = 0;
+    std::size_t nonSorting = 0;
     bool irregular = false;
     for (std::size_t index = 0; index < entries; ++index) {
         const std::u16string_view tag = record.EntryTag(index);
@@ -234,7 +235,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         else if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
             AppendWithoutFieldTerminators(out, bytes);  // the bytes as they are: nothing to convert
         else
-            out += TextToGbk(field);
+            AppendOutputGbk(out, field);
         while (out.size() > start && out.back() == '\x1D')
             out.pop_back();
         // A field that does not end in its terminator (a record terminator a length took in aside, and a
@@ -243,8 +244,12 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         const std::string_view ended = bytes.ends_with('\x1D') ? bytes.substr(0, bytes.size() - 1) : bytes;
         irregular = irregular || (!record.FieldCutOff(index) && !ended.ends_with('\x1E')) ||
                     !DataFieldBeginsRight(tag, field);
-        if (own && output == RecordEncoding::Gbk)
+        if (own && output == RecordEncoding::Gbk) {
             replaced += QuestionMarksAdded(std::string_view(out).substr(start), *own);
+            nonSorting += static_cast<std::size_t>(std::count_if(own->begin(), own->end(), [](char16_t c) {
+                return c == kNonSortingBegin || c == kNonSortingEnd;
+            }));
+        }
         if (parts) {
             parts->decoded.push_back(std::move(field));
             tags.push_back(tag);
@@ -280,11 +285,20 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     }
     if (notes) {
         notes->replaced += replaced;
+        notes->nonSorting += nonSorting;
         notes->irregular += irregular ? 1 : 0;
     }
 }
 
 }  // namespace
+
+bool ControlField(std::u16string_view tag, std::u16string_view text) {
+    if (!tag.starts_with(u"00"))
+        return false;
+    const bool subfieldsAfterIndicators = (text.size() > 2 && text[2] == kSubfieldDelimiter) ||
+                                          (text.size() > 3 && text[3] == kSubfieldDelimiter);
+    return !subfieldsAfterIndicators;
+}
 
 void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
                           ExportNotes* notes) {
@@ -303,7 +317,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         // record but for the leader's fixed places.
         bool exact = false;
         try {
-            exact = AppendGbk(out, text);
+            exact = AppendOutputGbk(out, text);
         } catch (const std::length_error&) {
             throw RecordError("the record is too long to count its bytes");
         }

@@ -19,6 +19,11 @@ struct StandardField {
     std::u16string_view tag;   // three plain ASCII characters, in the record's text
     std::u16string_view text;  // in the record's text, or in `RecordParts::decoded`
 };
+// Whether a field is a control field: its tag begins "00" and no subfield delimiter follows its first
+// two or three characters. danMARC's 00X fields carry indicators and subfields; YAZ (and so every
+// reader built on it) reads them as data fields, and so do the outputs here.
+bool ControlField(std::u16string_view tag, std::u16string_view text);
+
 struct RecordParts {
     std::string leader;  // 24 characters, as written
     bool marc21 = false;  // MARC 21 by its tags: a 245 title and no 200 (UNIMARC's title)
@@ -33,6 +38,7 @@ struct ExportNotes {
     std::size_t skipped = 0;      // records that could not be read or written: left out
     std::size_t irregular = 0;    // records read by a directory that disagrees with their field terminators
     std::size_t replaced = 0;     // characters GBK cannot hold, written as "?"
+    std::size_t nonSorting = 0;   // non-sorting marks (NSB, NSE) left out of GBK: GBK has no such character
     std::size_t dropped = 0;      // characters XML 1.0 cannot hold, left out of MARCXML
     std::size_t emptyFields = 0;  // data fields without a subfield, left out of MARCXML
 };

@@ -53,6 +53,7 @@ std::u16string_view FailureMeaning(int code) {
         case 10004: return u"连接中断";
         case 10005: return u"服务器拒绝建立会话（可能需要用户名和密码）";
         case 10007: return u"服务器在规定时间内没有应答";
+        case Catalogue::Answer::kRecordsWithheld: return u"服务器报告有命中，却不发送记录";
         case 10003: return u"无法读取服务器的应答";
         default: return u"检索失败";
     }
@@ -81,9 +82,27 @@ Catalogue::SearchKind CatalogueKind(SearchKind kind) {
 SearchOutcome CatalogueSource::Find(const Query& query) const {
     const std::lock_guard lock(busy_);
     const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
+    Catalogue::Wait wait;
+    wait.cancel = query.cancel;
     return CatalogueOutcome(
-        connection_.Search(CatalogueKind(query.kind), Decode::TextToUtf8(query.text), limit), connection_.Of());
+        connection_.Search(CatalogueKind(query.kind), Decode::TextToUtf8(query.text), limit, wait), connection_.Of());
 }
+
+namespace {
+
+// A server's own text as a message holds it: at most a few hundred characters (a server may send a
+// whole page as its diagnostic, which a message box takes long to lay out and nobody reads).
+std::u16string ServerText(const std::string& bytes) {
+    constexpr std::size_t kLongest = 300;
+    std::u16string text = Decode::BytesToText(bytes.substr(0, kLongest * 4));
+    if (text.size() > kLongest) {
+        text.resize(kLongest);
+        text += u"……";
+    }
+    return text;
+}
+
+}  // namespace
 
 std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_view name) {
     const std::u16string who = u"检索目标“" + std::u16string(name) + u"”";
@@ -91,10 +110,10 @@ std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_
         return who + std::u16string(FailureMeaning(answer.code)) + u"（错误号" + Number(answer.code) + u"），请稍后重试或检查检索目标的设置。";
     std::u16string text = who + u"报告错误（诊断号" + Number(answer.code) + u"）";
     const std::u16string_view meaning = DiagnosticMeaning(answer.code, answer.sru);
-    text += meaning.empty() ? std::u16string(u"：") + Decode::BytesToText(answer.message)
+    text += meaning.empty() ? std::u16string(u"：") + ServerText(answer.message)
                             : std::u16string(u"：") + std::u16string(meaning);
     if (!answer.addinfo.empty())
-        text += u"（" + Decode::BytesToText(answer.addinfo) + u"）";
+        text += u"（" + ServerText(answer.addinfo) + u"）";
     return text + u"。";
 }
 
@@ -102,10 +121,15 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
     SearchOutcome outcome;
     outcome.source = Decode::BytesToText(target.name);
     switch (answer.status) {
+        case Catalogue::Answer::Status::Cancelled:
+        case Catalogue::Answer::Status::NotWaited:
+            outcome.kind = OutcomeKind::Cancelled;
+            outcome.message = u"已取消检索。";
+            return outcome;
         case Catalogue::Answer::Status::Failed:
             outcome.kind = OutcomeKind::Failed;
             outcome.message = CatalogueMessage(answer, outcome.source);
-            outcome.detail = Decode::BytesToText(answer.message);
+            outcome.detail = ServerText(answer.message);
             return outcome;
         case Catalogue::Answer::Status::Diagnostic:
             outcome.kind = OutcomeKind::Refused;
@@ -128,6 +152,8 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
                                           : target.charset == Catalogue::Charset::Marc8 ? Decode::FileEncoding::Marc8
                                                                                         : Decode::FileEncoding::Utf8;
     outcome.counts = Decode::CountsOf(encoding);
+    for (const std::string& why : answer.refused)
+        outcome.refused.push_back(Decode::BytesToText(why));
     for (const std::string& bytes : answer.records) {
         try {
             outcome.records.push_back(Decode::RecordFileText(bytes, encoding));

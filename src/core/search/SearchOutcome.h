@@ -4,6 +4,7 @@
 
 #include "marc/RecordEncoding.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Query {
     SearchKind kind = SearchKind::Isbn;
     std::u16string text;  // as the source is to receive it (the single search trims it first)
     long long limit = 0;  // the most records wanted
+    // Turned true from another thread to call the search off. Only the public catalogues' waits heed it:
+    // the record service's exchange runs to its end, as the service's searches always have.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class OutcomeKind {
@@ -22,12 +26,21 @@ enum class OutcomeKind {
     NothingFound,  // the source answered that it has no such record
     Refused,       // the source refused the search with a word of its own (account, balance, database)
     Failed,        // no usable answer: no connection, a time-out, a status other than success
+    Cancelled,     // the cataloguer called the search off before it had an answer: nothing is known
 };
 
-// A source asked for one search, and whether it answered at all (with records, none, or its word).
+// A source asked for one search, and what came of it.
 struct AskedSource {
+    enum class Heard {
+        NoAnswer,   // the exchange failed or ran out of time: not really searched
+        Nothing,    // it answered: no record (or its own word)
+        Untitled,   // it answered with records, none of which has a title, so none gives a row
+        Resting,    // left out: it did not answer in time a moment ago, and is not asked for a while
+    };
     std::u16string name;
-    bool answered = false;
+    Heard heard = Heard::NoAnswer;
+    bool Answered() const { return heard == Heard::Nothing || heard == Heard::Untitled; }
+    bool operator==(const AskedSource&) const = default;
 };
 
 struct SearchOutcome {
@@ -45,6 +58,8 @@ struct SearchOutcome {
     std::u16string source;
     // When one source stood in for another: every source asked, in order. Empty for a single source.
     std::vector<AskedSource> asked;
+    // Records the source had but could not pass on whole, each with why (in Chinese): told, never cut.
+    std::vector<std::u16string> refused;
 };
 
 }  // namespace Search

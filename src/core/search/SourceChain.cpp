@@ -1,5 +1,6 @@
 #include "search/SourceChain.h"
 
+#include "marc/ResultRow.h"
 #include "search/CatalogueSource.h"
 #include "text/TextCodecs.h"
 
@@ -8,45 +9,118 @@
 
 namespace Search {
 
+namespace {
+
+// Whether the outcome's records give at least one row (a record with a title).
+bool GivesRow(const SearchOutcome& outcome) {
+    return outcome.kind == OutcomeKind::Records && !outcome.records.empty() &&
+           Decode::AnyTitled(Decode::BuildResultRows(outcome.records, outcome.counts));
+}
+
+}  // namespace
+
+SourceChain::SourceChain(const Source& first) : first_(first) {}
+
 SourceChain::SourceChain(const Source& first, const std::vector<Catalogue::Target>& then) : first_(first) {
-    for (const Catalogue::Target& target : then)
-        then_.push_back(std::make_unique<Catalogue::Connection>(target));
+    Follow(then);
+}
+
+void SourceChain::Follow(const std::vector<Catalogue::Target>& then) {
+    const std::lock_guard lock(busy_);
+    std::vector<Link> links;
+    for (const Catalogue::Target& target : then) {
+        Link link;
+        for (Link& old : then_) {
+            if (old.connection && old.connection->Of() == target) {
+                link = std::move(old);
+                break;
+            }
+        }
+        if (!link.connection)
+            link.connection = std::make_unique<Catalogue::Connection>(target);
+        links.push_back(std::move(link));
+    }
+    then_ = std::move(links);
 }
 
 SearchOutcome SourceChain::Find(const Query& query) const {
     SearchOutcome outcome = first_.Find(query);
     const bool none = outcome.kind == OutcomeKind::NothingFound || outcome.kind == OutcomeKind::Failed ||
                       (outcome.kind == OutcomeKind::Records && outcome.records.empty());
+    const std::lock_guard lock(busy_);
     if (then_.empty() || !none)
         return outcome;
 
-    std::vector<AskedSource> asked = {{first_.Name(), outcome.kind != OutcomeKind::Failed}};
-    std::vector<Catalogue::Answer> answers;
-    {
-        const std::lock_guard lock(busy_);
-        std::vector<Catalogue::Connection*> connections;
-        for (const auto& connection : then_)
-            connections.push_back(connection.get());
-        const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
-        answers = Catalogue::SearchTogether(connections, CatalogueKind(query.kind), Decode::TextToUtf8(query.text),
-                                            limit);
+    using Heard = AskedSource::Heard;
+    std::vector<AskedSource> asked = {{first_.Name(), outcome.kind == OutcomeKind::Failed ? Heard::NoAnswer
+                                                                                          : Heard::Nothing}};
+    if (query.cancel && query.cancel->load()) {
+        outcome.kind = OutcomeKind::Cancelled;
+        return outcome;
     }
+    // The catalogues not resting, in order; the resting ones are named in the outcome all the same.
+    const Clock::time_point now = Clock::now();
+    std::vector<Catalogue::Connection*> connections;
+    std::vector<std::size_t> places;  // each connection's link
+    for (std::size_t i = 0; i < then_.size(); ++i) {
+        if (then_[i].restingUntil > now)
+            continue;
+        connections.push_back(then_[i].connection.get());
+        places.push_back(i);
+    }
+    std::vector<std::optional<SearchOutcome>> outcomes(then_.size());
+    std::vector<Catalogue::Answer> answers;
+    if (!connections.empty()) {
+        const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
+        Catalogue::Wait wait;
+        wait.cancel = query.cancel;
+        // Each answer is read once, as it comes: its outcome is kept for the choice below.
+        wait.enough = [&](std::size_t index, const Catalogue::Answer& answer) {
+            SearchOutcome& read = outcomes[places[index]].emplace(CatalogueOutcome(answer, connections[index]->Of()));
+            return GivesRow(read);
+        };
+        answers = Catalogue::SearchTogether(connections, CatalogueKind(query.kind), Decode::TextToUtf8(query.text),
+                                            limit, wait);
+    }
+
     std::optional<SearchOutcome> found;
-    bool allAnswered = asked.front().answered;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        SearchOutcome answer = CatalogueOutcome(answers[i], then_[i]->Of());
-        const bool answered = answer.kind != OutcomeKind::Failed;
-        asked.push_back({answer.source, answered});
-        allAnswered = allAnswered && answered;
-        if (!found && answer.kind == OutcomeKind::Records && !answer.records.empty())
-            found = std::move(answer);
+    bool allAnswered = asked.front().Answered();
+    bool cancelled = false;
+    for (std::size_t i = 0, k = 0; i < then_.size(); ++i) {
+        const std::u16string name = Decode::BytesToText(then_[i].connection->Of().name);
+        if (k >= places.size() || places[k] != i) {
+            asked.push_back({name, Heard::Resting});
+            allAnswered = false;
+            continue;
+        }
+        const Catalogue::Answer& answer = answers[k++];
+        if (answer.status == Catalogue::Answer::Status::NotWaited)
+            continue;  // an earlier catalogue had it
+        if (answer.status == Catalogue::Answer::Status::Cancelled) {
+            cancelled = true;
+            continue;
+        }
+        if (answer.TimedOut())
+            then_[i].restingUntil = Clock::now() + std::chrono::minutes(kRestMinutes);
+        SearchOutcome& read = outcomes[i] ? *outcomes[i] : outcomes[i].emplace(CatalogueOutcome(answer, then_[i].connection->Of()));
+        const bool rows = !found && GivesRow(read);
+        const Heard heard = read.kind == OutcomeKind::Failed ? Heard::NoAnswer
+                            : read.kind == OutcomeKind::Records && !read.records.empty() && !rows ? Heard::Untitled
+                                                                                                   : Heard::Nothing;
+        allAnswered = allAnswered && heard != Heard::NoAnswer;
+        if (rows) {
+            found = std::move(read);
+            asked.push_back({name, Heard::Nothing});
+        } else if (!found) {
+            asked.push_back({name, heard});
+        }
     }
     if (found) {
         found->asked = std::move(asked);
         return std::move(*found);
     }
-    // No source had it: not found, unless one of them did not answer.
-    outcome.kind = allAnswered ? OutcomeKind::NothingFound : OutcomeKind::Failed;
+    // No source had it: called off, or not found, unless one of them did not answer.
+    outcome.kind = cancelled ? OutcomeKind::Cancelled : allAnswered ? OutcomeKind::NothingFound : OutcomeKind::Failed;
     outcome.records.clear();
     outcome.asked = std::move(asked);
     return outcome;

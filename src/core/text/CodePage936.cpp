@@ -9,9 +9,12 @@
 
 #include "text/TextCodecs.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/unistr.h>
 
 #include <array>
 #include <bitset>
@@ -277,9 +280,87 @@ std::u16string GbkToText(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+bool NonSorting(char16_t c) {
+    return c == kNonSortingBegin || c == kNonSortingEnd;
+}
+
+// A combining mark (a non-zero canonical combining class). Chinese and Korean text, most of what passes
+// here, is no mark and is not looked up.
+bool CombiningMark(char16_t c) {
+    if (c < 0x300 || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF))
+        return false;
+    return u_getCombiningClass(c) != 0;
+}
+
+bool NeedsComposing(std::u16string_view text) {
+    for (const char16_t c : text) {
+        if (NonSorting(c) || CombiningMark(c))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::u16string ComposedForGbk(std::u16string_view text) {
+    if (!NeedsComposing(text))
+        return std::u16string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (NonSorting(text[i])) {
+            ++i;
+            continue;
+        }
+        // A character and the marks after it (the non-sorting marks between them left out).
+        std::size_t end = i + 1;
+        while (end < text.size() && (CombiningMark(text[end]) || NonSorting(text[end])))
+            ++end;
+        if (end == i + 1 || U_FAILURE(status)) {
+            out.append(text.substr(i, end - i));
+        } else {
+            std::u16string run;
+            for (std::size_t k = i; k < end; ++k) {
+                if (!NonSorting(text[k]))
+                    run += text[k];
+            }
+            UErrorCode error = U_ZERO_ERROR;
+            const icu::UnicodeString composed = nfc->normalize(
+                icu::UnicodeString(false, run.data(), static_cast<int32_t>(run.size())), error);
+            if (U_FAILURE(error))
+                out += run;
+            else
+                out.append(reinterpret_cast<const char16_t*>(composed.getBuffer()),
+                           static_cast<std::size_t>(composed.length()));
+        }
+        i = end;
+    }
+    return out;
+}
+
 std::string TextToGbk(std::u16string_view text) {
     std::string out;
     AppendGbk(out, text);
+    return out;
+}
+
+bool AppendOutputGbk(std::string& out, std::u16string_view text) {
+    if (NeedsComposing(text)) {
+        // What GBK holds only composed (or not at all) is written as ComposedForGbk gives it; such text
+        // does not read back as itself. (A mark that composes with nothing stays, and becomes "?".)
+        AppendGbk(out, ComposedForGbk(text));
+        return false;
+    }
+    return AppendGbk(out, text);
+}
+
+std::string OutputGbk(std::u16string_view text) {
+    std::string out;
+    AppendOutputGbk(out, text);
     return out;
 }
 

@@ -17,11 +17,27 @@ std::u16string UrlEncode(std::u16string_view text);
 // and a value beyond U+10FFFF becomes U+FFFD. An empty body gives the empty text. Never fails.
 std::u16string BytesToText(std::string_view bytes);
 
-// Text to code page 936 bytes; a character that code page 936 cannot hold becomes "?".
+// UNIMARC's non-sorting marks (NSB and NSE, around an article a title's sorting passes over).
+inline constexpr char16_t kNonSortingBegin = u'\u0098';
+inline constexpr char16_t kNonSortingEnd = u'\u009C';
+
+// Text as GBK holds it best: each letter with combining marks after it composed as Unicode's NFC
+// composes it (MARC-8 and MARC 21's UTF-8 records write "é" as "e" and U+0301; GBK holds only "é"), and
+// the non-sorting marks left out (GBK has no such character). Characters with no mark after them stay
+// as they are (NFC would also trade CJK compatibility ideographs that GBK holds for others).
+std::u16string ComposedForGbk(std::u16string_view text);
+
+// Text to code page 936 bytes, each character as itself; a character that code page 936 cannot hold
+// becomes "?". The numbers of a record counted in GBK count these bytes.
 std::string TextToGbk(std::u16string_view text);
 // The same bytes appended to `out`. Gives true when GbkToText reads the very same text back from them
 // (every character held as itself), false when it may not.
 bool AppendGbk(std::string& out, std::u16string_view text);
+
+// Text leaving the program in GBK (a file, an export line): composed first (ComposedForGbk), then as
+// AppendGbk writes it. Gives true when the bytes read back as the very text given.
+bool AppendOutputGbk(std::string& out, std::u16string_view text);
+std::string OutputGbk(std::u16string_view text);
 
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);

@@ -295,8 +295,11 @@ std::size_t TextEncodingSniffer::MarkLength() const {
 
 TextEncoding TextEncodingSniffer::Decide() const {
     const std::string_view head = head_;
+    // A file of control bytes is no text, whatever its first three bytes say (in UTF-16 every other byte
+    // of Latin text is a NUL, so the marks of UTF-16 are taken at their word).
+    const bool controlBytes = controls_ >= 2 && controls_ * 20 > bytes_;
     if (head.starts_with(kUtf8Mark))
-        return TextEncoding::Utf8;
+        return controlBytes ? TextEncoding::NotText : TextEncoding::Utf8;
     if (head.starts_with(kUtf16LeMark))
         return TextEncoding::Utf16Le;
     if (head.starts_with(kUtf16BeMark))
@@ -306,7 +309,7 @@ TextEncoding TextEncodingSniffer::Decide() const {
         if (detected.utf16le >= 50 || detected.utf16be >= 50)
             return detected.utf16le >= detected.utf16be ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
     }
-    if (controls_ >= 2 && controls_ * 20 > bytes_)
+    if (controlBytes)
         return TextEncoding::NotText;
     const bool gbComplete = gbValid_ && gbState_ == 0;
     const bool utf8Complete = utf8Valid_ && utf8Pending_ == 0;

@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QTreeView>
 #include <QLocale>
+#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
@@ -40,15 +41,31 @@ class ChineseColumns final : public QIdentityProxyModel {
     }
 };
 
+// Where each dialog (known by its title) was last used, and the type chosen there, kept between runs in
+// the program's settings (Brevora/Brevora.conf in the user's configuration folder).
+QString PlaceKey(const QString& title, const char* what) {
+    return QStringLiteral("FileDialogs/") + QString::fromLatin1(title.toUtf8().toHex()) + QLatin1Char('/') +
+           QLatin1String(what);
+}
+
 class QtFiles final : public FileDialog {
   public:
     QString Show(QWidget* parent, const FileDialogRequest& request) override {
         QFileDialog dialog(parent, request.title);
+        QSettings settings(QStringLiteral("Brevora"), QStringLiteral("Brevora"));
+        const QString folder = settings.value(PlaceKey(request.title, "folder")).toString();
+        // A dialog not used before (or whose folder is gone) opens in the home folder, not where another
+        // dialog was last.
+        dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
         dialog.setProxyModel(new ChineseColumns(&dialog));
         // A Chinese date is wider than the column Qt gives it: the date shows whole.
         if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
             view->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
         dialog.setNameFilter(QtFilter(request.filter));
+        const QStringList types = dialog.nameFilters();
+        const int type = settings.value(PlaceKey(request.title, "type"), -1).toInt();
+        if (type > 0 && type < types.size())
+            dialog.selectNameFilter(types[type]);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                                   : QFileDialog::AcceptOpen);
@@ -59,10 +76,13 @@ class QtFiles final : public FileDialog {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return request.fileName;
         }
+        const int chosen = std::max<int>(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
         if (request.chosenType)
-            *request.chosenType =
-                std::max<int>(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
-        return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+            *request.chosenType = chosen;
+        const QString path = dialog.selectedFiles().constFirst();
+        settings.setValue(PlaceKey(request.title, "folder"), QFileInfo(path).absolutePath());
+        settings.setValue(PlaceKey(request.title, "type"), chosen);
+        return QDir::toNativeSeparators(path);
     }
 };
 

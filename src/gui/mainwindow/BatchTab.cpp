@@ -48,6 +48,7 @@ BatchTab::BatchTab(QWidget* page, const Service::Session& session, const Acquisi
       source_(session, Search::PaidService::Exchange::Batch),
       acquisition_(acquisition),
       catalogues_(catalogues),
+      chain_(source_),
       pane_(pane) {
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
@@ -177,18 +178,24 @@ void BatchTab::LoadIsbnList() {
     Label4[0]->setText(QStringLiteral("正在加载ISBN..."));
     Label4[0]->show();
     Label4[0]->repaint();
-    const bool dedupe =
-        Desktop::Ask(Window(), QStringLiteral("操作询问"),
-                     QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"),
-                     MessageIcon::Information, MessageAnswer::Yes) == MessageAnswer::Yes;
+    const auto keepList = [this, &countText, countShown, &path] {
+        Label4[0]->setText(countText);
+        Label4[0]->setVisible(countShown);
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("内存不足，无法载入ISBN列表：\n%1\n\n原来的ISBN列表保持不变。")
+                            .arg(QDir::toNativeSeparators(path)),
+                        MessageIcon::Critical);
+    };
     Batch::IsbnListRead read;
     try {
         // Read off the window's thread: a list of a million lines takes a moment, and the window repaints.
         const std::string file = QFile::encodeName(path).toStdString();
-        read = Desktop::RunBlocking([&file, dedupe] { return Batch::ReadIsbnListFile(file, dedupe); });
+        read = Desktop::RunBlocking([&file] { return Batch::ReadIsbnListFile(file, false); });
     } catch (const std::exception&) {
-        read = {};  // no memory for the list: as a file that could not be read
+        keepList();  // no memory for the new list: the old one stays
+        return;
     }
+    // A file that is no list is refused before anything is asked about it.
     if (read.outcome == Batch::ListOutcome::NotRegularFile || read.outcome == Batch::ListOutcome::NotText) {
         Label4[0]->setText(countText);
         Label4[0]->setVisible(countShown);
@@ -201,10 +208,22 @@ void BatchTab::LoadIsbnList() {
                         MessageIcon::Critical);
         return;
     }
+    const bool dedupe =
+        Desktop::Ask(Window(), QStringLiteral("操作询问"),
+                     QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"),
+                     MessageIcon::Information, MessageAnswer::Yes) == MessageAnswer::Yes;
+    if (dedupe) {
+        try {
+            read.lines = Desktop::RunBlocking([&read] { return Batch::WithoutDuplicates(std::move(read.lines)); });
+        } catch (const std::exception&) {
+            // no memory to de-duplicate: the list as read
+        }
+    }
     try {
         run_.Load(std::move(read.lines));
     } catch (const std::exception&) {
-        run_.Load({});
+        keepList();
+        return;
     }
     lists_[0]->Reset();
     const int n = lists_[0]->Count();
@@ -218,6 +237,7 @@ void BatchTab::LoadIsbnList() {
     Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
     CmdBat[kLoadButton]->setText(QStringLiteral("重载ISBN"));
     CmdBat[kStartStopButton]->setEnabled(true);
+    Label5->clear();  // a new list: no run of it has made progress yet
 }
 
 void BatchTab::ClearBatchData() {
@@ -236,17 +256,22 @@ void BatchTab::ClearBatchData() {
     pane_.SetStatus(QString());
     Label4[0]->setText(QString());
     Label4[1]->setText(QString());
+    Label5->clear();  // the last run's progress is gone with its lists
 }
 
-void BatchTab::StartBatch() {
+std::vector<Catalogue::Target> BatchTab::FallbackTargets() const {
     std::vector<Catalogue::Target> fallback;
     for (const Catalogue::Target& target : catalogues_.Targets()) {
         if (target.batchFallback)
             fallback.push_back(target);
     }
+    return fallback;
+}
+
+void BatchTab::StartBatch() {
     if (!run_.Start())
         return;
-    chain_ = fallback.empty() ? nullptr : std::make_unique<Search::SourceChain>(source_, fallback);
+    Label5->clear();
     Bar1->SetMax(run_.Total());
     Bar1->SetValue(0);
     Bar1->show();
@@ -262,7 +287,6 @@ void BatchTab::StopBatch() {
         return;
     }
     run_.Stop();
-    chain_.reset();
     SetIdleButtons();
     Bar1->hide();
     Timer1->stop();
@@ -321,7 +345,6 @@ void BatchTab::FinishBatch() {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(Batch::kBatchFinishedMessage),
                     MessageIcon::Information);
     run_.Finish();
-    chain_.reset();
     SetIdleButtons();
     Timer1->stop();
     Bar1->hide();
@@ -331,7 +354,6 @@ void BatchTab::ShowStop(std::u16string_view message) {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(message),
                     MessageIcon::Information);
     lists_[1]->ShowAdded();
-    chain_.reset();
     SetIdleButtons();
     Timer1->stop();
     ShowProgress();
@@ -346,12 +368,19 @@ void BatchTab::ShowProgress() {
 }
 
 void BatchTab::BatchTick() {
+    const int clicked = TickOnce();
+    // A pause or a stop clicked while the catalogues were asked: acted on now that the tick is over.
+    if (clicked >= 0)
+        CmdBatClick(clicked);
+}
+
+int BatchTab::TickOnce() {
     // Timer expiries while a tick, its messages, a question or a single search are under way are dropped.
     if (ticking_ || held_ > 0 || pane_.Busy())
-        return;
+        return -1;
     const Batch::TickStep next = run_.NextTick();
     if (next == Batch::TickStep::Nothing)
-        return;
+        return -1;
     ticking_ = true;
     const struct TickEnds {
         bool& ticking;
@@ -359,18 +388,33 @@ void BatchTab::BatchTick() {
     } ends{ticking_};
     if (next == Batch::TickStep::Finish) {
         FinishBatch();
-        return;
+        return -1;
     }
 
     const std::uint32_t generation = run_.Generation();
-    const Search::Query query{Search::SearchKind::Isbn, run_.Entry(), Search::kBatchRecordLimit};
+    cancel_ = false;
+    Search::Query query{Search::SearchKind::Isbn, run_.Entry(), Search::kBatchRecordLimit};
+    query.cancel = &cancel_;
     Search::SearchOutcome outcome;
+    int clicked = -1;
     {
         const ResultPane::BusyScope busy(pane_);
         source_.SetAcquisition(acquisition_.Choice());
         try {
-            const Search::Source& source = chain_ ? static_cast<const Search::Source&>(*chain_) : source_;
-            outcome = Desktop::RunBlocking([&source, &query] { return source.Find(query); });
+            // The catalogues as the list is now: a target ticked or unticked during the run counts from
+            // the next entry on.
+            const std::vector<Catalogue::Target> fallback = FallbackTargets();
+            chain_.Follow(fallback);
+            const auto find = [this, &query] { return chain_.Find(query); };
+            if (fallback.empty()) {
+                outcome = Desktop::RunBlocking(find);
+            } else {
+                // The catalogues' wait takes a click on pause or stop, which calls it off at once.
+                Desktop::CancelWatch watch(cancel_, {CmdBat[kStartStopButton], CmdBat[kPauseResumeButton]});
+                outcome = Desktop::RunCancellable(find, watch);
+                if (watch.Clicked())
+                    clicked = watch.Clicked()->property("index").toInt();
+            }
         } catch (const std::exception&) {
             outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
         }
@@ -379,14 +423,14 @@ void BatchTab::BatchTick() {
     try {
         step = run_.Step(outcome);
     } catch (const std::exception&) {
-        return;  // no memory for the entry's rows: the same entry is asked again at the next tick
+        return clicked;  // no memory for the entry's rows: the same entry is asked again at the next tick
     }
     switch (step.kind) {
         case Batch::StepResult::Kind::Ignored:
-            return;
+            return clicked;
         case Batch::StepResult::Kind::Stopped:
             ShowStop(step.message);
-            return;
+            return -1;
         case Batch::StepResult::Kind::NotFound:
             lists_[1]->ShowAdded();
             break;
@@ -397,8 +441,9 @@ void BatchTab::BatchTick() {
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.
     if (run_.Generation() != generation)
-        return;
+        return -1;
     ShowProgress();
+    return clicked;
 }
 
 }  // namespace MainWindow

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -71,7 +72,8 @@ class BatchTab : public QObject {
     // Label5, the batch status line; the window's layout rule keeps it level with the search status line.
     QLabel* StatusLine() const { return Label5; }
 
-    // One tick of the run (the timer's handler).
+    // One tick of the run (the timer's handler). A click on pause or stop while the tick waits on the
+    // public catalogues ends the wait and is acted on when the tick is over.
     void BatchTick();
 
     // While one is alive, ticks do nothing: the run waits behind a question or refusal that is open.
@@ -108,6 +110,10 @@ class BatchTab : public QObject {
     void PauseBatch();
     void ResumeBatch();
     void FinishBatch();
+    // One tick; gives the index of the button clicked during its wait, or -1.
+    int TickOnce();
+    // The catalogues marked for the batch, as the list is now.
+    std::vector<Catalogue::Target> FallbackTargets() const;
     // The run stopped on the source's refusal: its message, then the lists and the buttons.
     void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
@@ -121,9 +127,11 @@ class BatchTab : public QObject {
     Search::PaidService source_;
     const AcquisitionBoxes& acquisition_;
     const CatalogueChoice& catalogues_;
-    // For a run with catalogues to fall back on: the paid service, then them, their connections kept for
-    // the run. Null for a run of the paid service alone.
-    std::unique_ptr<Search::SourceChain> chain_;
+    // The paid service, then the catalogues marked for the batch as the list is at each entry (none: the
+    // paid service alone); their connections are kept from entry to entry.
+    Search::SourceChain chain_;
+    // Set by a click on pause or stop while the catalogues are asked: the wait ends at once.
+    std::atomic<bool> cancel_{false};
     ResultPane& pane_;
     Batch::BatchRun run_;
     bool ticking_ = false;  // a tick (with its request, rows and messages) is under way

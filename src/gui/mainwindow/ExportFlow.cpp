@@ -88,6 +88,8 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         told << QStringLiteral("有%1条记录的目录与字段分隔符不符，已按目录导出，请核对。").arg(notes.irregular);
     if (notes.replaced > 0)
         told << QStringLiteral("有%1个字符GBK无法表示，已写作“?”。").arg(notes.replaced);
+    if (notes.nonSorting > 0)
+        told << QStringLiteral("有%1个排序标记（NSB、NSE）GBK无法表示，已删去。").arg(notes.nonSorting);
     if (notes.dropped > 0)
         told << QStringLiteral("有%1个XML不允许的字符已删去。").arg(notes.dropped);
     if (notes.emptyFields > 0)

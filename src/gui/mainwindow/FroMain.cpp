@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 
 namespace MainWindow {
@@ -66,6 +68,9 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
                     gridMenu_->PopUp();
             });
     connect(Grid1, &Controls::FlexGrid::Clicked, this, &FroMain::OpenViewer);
+    // The keyboard's way to the same: the menu key or Shift+F10 opens the context menu on the current
+    // row, Enter opens the viewer on it.
+    Grid1->installEventFilter(this);
 
     // The footer under the grid: the status line and the maker's line, a link to the home page.
     Label3 = Named(new QLabel(searchPage), QStringLiteral("Label3"));
@@ -83,6 +88,12 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
             [this] { SetTextColour(Label1, kFooterGrey); });
 
     pane_ = new ResultPane(Grid1, Label3, this);
+    connect(pane_, &ResultPane::Idle, this, [this] {
+        if (!closeWaiting_)
+            return;
+        closeWaiting_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }, Qt::QueuedConnection);
     gridMenu_ = new GridMenu(this, *pane_, [this] { return savedRow_; });
     search_ = new SearchTab(searchPage, session, *acquisition_, *catalogues_, *pane_);
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
@@ -220,7 +231,9 @@ void FroMain::OpenViewer() {
 
 void FroMain::closeEvent(QCloseEvent* event) {
     if (pane_->Busy()) {
-        event->ignore();  // the rows being written come first
+        // The rows being written come first; the close is asked once they are.
+        closeWaiting_ = true;
+        event->ignore();
         return;
     }
     // The run waits while the refusal or the question is open.
@@ -247,7 +260,27 @@ void FroMain::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
+bool FroMain::GridKey(const QKeyEvent& key) {
+    const bool menu = key.key() == Qt::Key_Menu ||
+                      (key.key() == Qt::Key_F10 && key.modifiers().testFlag(Qt::ShiftModifier));
+    const bool open = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (!menu && !open)
+        return false;
+    // As a mouse-down in the middle of the current row's first cell would do it.
+    const QModelIndex index = pane_->Results().index(Grid1->Row() - Grid1->FixedRows(), 0);
+    const QRect cell = Grid1->visualRect(index);
+    const QPoint inGrid = (cell.isValid() ? cell.center() : QPoint(0, 0)) + Grid1->viewport()->pos();
+    GridMouseDown(Desktop::Twips(inGrid.x()), Desktop::Twips(inGrid.y()));
+    if (menu)
+        gridMenu_->PopUp(Grid1->mapToGlobal(inGrid));
+    else
+        OpenViewer();
+    return true;
+}
+
 bool FroMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid1 && event->type() == QEvent::KeyPress)
+        return GridKey(*static_cast<QKeyEvent*>(event));
     if (watched == Label1) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             SetTextColour(Label1, kFooterBlue);

@@ -4,6 +4,7 @@
 
 #include "mainwindow/ResultGrid.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -74,6 +75,8 @@ class FroMain : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The grid's keys of its own: the context menu and the viewer; true when the key was one of them.
+    bool GridKey(const QKeyEvent& key);
 
   private:
     void LayOut();
@@ -86,6 +89,8 @@ class FroMain : public QWidget {
     int savedRow_ = 1;
 
     ResultPane* pane_;
+    // A close arrived while rows were being written: it is asked again once they are.
+    bool closeWaiting_ = false;
     GridMenu* gridMenu_;
     AcquisitionBoxes* acquisition_;
     CatalogueChoice* catalogues_;

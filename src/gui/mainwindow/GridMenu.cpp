@@ -5,6 +5,7 @@
 #include "desktop/MessageBoxes.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
+#include "desktop/Twips.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/PasteFormats.h"
 #include "marc/RecordText.h"
@@ -51,6 +52,12 @@ void GridMenu::PopUp() {
     if (pane_.Results().Cell(1, Decode::kTitleColumn).empty())
         return;  // no hit in the grid
     XPM1->ShowMenu(true, 0, 0);
+}
+
+void GridMenu::PopUp(QPoint globalPixels) {
+    if (pane_.Busy() || pane_.Results().Cell(1, Decode::kTitleColumn).empty())
+        return;
+    XPM1->ShowMenu(false, Desktop::Twips(globalPixels.x()), Desktop::Twips(globalPixels.y()));
 }
 
 void GridMenu::Run(int command) {

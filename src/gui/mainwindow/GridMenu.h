@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPixmap>
 
 #include <functional>
@@ -30,6 +31,8 @@ class GridMenu : public QObject {
     // A right mouse-down on the grid: the menu at the pointer, unless the grid holds no hit or rows are
     // being written.
     void PopUp();
+    // The same from the keyboard: the menu at `globalPixels`, where the current row is.
+    void PopUp(QPoint globalPixels);
     // What a click on an item does.
     void Run(int command);
 

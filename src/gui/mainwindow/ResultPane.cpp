@@ -29,8 +29,9 @@ void ResultPane::ShowHits(int hitsThisAnswer, std::u16string_view source) {
     status_->setToolTip(source.empty() ? QString() : text);
 }
 
-void ResultPane::SetStatus(const QString& text) {
+void ResultPane::SetStatus(const QString& text, const QString& toolTip) {
     status_->setText(text);
+    status_->setToolTip(toolTip);
 }
 
 void ResultPane::SuspendDrawing() {

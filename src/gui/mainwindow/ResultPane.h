@@ -52,7 +52,8 @@ class ResultPane : public QObject {
     // The status line: "本次命中:<hits>条  列表内共<data rows>条", and "  来源:<source>" for the rows of a
     // public catalogue.
     void ShowHits(int hitsThisAnswer, std::u16string_view source = {});
-    void SetStatus(const QString& text);
+    // Any other text of the status line, with the tool tip that tells what the line has no room for.
+    void SetStatus(const QString& text, const QString& toolTip = QString());
 
     // True while rows are being written (the window processes its events meanwhile): a search, a clear,
     // an export or a close waits until it is false.
@@ -62,7 +63,10 @@ class ResultPane : public QObject {
     class BusyScope {
       public:
         explicit BusyScope(ResultPane& pane) : pane_(pane) { pane_.busy_ = true; }
-        ~BusyScope() { pane_.busy_ = false; }
+        ~BusyScope() {
+            pane_.busy_ = false;
+            emit pane_.Idle();
+        }
         BusyScope(const BusyScope&) = delete;
         BusyScope& operator=(const BusyScope&) = delete;
 
@@ -91,6 +95,10 @@ class ResultPane : public QObject {
     // is busy meanwhile and paints what is left at the end.
     int WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
                        std::u16string_view source = {});
+
+  signals:
+    // The pane is no longer busy: what waited for it (a close) may go ahead.
+    void Idle();
 
   private:
     int WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, std::u16string_view source,

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <utility>
@@ -107,7 +108,25 @@ void SearchTab::Search() {
     Search::SearchOutcome outcome;
     try {
         const Search::Source& source = ChosenSource();
-        outcome = Desktop::RunBlocking([&source, &query] { return source.Find(query); });
+        const auto find = [&source, &query] { return source.Find(query); };
+        if (catalogues_.Chosen()) {
+            // A catalogue can take its whole time-out: the window says it is searching, and Esc calls the
+            // search off. The record service's search blocks the window, as it always has.
+            std::atomic<bool> cancel{false};
+            Search::Query cancellable = query;
+            cancellable.cancel = &cancel;
+            // What it is doing and how to stop it first: a long catalogue name runs past the line's end.
+            const QString searching =
+                QStringLiteral("正在检索（按Esc键取消）：%1……").arg(Desktop::ToQString(source.Name()));
+            pane_.SetStatus(searching, searching);
+            pane_.FlushDrawing();
+            Desktop::CancelWatch watch(cancel, {});
+            outcome = Desktop::RunCancellable([&source, &cancellable] { return source.Find(cancellable); }, watch);
+            // What the status line said of an earlier search is no longer true of this one.
+            pane_.SetStatus(outcome.kind == Search::OutcomeKind::Cancelled ? QStringLiteral("已取消检索。") : QString());
+        } else {
+            outcome = Desktop::RunBlocking(find);
+        }
     } catch (const std::exception&) {
         // No memory for the answer, no thread to wait on: as an exchange that failed.
         outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
@@ -136,6 +155,19 @@ void SearchTab::FinishSearch() {
 }
 
 void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
+    if (outcome.kind == Search::OutcomeKind::Cancelled) {
+        FinishSearch();
+        return;
+    }
+    if (!outcome.refused.empty()) {
+        // Records the catalogue had but could not pass on whole: told, never cut.
+        QString text = QStringLiteral("检索目标“%1”发来的记录中，有%2条无法完整列出，未列入命中列表：")
+                           .arg(Desktop::ToQString(outcome.source))
+                           .arg(outcome.refused.size());
+        for (const std::u16string& why : outcome.refused)
+            text += QStringLiteral("\n") + Desktop::ToQString(why);
+        Desktop::Notify(this, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information);
+    }
     if (!outcome.message.empty()) {
         Desktop::Notify(this, QStringLiteral("温馨提示"), Desktop::ToQString(outcome.message),
                         Desktop::MessageIcon::Information);

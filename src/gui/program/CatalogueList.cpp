@@ -2,6 +2,7 @@
 
 #include "catalogue/TargetList.h"
 #include "desktop/Seams.h"
+#include "files/ReadFile.h"
 #include "files/SafeWrite.h"
 
 #include <QDir>
@@ -9,8 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -29,12 +29,34 @@ QString CatalogueListPath() {
            QStringLiteral("/Brevora/targets.ini");
 }
 
-std::vector<Catalogue::Target> LoadCatalogues(const QString& path) {
-    std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-    if (!in)
+std::vector<Catalogue::Target> LoadCatalogues(const QString& path, QStringList* problems) {
+    // Never waits on a pipe, never reads a huge file: a list of catalogues is a few kilobytes.
+    constexpr std::size_t kLargestList = std::size_t{1} << 20;
+    const Decode::SmallFile file = Decode::ReadSmallFile(QFile::encodeName(path).toStdString(), kLargestList);
+    const auto tell = [problems](const QString& what) {
+        if (problems)
+            problems->append(what);
+    };
+    if (file.outcome == Decode::OpenOutcome::Missing)
         return Catalogue::DefaultTargets();  // no list yet: the shipped one
-    std::vector<Catalogue::Target> targets =
-        Catalogue::ReadTargetList(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (file.outcome == Decode::OpenOutcome::NotRegularFile) {
+        tell(QStringLiteral("它不是普通文件（文件夹、管道或设备），无法读取。"));
+        return {};
+    }
+    if (file.outcome != Decode::OpenOutcome::Opened) {
+        tell(QStringLiteral("文件无法读取（%1）。").arg(QString::fromLocal8Bit(std::strerror(file.error))));
+        return {};
+    }
+    if (file.tooLarge) {
+        tell(QStringLiteral("文件大于1 MB，不是公共目录列表，无法读取。"));
+        return {};
+    }
+    std::vector<std::string> lines;
+    std::vector<Catalogue::Target> targets = Catalogue::ReadTargetList(file.bytes, &lines);
+    for (const std::string& line : lines)
+        tell(QString::fromStdString(line));
+    if (targets.empty() && !file.bytes.empty() && lines.empty())
+        tell(QStringLiteral("文件中没有任何检索目标。"));
     for (Catalogue::Target& target : targets) {
         if (target.user.empty())
             continue;

@@ -5,6 +5,7 @@
 #include "catalogue/Target.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace App {
 QString CatalogueListPath();
 
 // The list in the file at `path` (the shipped list when there is no file), each password that the
-// keyring holds for a target with a user name put back.
-std::vector<Catalogue::Target> LoadCatalogues(const QString& path);
+// keyring holds for a target with a user name put back. A file that is no regular file (a pipe, a
+// folder), cannot be read or is larger than a list can be gives the empty list. With `problems`, what
+// is wrong with the file or its lines is told there, in Chinese.
+std::vector<Catalogue::Target> LoadCatalogues(const QString& path, QStringList* problems = nullptr);
 
 // Writes `targets` to the file at `path` (replaced whole, never half) and their passwords to the
 // keyring; the passwords of targets in `before` that are gone or have none now are forgotten. Throws

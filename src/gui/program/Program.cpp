@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <exception>
 #include <optional>
@@ -104,28 +105,67 @@ void Program::EditCatalogues() {
     choice.SetTargets(dialog.Targets());
 }
 
+namespace {
+
+// Why the journal could not be used, as the cataloguer is told it.
+QString JournalTrouble(const Journal::JournalError& e) {
+    return QStringLiteral("（%1）").arg(QString::fromUtf8(e.what()));
+}
+
+}  // namespace
+
 void Program::OpenJournal() {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Brevora");
     QDir().mkpath(folder);
     const std::string path = Journal::JournalPath(QFile::encodeName(folder).toStdString());
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(path.c_str()));
+    std::optional<Journal::Restored> kept;
     try {
         journal_ = std::make_unique<Journal::RunJournal>(path);
-    } catch (const std::exception&) {
+        kept = journal_->Unfinished();
+    } catch (const Journal::JournalError& e) {
+        journal_.reset();
+        if (e.WhatKind() == Journal::JournalError::Kind::InUse) {
+            // Another Brevora keeps its run there: this one neither offers nor touches it.
+            Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                            QStringLiteral("另一个Brevora正在运行并使用运行日志：\n%1\n本窗口的检索和批量套录不记入日志"
+                                           "（程序意外退出时无法恢复）。")
+                                .arg(shown),
+                            Desktop::MessageIcon::Information);
+            return;
+        }
+        if (e.WhatKind() == Journal::JournalError::Kind::Unavailable) {
+            // The file may be whole: it stays where it is, for the next start.
+            Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                            QStringLiteral("运行日志暂时无法使用：\n%1\n%2\n日志文件保持不变；本次运行不记日志"
+                                           "（程序意外退出时无法恢复）。")
+                                .arg(shown, JournalTrouble(e)),
+                            Desktop::MessageIcon::Information);
+            return;
+        }
         // Damaged, or of another version: set aside (never read again, never deleted) and begun anew.
         const std::string aside = Journal::SetAside(path);
         Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
-                        QStringLiteral("上次运行的日志无法读取（文件损坏或版本不同），已另存为：\n%1\n本次从空白开始。")
-                            .arg(QDir::toNativeSeparators(QFile::decodeName(aside.c_str()))),
+                        aside.empty()
+                            ? QStringLiteral("上次运行的日志无法读取（文件损坏或版本不同），也无法另存：\n%1\n本次不记日志。")
+                                  .arg(shown)
+                            : QStringLiteral("上次运行的日志无法读取（文件损坏或版本不同），已另存为：\n%1\n本次从空白开始。")
+                                  .arg(QDir::toNativeSeparators(QFile::decodeName(aside.c_str()))),
                         Desktop::MessageIcon::Information);
+        if (aside.empty())
+            return;
         try {
             journal_ = std::make_unique<Journal::RunJournal>(path);
         } catch (const std::exception&) {
             journal_.reset();  // the program runs without one
             return;
         }
+    } catch (const std::exception&) {
+        journal_.reset();  // no memory to read it: the program runs without one, the file kept
+        return;
     }
-    if (const std::optional<Journal::Restored> kept = journal_->Unfinished()) {
+    if (kept) {
         const QString when = QDateTime::fromSecsSinceEpoch(kept->changedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const QString question =
             kept->runSetUp
@@ -143,14 +183,39 @@ void Program::OpenJournal() {
     } else {
         journal_->Discard();  // what is left from an exported, ended run
     }
+    // Told once each time the journal stops keeping the run; it tries again at every change.
+    journal_->WhenBroken([this, shown](const std::string& why) {
+        QTimer::singleShot(0, this, [this, shown, why] {
+            Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                            QStringLiteral("运行日志无法写入：\n%1\n（%2）\n检索和批量套录照常进行，但程序意外退出时最近的进度"
+                                           "可能无法恢复；Brevora会在下一次变动时重试。")
+                                .arg(shown, QString::fromUtf8(why.c_str())),
+                            Desktop::MessageIcon::Information);
+        });
+    });
     main_->AttachJournal(journal_.get());
 }
 
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {
     try {
         main_ = std::make_unique<MainWindow::FroMain>(session_);
-        main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath()));
+        QStringList problems;
+        main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath(), &problems));
         connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
+        if (!problems.isEmpty()) {
+            // Told once, when the list is read; the list as read is used. A file of garbage has a
+            // problem on every line: the first few say enough.
+            constexpr qsizetype kShown = 20;
+            if (problems.size() > kShown) {
+                const qsizetype more = problems.size() - kShown;
+                problems.resize(kShown);
+                problems.append(QStringLiteral("……另有%1处问题").arg(more));
+            }
+            Desktop::Notify(login_.get(), QStringLiteral("温馨提示"),
+                            QStringLiteral("公共目录列表\n%1\n有以下问题：\n%2")
+                                .arg(QDir::toNativeSeparators(CatalogueListPath()), problems.join(QLatin1Char('\n'))),
+                            Desktop::MessageIcon::Information);
+        }
         OpenJournal();
         main_->move(login_->geometry().center() - main_->rect().center());  // centred on the login dialog
         main_->show();

@@ -77,9 +77,9 @@ TEST_F(BatchFallbackTest, EntriesOnlyTheCataloguesHoldAreFoundInListOrderAndTheR
                          u"9787111000042", u"9782070360024"});
     EXPECT_EQ(titles, (std::vector<std::u16string>{
                           u"检索服务器|数据结构与算法分析",
-                          u"甲|Metadata for digital collections /",
+                          u"甲|Metadata for digital collections",
                           u"甲|敦煌壁画艺术研究",
-                          u"甲|E\u0301tudes sur le roman /",
+                          u"甲|E\u0301tudes sur le roman",
                       }));
     ASSERT_EQ(run.NotFound().size(), 2u);
     EXPECT_EQ(run.NotFound()[0].entry, u"9780000000002");

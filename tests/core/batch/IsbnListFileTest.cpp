@@ -126,7 +126,9 @@ TEST(IsbnListFile, BinaryOrMissingFileGivesNoLines) {
     static constexpr char kPng[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0";
     const std::string elf(kElf, sizeof kElf - 1);
     const std::string png(kPng, sizeof kPng - 1);
-    for (const std::string& bytes : {elf, png}) {
+    // A UTF-8 byte-order mark in front of a program is a program all the same.
+    const std::string markedElf = "\xEF\xBB\xBF" + elf;
+    for (const std::string& bytes : {elf, png, markedElf}) {
         const Batch::IsbnListRead read = Batch::ReadIsbnList(bytes, false);
         EXPECT_EQ(read.outcome, Batch::ListOutcome::NotText);
         EXPECT_TRUE(read.lines.empty());
@@ -136,6 +138,14 @@ TEST(IsbnListFile, BinaryOrMissingFileGivesNoLines) {
     EXPECT_TRUE(
         Batch::ReadIsbnListFile(dir.Write("list.txt", "7-5360-1234-X\r\n7536012345\r\n").string(), true)
             .lines == (Lines{u"7-5360-1234-X"}));
+}
+
+// De-duplicating a list read whole gives what reading it with de-duplication gives.
+TEST(IsbnListFile, WithoutDuplicatesDropsWhatDedupeDrops) {
+    const std::string bytes = "9787536012349\r\n7-5360-1234-X\r\nabc-123456\r\n 978-7-5360-1234-9 \r\nabc-123456\r\n";
+    EXPECT_EQ(Batch::WithoutDuplicates(Batch::ReadIsbnList(bytes, false).lines), Batch::ReadIsbnList(bytes, true).lines);
+    EXPECT_EQ(Batch::WithoutDuplicates(Batch::ReadIsbnList(bytes, false).lines),
+              (Lines{u"9787536012349", u"abc-123456"}));
 }
 
 TEST(IsbnListFile, AnythingButARegularFileIsRefusedWithoutWaiting) {

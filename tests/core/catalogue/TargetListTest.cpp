@@ -29,7 +29,8 @@ TEST(TargetList, TheDefaultsAndAnSruTargetReadBackAsWrittenWithoutTheirPasswords
         EXPECT_TRUE(Same(read[i], targets[i])) << i;
 }
 
-TEST(TargetList, AHandEditedFileKeepsWhatItCanRead) {
+TEST(TargetList, AHandEditedFileKeepsWhatItCanReadAndTellsWhatItCannot) {
+    std::vector<std::string> problems;
     const std::vector<Target> read = Catalogue::ReadTargetList(
         "stray = line before any section\r\n"
         "[  甲  ]\r\n"
@@ -41,7 +42,8 @@ TEST(TargetList, AHandEditedFileKeepsWhatItCanRead) {
         "; a comment\r\n"
         "[乙]\n"
         "database = nohost\n"  // no host: passed over
-        "[丙]\nhost=b.example.org\nport=2100\nsyntax=unimarc\n");
+        "[丙]\nhost=b.example.org\nport=2100\nsyntax=unimarc\n",
+        &problems);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, "甲");
     EXPECT_EQ(read[0].port, 210);
@@ -50,6 +52,37 @@ TEST(TargetList, AHandEditedFileKeepsWhatItCanRead) {
     EXPECT_EQ(read[1].name, "丙");
     EXPECT_EQ(read[1].port, 2100);
     EXPECT_EQ(read[1].syntax, Catalogue::Syntax::Unimarc);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "第1行：不在任何[检索目标]之下，已忽略",
+                            "第4行：端口“99999”不是1到65535之间的数，使用210",
+                            "第5行：字符集“latin-1”应为utf-8、marc-8或gbk",
+                            "第6行：密码不写在此文件中，已忽略；请在“公共目录设置”中输入（保存在桌面的密钥环中）",
+                            "第7行：不是“名称 = 值”的格式，已忽略",
+                            "第9行：检索目标“乙”没有地址（host），已略去",
+                        }));
+}
+
+// A section left open keeps its own keys, a nameless one is named after its host (so that it survives
+// being written back), and a name taken twice is made unique (a password is kept under the name).
+TEST(TargetList, SectionsStayApartKeepANameAndEachNameIsOnce) {
+    std::vector<std::string> problems;
+    const std::vector<Target> read = Catalogue::ReadTargetList(
+        "[甲]\nhost = a.example.org\n"
+        "[乙\nhost = b.example.org\n"  // no "]": still a section of its own
+        "[ ]\nhost = c.example.org\n"
+        "[甲]\nhost = d.example.org\n",
+        &problems);
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0].host, "a.example.org");
+    EXPECT_EQ(read[1].name, "乙");
+    EXPECT_EQ(read[1].host, "b.example.org");
+    EXPECT_EQ(read[2].name, "c.example.org");
+    EXPECT_EQ(read[3].name, "甲 (2)");
+    EXPECT_EQ(problems, (std::vector<std::string>{"第3行：节名缺少“]”", "第7行：名称“甲”重复，改称“甲 (2)”"}));
+    const std::vector<Target> again = Catalogue::ReadTargetList(Catalogue::WriteTargetList(read));
+    ASSERT_EQ(again.size(), read.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(Same(again[i], read[i])) << i;
 }
 
 }  // namespace

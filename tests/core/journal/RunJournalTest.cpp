@@ -6,6 +6,7 @@
 #include "journal/RunJournal.h"
 #include "search/PaidService.h"
 #include "service/Session.h"
+#include "support/DamagedTable.h"
 #include "support/Loopback.h"
 #include "support/TestRecords.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -217,6 +219,97 @@ TEST_F(RunJournalTest, AFileThatIsNoJournalOrOfAnotherVersionIsRefusedAndSetAsid
     ASSERT_EQ(sqlite3_exec(db, "UPDATE meta SET value = 99 WHERE key = 'version';", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     EXPECT_THROW(Journal::RunJournal{path}, Journal::JournalError);
+}
+
+// Only what SQLite calls damaged (or another version) is damage; a journal another process holds, or one
+// that cannot be opened for another reason, is kept as it is.
+TEST_F(RunJournalTest, OnlyDamageIsCalledDamageAndAJournalIsOneProcesssAlone) {
+    using Kind = Journal::JournalError::Kind;
+    const auto kindOf = [](const std::string& path) {
+        try {
+            Journal::RunJournal journal(path);
+            (void)journal.Unfinished();
+        } catch (const Journal::JournalError& e) {
+            return std::optional<Kind>(e.WhatKind());
+        }
+        return std::optional<Kind>();
+    };
+    EXPECT_EQ(kindOf(dir_.Write("garbage.sqlite", std::string(8192, 'x')).string()), Kind::Damaged);
+    EXPECT_EQ(kindOf((dir_ / "no-such-folder" / "journal.sqlite").string()), Kind::Unavailable);
+
+    const std::string path = (dir_ / "journal.sqlite").string();
+    {
+        Journal::RunJournal first(path);
+        // A second Brevora: refused while the first holds it, the file untouched.
+        EXPECT_EQ(kindOf(path), Kind::InUse);
+    }
+    EXPECT_EQ(kindOf(path), std::nullopt);  // free again once the first has closed it
+
+    // Another program holding the database locked: not damage.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(kindOf(path), Kind::Unavailable);
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A journal whose tables are damaged opens, then fails when its run is read: that failure is damage.
+TEST_F(RunJournalTest, ADamagedTableIsDamageWhenTheRunIsRead) {
+    const std::string path = (dir_ / "journal.sqlite").string();
+    {
+        Journal::RunJournal journal(path);
+        journal.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+    }
+    // The rows table's page overwritten: the schema reads, the table does not.
+    ASSERT_TRUE(TestRecords::DamageTable(path, "rows"));
+    Journal::RunJournal journal(path);
+    try {
+        (void)journal.Unfinished();
+        ADD_FAILURE() << "a damaged table was read";
+    } catch (const Journal::JournalError& e) {
+        EXPECT_EQ(e.WhatKind(), Journal::JournalError::Kind::Damaged) << e.what();
+    }
+}
+
+// A change the journal cannot write (another program holds the file locked) is told once and kept; the
+// next change writes it with its own, and the journal is whole again.
+TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
+    const std::string path = (dir_ / "journal.sqlite").string();
+    Journal::RunJournal journal(path);
+    std::vector<std::string> told;
+    journal.WhenBroken([&told](const std::string& why) { told.push_back(why); });
+    Batch::BatchRun run;
+    run.Observe(&journal);
+    run.Load({u"9787111079194", u"9780000000002", u"9787302158387"});
+    run.Start();
+    Search::SearchOutcome hit;
+    hit.kind = Search::OutcomeKind::Records;
+    hit.records = {TestRecords::kWorkedExample};
+    Search::SearchOutcome miss;
+    miss.kind = Search::OutcomeKind::NothingFound;
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    run.Step(hit);   // not written: the hit's row is kept
+    run.Step(miss);  // not written either: told only once
+    EXPECT_TRUE(journal.Broken());
+    EXPECT_EQ(told.size(), 1u);
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    run.Pause();  // the next change: everything kept goes in with it
+    EXPECT_FALSE(journal.Broken());
+    EXPECT_EQ(told.size(), 1u);
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->position, 2);
+    ASSERT_EQ(kept->rows.size(), 1u);
+    EXPECT_EQ(kept->rows[0].record, TestRecords::kWorkedExample);
+    ASSERT_EQ(kept->notFound.size(), 1u);
+    EXPECT_EQ(kept->notFound[0].entry, u"9780000000002");
+    EXPECT_EQ(kept->pending.size(), 3u);
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ TEST(BuildResultRow, CellsComeFromCnmarcFieldsWithMarc21Fallbacks) {
          {{u"020", u"  " + Sub(u'a', u"9780131103627") + Sub(u'c', u"$52.00")},
           {u"245", u"10" + Sub(u'a', u"The C programming language /") + Sub(u'c', u"Kernighan.")},
           {u"260", u"  " + Sub(u'a', u"Englewood Cliffs :") + Sub(u'c', u"1988.")}},
-         u"The C programming language /",
+         u"The C programming language",
          u"9780131103627",
-         u"Kernighan.",
-         u"1988.",
+         u"Kernighan",
+         u"1988",
          u"$52.00"},
         {"UnifiedBookNumberWithout010a",
          {{u"091", u"  " + Sub(u'a', u"16144·1234")}, {u"200", u"1 " + Sub(u'a', u"手册")}},
@@ -119,9 +119,9 @@ TEST(BuildResultRow, Marc21RecordsReadTheirOwnFields) {
          {{u"020", u"  " + Sub(u'a', u"9780198526636") + Sub(u'c', u"$48.00")},
           {u"245", u"10" + Sub(u'a', u"Principles of cataloguing :") + Sub(u'b', u"a guide /") +
                        Sub(u'c', u"Margaret R. Hale.")}},
-         u"Principles of cataloguing : a guide /",
+         u"Principles of cataloguing : a guide",
          u"9780198526636",
-         u"Margaret R. Hale.",
+         u"Margaret R. Hale",
          u"",
          u"$48.00"},
         {"MainEntryBeatsResponsibilityAnd264Beats260",
@@ -129,16 +129,40 @@ TEST(BuildResultRow, Marc21RecordsReadTheirOwnFields) {
           {u"245", u"10" + Sub(u'a', u"Cataloguing /") + Sub(u'c', u"Margaret R. Hale.")},
           {u"260", u"  " + Sub(u'c', u"1999.")},
           {u"264", u" 1" + Sub(u'a', u"Oxford :") + Sub(u'c', u"2021.")}},
-         u"Cataloguing /",
+         u"Cataloguing",
          u"",
-         u"Hale, Margaret R.",
-         u"2021.",
+         u"Hale, Margaret R",
+         u"2021",
          u""},
         {"CorporateMainEntry",
          {{u"110", u"2 " + Sub(u'a', u"Library of Congress.")}, {u"245", u"10" + Sub(u'a', u"Rules")}},
          u"Rules",
          u"",
-         u"Library of Congress.",
+         u"Library of Congress",
+         u"",
+         u""},
+        // A Chinese book catalogued abroad: the cells come from the 880 partners in Chinese script.
+        {"ChineseScriptFrom880",
+         {{u"020", u"  " + Sub(u'a', u"9787508617725 :") + Sub(u'c', u"CNY29.00")},
+          {u"100", u"1 " + Sub(u'6', u"880-01") + Sub(u'a', u"Lyons, Daniel,")},
+          {u"245", u"10" + Sub(u'6', u"880-02") + Sub(u'a', u"Qiaobusi de mi mi ri ji /") +
+                       Sub(u'c', u"Dannier Lai'angsi zhu.")},
+          {u"260", u"  " + Sub(u'6', u"880-03") + Sub(u'a', u"Beijing :") + Sub(u'c', u"2009.")},
+          {u"880", u"1 " + Sub(u'6', u"100-01/$1") + Sub(u'a', u"莱昂斯,")},
+          {u"880", u"10" + Sub(u'6', u"245-02/$1") + Sub(u'a', u"乔布斯的秘密日记 /") + Sub(u'c', u"丹尼尔·莱昂斯著.")},
+          {u"880", u"  " + Sub(u'6', u"260-03/$1") + Sub(u'a', u"北京 :") + Sub(u'c', u"2009.")}},
+         u"乔布斯的秘密日记",
+         u"9787508617725",
+         u"莱昂斯",
+         u"2009",
+         u"CNY29.00"},
+        // An 880 in another script (Cyrillic) leaves the linked field's own text.
+        {"OtherScriptsKeepTheLinkedField",
+         {{u"245", u"10" + Sub(u'6', u"880-01") + Sub(u'a', u"Voina i mir /")},
+          {u"880", u"10" + Sub(u'6', u"245-01/(N") + Sub(u'a', u"Война и мир /")}},
+         u"Voina i mir",
+         u"",
+         u"",
          u"",
          u""},
         // 010 is the LCCN in MARC 21, never an ISBN.
@@ -159,6 +183,18 @@ TEST(BuildResultRow, Marc21RecordsReadTheirOwnFields) {
         EXPECT_EQ(row[Decode::kDateColumn], c.date) << c.name;
         EXPECT_EQ(row[Decode::kPriceColumn], c.price) << c.name;
     }
+}
+
+// The non-sorting marks of European UNIMARC records (UTF-8, as their catalogues send them) are no text
+// to show; the record keeps them.
+TEST(BuildResultRow, NonSortingMarksAreLeftOutOfTheCells) {
+    const std::u16string record = Decode::RecordCountedIn(
+        BuildRecord({{u"200", u"1 " + Sub(u'a', u"\u0098Le \u009Cmonde") + Sub(u'f', u"\u0098La\u009C Fontaine")}}),
+        Decode::RecordEncoding::Gbk, Decode::RecordEncoding::Utf8);
+    const Decode::ResultRow row = Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Utf8);
+    EXPECT_EQ(row[Decode::kTitleColumn], u"Le monde");
+    EXPECT_EQ(row[Decode::kAuthorColumn], u"La Fontaine");
+    EXPECT_NE(row[Decode::kRecordColumn].find(u"\u0098Le \u009Cmonde"), std::u16string::npos);
 }
 
 TEST(BuildResultRow, UnreadableRecordKeepsOnlyTheRecordCellAndReportsWhy) {

@@ -8,6 +8,7 @@
 #include "search/CatalogueSource.h"
 #include "support/Loopback.h"
 #include "support/RawServer.h"
+#include "support/SruServer.h"
 #include "support/TestRecords.h"
 #include "text/TextCodecs.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -130,7 +132,7 @@ TEST_F(CatalogueSourceTest, MarcTwentyOneRecordsInUtf8AndMarc8GiveTheirOwnRows) 
         ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
         const auto rows = Rows(outcome);
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Metadata for digital collections /");
+        EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Metadata for digital collections");
         EXPECT_EQ(rows[0][Decode::kAuthorColumn], u"Søren Ørsted Nielsen");
         EXPECT_EQ(rows[0][Decode::kPriceColumn], u"$60.00");
     }
@@ -139,7 +141,7 @@ TEST_F(CatalogueSourceTest, MarcTwentyOneRecordsInUtf8AndMarc8GiveTheirOwnRows) 
     ASSERT_EQ(french.kind, OutcomeKind::Records);
     // MARC-8 writes the accent as a combining mark: the record keeps it so (decomposed, as MARC 21's
     // UTF-8 records are).
-    EXPECT_EQ(Rows(french).at(0)[Decode::kTitleColumn], u"E\u0301tudes sur le roman /");
+    EXPECT_EQ(Rows(french).at(0)[Decode::kTitleColumn], u"E\u0301tudes sur le roman");
 }
 
 TEST_F(CatalogueSourceTest, NoHitsIsNothingFoundAndAnUnknownDatabaseIsADiagnosticWithItsNumber) {
@@ -193,48 +195,9 @@ TEST(CatalogueFaults, RefusedAndSilentTargetsFailWithinTheirTimeOut) {
     }
 }
 
-// An SRU server of our own: a diagnostic, and a record that is no MARCXML beside a good one.
-class SruServer {
-  public:
-    explicit SruServer(std::string body) {
-        server_.Get("/db", [body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "text/xml");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~SruServer() {
-        server_.stop();
-        thread_.join();
-    }
-    Catalogue::Target Target() const {
-        Catalogue::Target target;
-        target.name = "SRU";
-        target.host = "http://127.0.0.1:" + std::to_string(port_) + "/db";
-        target.timeoutSeconds = 2;
-        return target;
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-std::string SruResponse(int count, const std::string& records, const std::string& diagnostics = {}) {
-    return "<?xml version=\"1.0\"?><zs:searchRetrieveResponse xmlns:zs=\"http://www.loc.gov/zing/srw/\">"
-           "<zs:version>1.2</zs:version><zs:numberOfRecords>" + std::to_string(count) +
-           "</zs:numberOfRecords>" + (records.empty() ? "" : "<zs:records>" + records + "</zs:records>") +
-           diagnostics + "</zs:searchRetrieveResponse>";
-}
-
-std::string SruRecord(int position, const std::string& data) {
-    return "<zs:record><zs:recordSchema>info:srw/schema/1/marcxml-v1.1</zs:recordSchema>"
-           "<zs:recordPacking>xml</zs:recordPacking><zs:recordData>" + data +
-           "</zs:recordData><zs:recordPosition>" + std::to_string(position) + "</zs:recordPosition></zs:record>";
-}
+using TestLoopback::SruRecord;
+using TestLoopback::SruResponse;
+using TestLoopback::SruServer;
 
 TEST(CatalogueFaults, AnSruDiagnosticIsToldWithItsNumberAndADamagedRecordGivesNoRow) {
     const SruServer diagnostic(SruResponse(
@@ -259,6 +222,75 @@ TEST(CatalogueFaults, AnSruDiagnosticIsToldWithItsNumberAndADamagedRecordGivesNo
     const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Good record");
+}
+
+// Whatever a server does, a search ends within its target's time-out: a body that comes a byte at a
+// time, and a target that reports hits and sends no records however often it is asked.
+TEST(CatalogueFaults, TheTimeOutBoundsTheWholeSearchAndHitsWithoutRecordsEndIt) {
+    TestLoopback::RawServer trickle(TestLoopback::RawServer::Behaviour::TrickleBody, 8, std::chrono::milliseconds(100));
+    Catalogue::Target slow;
+    slow.name = "滴";
+    slow.host = "http://127.0.0.1:" + std::to_string(trickle.Port()) + "/db";
+    slow.timeoutSeconds = 1;
+    auto started = std::chrono::steady_clock::now();
+    const Search::SearchOutcome dripped = Search::CatalogueSource(slow).Find({SearchKind::Title, u"x", 10});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1800));
+    EXPECT_EQ(dripped.kind, OutcomeKind::Failed);
+    EXPECT_NE(dripped.message.find(u"服务器在规定时间内没有应答"), std::u16string::npos) << TestRecords::Utf8(dripped.message);
+
+    const SruServer empty(SruResponse(50, ""));
+    started = std::chrono::steady_clock::now();
+    const Search::SearchOutcome withheld = Search::CatalogueSource(empty.Target()).Find({SearchKind::Title, u"x", 10});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(withheld.kind, OutcomeKind::Failed);
+    EXPECT_NE(withheld.message.find(u"服务器报告有命中，却不发送记录"), std::u16string::npos)
+        << TestRecords::Utf8(withheld.message);
+    EXPECT_LE(empty.Requests(), 20);
+}
+
+TEST(CatalogueFaults, ASearchIsCalledOffAtOnceWhenItsFlagTurns) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    Catalogue::Target target;
+    target.name = "静";
+    target.host = "127.0.0.1";
+    target.port = silent.Port();
+    target.database = "Default";
+    target.timeoutSeconds = 30;
+    std::atomic<bool> cancel{false};
+    std::thread caller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    Search::Query query{SearchKind::Isbn, u"9787111079194", 10};
+    query.cancel = &cancel;
+    const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find(query);
+    caller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(outcome.kind, OutcomeKind::Cancelled);
+}
+
+// A record ISO 2709 cannot hold (a field of more than 9,999 bytes, a record of more than 99,999) is
+// refused with its reason; the records beside it come through whole.
+TEST(CatalogueFaults, ARecordTooLongForIso2709IsRefusedWithItsReasonNeverCut) {
+    const std::string longNote = "<datafield tag=\"505\" ind1=\"0\" ind2=\" \"><subfield code=\"a\">" +
+                                 std::string(11972, 'n') + "</subfield></datafield>";
+    std::string manyNotes;
+    for (int i = 0; i < 12; ++i)
+        manyNotes += "<datafield tag=\"505\" ind1=\"0\" ind2=\" \"><subfield code=\"a\">" + std::string(9000, 'm') +
+                     "</subfield></datafield>";
+    const SruServer server(SruResponse(3, SruRecord(1, TestLoopback::MarcXml("Long field", longNote)) +
+                                              SruRecord(2, TestLoopback::MarcXml("Whole")) +
+                                              SruRecord(3, TestLoopback::MarcXml("Long record", manyNotes))));
+    const Search::SearchOutcome outcome = Search::CatalogueSource(server.Target()).Find({SearchKind::Title, u"x", 10});
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
+    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Whole");
+    ASSERT_EQ(outcome.refused.size(), 2u);
+    EXPECT_EQ(outcome.refused[0], u"第1条记录无法写成ISO 2709：字段505长11977字节，超过ISO 2709字段长度的上限9999字节");
+    EXPECT_NE(outcome.refused[1].find(u"第3条记录无法写成ISO 2709：记录长"), std::u16string::npos)
+        << TestRecords::Utf8(outcome.refused[1]);
 }
 
 }  // namespace

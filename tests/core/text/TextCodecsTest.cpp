@@ -141,6 +141,35 @@ bool CodePage936Holds(char32_t cp) {
     return U_SUCCESS(err) && !unheld;
 }
 
+// Text leaving the program in GBK: a letter and its combining marks are written as the one character
+// GBK holds (MARC-8 records write "é" as "e" and U+0301); the non-sorting marks are left out; characters
+// with no mark after them stay as they are, CJK compatibility ideographs included.
+TEST(CodePage936, MarksAreComposedAndNonSortingMarksLeftOut) {
+    struct Case {
+        std::u16string text;
+        std::string gbk;
+        bool exact;
+    };
+    const Case cases[] = {
+        {u"Je\u0301ro\u0300me", "J\xA8\xA6r\xA8\xB0me", false},   // é and ò, composed
+        {u"J\u00E9r\u00F2me", "J\xA8\xA6r\xA8\xB0me", true},      // already composed
+        {u"\u0098Le \u009Cmonde", "Le monde", false},              // NSB and NSE left out
+        {u"e\u0098\u0301", "\xA8\xA6", false},                     // a mark after a non-sorting mark
+        {u"\u0301a", "?a", false},                                  // a mark with nothing before it
+        {u"x\u0334", "x?", false},                                  // a mark that composes with nothing
+        {u"\uF92C\u4E2D", Decode::TextToGbk(u"\uF92C") + "\xD6\xD0", true},  // kept as it is
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Decode::AppendOutputGbk(out, c.text), c.exact) << Utf8(c.text);
+        EXPECT_EQ(out, c.gbk) << Utf8(c.text);
+        EXPECT_EQ(Decode::OutputGbk(c.text), c.gbk) << Utf8(c.text);
+    }
+    // The numbers of a record counted in GBK count each character as itself: nothing composed there.
+    EXPECT_EQ(Decode::TextToGbk(u"e\u0301\u0098"), "e??");
+    EXPECT_EQ(Decode::ComposedForGbk(u"E\u0301tudes"), u"\u00C9tudes");
+}
+
 TEST(CodePage936, EveryCharacterItCannotHoldIsExactlyOneQuestionMark) {
     // All of Unicode but the surrogates, the invisible default-ignorable characters included: ICU's own
     // substitution writes nothing for those, which shifted every byte offset after one.

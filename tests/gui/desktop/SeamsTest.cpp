@@ -212,4 +212,37 @@ TEST(QtFileDialog, ColumnsAreChineseWhateverTheSystemLocaleAndFiltersNameTheirPa
             << cell.toStdString();
 }
 
+// Each dialog opens where it was last used, with the type last chosen there; a dialog of another title,
+// not used before, opens in the home folder.
+TEST(QtFileDialog, EachDialogOpensInTheFolderAndWithTheTypeLastChosenThere) {
+    const TestRecords::ScratchDir dir;
+    std::filesystem::create_directory(dir / "导出");
+    const Desktop::FileDialogRequest save{QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt"),
+                                          QStringLiteral("保存Marc文件（测试）"), QString(),
+                                          Desktop::FileDialogMode::Save};
+    const QString path = QString::fromStdString((dir / "导出" / "out.txt").string());
+    ShowFileDialog(save, [&](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters()[1]);
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    QString folder;
+    QString type;
+    ShowFileDialog(save, [&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        type = dialog.selectedNameFilter();
+        dialog.reject();
+    });
+    EXPECT_EQ(folder, QString::fromStdString((dir / "导出").string()));
+    EXPECT_EQ(type, QStringLiteral("文本形式 (*.txt)"));
+
+    Desktop::FileDialogRequest other = save;
+    other.title = QStringLiteral("打开ISBN文件（测试）");
+    ShowFileDialog(other, [&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    EXPECT_EQ(folder, QDir::homePath());
+}
+
 }  // namespace

@@ -131,9 +131,9 @@ TEST_F(BatchTest, AFileThatIsNoListIsRefusedAndTheListLoadedStays) {
     for (const auto& c : cases) {
         desktop_.messages.Forget();
         desktop_.files.SetNextFileName(QString::fromStdString(c.path));
-        desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
         QTest::mouseClick(Button(0), Qt::LeftButton);
-        ASSERT_FALSE(desktop_.messages.Shown().empty()) << c.name;
+        // Refused before anything is asked about it: the refusal is the one box.
+        ASSERT_EQ(desktop_.messages.Shown().size(), 1u) << c.name;
         EXPECT_EQ(desktop_.messages.Shown().back().caption, QStringLiteral("错误提示")) << c.name;
         EXPECT_TRUE(desktop_.messages.Shown().back().text.startsWith(c.says)) << c.name;
         EXPECT_EQ(Entries(0).size(), 2u) << c.name;
@@ -158,6 +158,15 @@ TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {
     EXPECT_TRUE(Button(3)->isEnabled());
     EXPECT_FALSE(Button(4)->isEnabled());
     EXPECT_NE(service_->Log().find("key=isbn&value=978-7-302-15838-7&size=399"), std::string::npos);
+
+    // A new list, or the data cleared: the last run's progress line goes, as at a fresh start.
+    Load("978-7-111-07919-4\r\n");
+    EXPECT_EQ(Shown("Label5"), QString());
+    RunToTheEnd();
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[1/1]"));
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(Button(1), Qt::LeftButton);
+    EXPECT_EQ(Shown("Label5"), QString());
 }
 
 TEST_F(BatchTest, ErrorWordOnTheThirdOfFiveStopsTheRunAndListsTheRest) {

@@ -5,11 +5,14 @@
 #include "Launcher.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/FroMain.h"
+#include "journal/RunJournal.h"
 #include "marc/RecordText.h"
 #include "support/Loopback.h"
+#include "support/RawServer.h"
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +20,11 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -62,6 +67,27 @@ class CatalogueTest : public TestWindows::MainWindowFixture {
         QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
     }
 
+    // A catalogue that takes the connection and never answers.
+    static Catalogue::Target Silent(const TestLoopback::RawServer& server, int seconds) {
+        Catalogue::Target target;
+        target.name = "静";
+        target.host = "127.0.0.1";
+        target.port = server.Port();
+        target.database = "Default";
+        target.timeoutSeconds = seconds;
+        target.batchFallback = true;
+        return target;
+    }
+
+    // A run of `entries` put back as a journal keeps it: paused before its first entry.
+    void PutBack(std::vector<std::u16string> entries) {
+        Journal::Restored restored;
+        restored.total = static_cast<std::int32_t>(entries.size());
+        restored.pending = std::move(entries);
+        restored.runSetUp = true;
+        window_->Restore(restored);
+    }
+
     QString ToolTip(int row, int column = 0) const {
         return window_->Results().data(window_->Results().index(row - 1, column), Qt::ToolTipRole).toString();
     }
@@ -101,7 +127,7 @@ TEST_F(CatalogueTest, ASingleSearchOfACatalogueGivesRowsThatNameItAndKeepCharact
     SearchFor(QStringLiteral("9780262046305"));
     ASSERT_EQ(window_->Results().DataRowCount(), 1);
     EXPECT_EQ(window_->Results().Cell(1, 2), u"Søren Ørsted Nielsen");
-    EXPECT_EQ(ToolTip(1), QStringLiteral("Metadata for digital collections /\n来源：西文目录"));
+    EXPECT_EQ(ToolTip(1), QStringLiteral("Metadata for digital collections\n来源：西文目录"));
     EXPECT_EQ(Shown("Label3"), QStringLiteral("本次命中:1条  列表内共1条  来源:西文目录"));
     // The viewer and the exports read the record by its own (UTF-8) numbers.
     EXPECT_NE(Decode::MarcToDisplayText(window_->Results().Cell(1, 5), window_->Results().RecordCounts(1))
@@ -137,6 +163,115 @@ TEST_F(CatalogueTest, ABatchRunAsksTheMarkedCatalogueForWhatTheServiceLacksAndLi
     EXPECT_EQ(window_->Results().Source(2), u"联合目录");  // only the marked catalogue was asked
     EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
     EXPECT_EQ(ToolTip(2), QStringLiteral("敦煌壁画艺术研究\n来源：联合目录"));
+}
+
+// A run put back from the journal asks the catalogues as a fresh run does, with the list as it is at
+// each entry: a catalogue unticked after the restore is not asked.
+TEST_F(CatalogueTest, ARunPutBackFromTheJournalAsksTheCataloguesAsTheListIsAtEachEntry) {
+    PutBack({u"978-7-111-07919-4", u"978-7-5428-0001-5", u"9780000000002"});
+    ASSERT_EQ(Button(4)->text(), QStringLiteral("继续套录"));
+    QTest::mouseClick(Button(4), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    ASSERT_EQ(window_->Results().DataRowCount(), 2);
+    EXPECT_EQ(window_->Results().Cell(2, 0), u"敦煌壁画艺术研究");
+    EXPECT_EQ(window_->Results().Source(2), u"联合目录");
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
+
+    // The same run again with the catalogue unticked: the record service alone.
+    std::vector<Catalogue::Target> targets = window_->Catalogues().Targets();
+    targets[0].batchFallback = false;
+    window_->Catalogues().SetTargets(targets);
+    PutBack({u"978-7-5428-0001-5"});
+    QTest::mouseClick(Button(4), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    EXPECT_EQ(window_->Results().DataRowCount(), 2);
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("978-7-5428-0001-5")}));
+}
+
+// Pause and stop, clicked while the run waits on a catalogue that never answers, end the wait at once;
+// the entry stays, to be asked again when the run goes on. A close that arrives meanwhile is asked
+// once the tick is over.
+TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeldBack) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    window_->Catalogues().SetTargets({Silent(silent, 10)});
+    desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", "9780000000002\r\n").string()));
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point clicked;
+    QTimer::singleShot(600, window_.get(), [this, &clicked] {
+        clicked = Clock::now();
+        QTest::mouseClick(Button(4), Qt::LeftButton);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Button(4)->text() == QStringLiteral("继续套录"); }, 5000));
+    EXPECT_LT(Clock::now() - clicked, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(Entries(1).empty());  // not asked to the end: not a miss
+
+    // Resumed, then stopped during the wait: the question comes at once.
+    QTest::mouseClick(Button(4), Qt::LeftButton);
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTimer::singleShot(600, window_.get(), [this, &clicked] {
+        clicked = Clock::now();
+        QTest::mouseClick(Button(3), Qt::LeftButton);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Button(3)->text() == QStringLiteral("开始批套"); }, 5000));
+    EXPECT_LT(Clock::now() - clicked, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(Entries(1).empty());
+
+    // A close during the wait is not lost: the run's refusal comes once the tick is over.
+    window_->Catalogues().SetTargets({Silent(silent, 1)});
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    desktop_.messages.Forget();
+    QTimer::singleShot(300, window_.get(), [this] { window_->close(); });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            for (const auto& shown : desktop_.messages.Shown()) {
+                if (shown.text == QStringLiteral("对不起,您正在套录数据,请先停止后再重试退出程序!"))
+                    return true;
+            }
+            return false;
+        },
+        5000));
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+}
+
+// A single search of a catalogue says it is searching, with the busy pointer, and Esc calls it off; the
+// status line then tells what became of this search, never an earlier one's count.
+TEST_F(CatalogueTest, ASingleSearchOfASilentCatalogueShowsItIsSearchingAndEscCallsItOff) {
+    Choose(1);
+    SearchFor(QStringLiteral("敦煌壁画艺术研究"), "Option2");
+    ASSERT_TRUE(Shown("Label3").startsWith(QStringLiteral("本次命中:")));
+
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    window_->Catalogues().SetTargets({Silent(silent, 10)});
+    Choose(1);
+    QString during;
+    bool busyPointer = false;
+    QTimer::singleShot(500, window_.get(), [this, &during, &busyPointer] {
+        during = Shown("Label3");
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        QTest::keyClick(Find<QLineEdit>("Text1"), Qt::Key_Escape);
+    });
+    desktop_.messages.Forget();
+    const auto started = std::chrono::steady_clock::now();
+    SearchFor(QStringLiteral("9787111079194"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2000));
+    EXPECT_EQ(during, QStringLiteral("正在检索（按Esc键取消）：静……"));
+    EXPECT_TRUE(busyPointer);
+    EXPECT_EQ(Shown("Label3"), QStringLiteral("已取消检索。"));
+    EXPECT_TRUE(desktop_.messages.Shown().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // One that ends by its time-out: its message, and no stale count under the grid.
+    window_->Catalogues().SetTargets({Silent(silent, 1)});
+    Choose(1);
+    SearchFor(QStringLiteral("9787111079194"));
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    EXPECT_NE(desktop_.messages.Shown().back().text.indexOf(QStringLiteral("没有应答")), -1);
+    EXPECT_EQ(Shown("Label3"), QString());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "controls/XPM.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/GridMenu.h"
+#include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/PasteFormats.h"
 #include "support/TestRecords.h"
@@ -85,6 +86,36 @@ TEST_F(GridMenuTest, OpensOnARightClickOnAHitOnly) {
     EXPECT_EQ(menu_->GetCount(), 4);
     EXPECT_EQ(menu_->GetCaption(GridMenu::kDelete), QStringLiteral("删除该条数据"));
     EXPECT_EQ(menu_->GetCaption(GridMenu::kHomePage), QStringLiteral("访问Orvane主页"));
+}
+
+// From the keyboard: the menu key and Shift+F10 open the menu on the current row, its commands act on
+// that row, and Enter opens the viewer on it.
+TEST_F(GridMenuTest, TheKeyboardOpensTheMenuAndTheViewerOnTheCurrentRow) {
+    for (const char16_t* title : {u"一", u"二", u"三"})
+        AddHit(title);
+    LeftClickRow(2);
+    if (window_->Viewer())
+        window_->Viewer()->close();
+    grid_->setFocus();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        QTest::keyClick(grid_, key, modifiers);
+        ASSERT_TRUE(menu_->IsUp()) << key;
+        // Where the row is, not where the pointer happens to be.
+        const QPoint row = grid_->mapToGlobal(CentreOfRow(2) + grid_->viewport()->pos());
+        EXPECT_LT((menu_->Surface().pos() - row).manhattanLength(), 40) << key;
+        menu_->HideMenu();
+    }
+    QTest::keyClick(grid_, Qt::Key_Down);
+    QTest::keyClick(grid_, Qt::Key_Menu);
+    desktop_.messages.SetNextAnswer(MessageAnswer::Cancel);
+    Choose(GridMenu::kDelete);
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    EXPECT_TRUE(desktop_.messages.Shown().front().text.contains(QStringLiteral("“三”")));
+
+    QTest::keyClick(grid_, Qt::Key_Return);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    EXPECT_TRUE(window_->Viewer()->isVisible());
 }
 
 TEST_F(GridMenuTest, DeleteAsksNamingTheSavedRowAndRemovesIt) {

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 Catalogue::Target WithAccount(const char* name, const char* password) {
@@ -47,6 +51,24 @@ TEST(CatalogueList, WithoutAKeyringTheListIsSavedAndThePasswordIsForThisRunOnly)
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_TRUE(loaded[0].password.empty());
     EXPECT_EQ(TestRecords::ReadFileBytes(path.toStdString()).find("secret"), std::string::npos);
+}
+
+// A list file that is no regular file is refused without waiting on it; garbage is told, not passed over
+// in silence.
+TEST(CatalogueList, APipeOrGarbageGivesNoListAndSaysWhy) {
+    TestDesktop::ScriptedDesktop desktop;
+    TestRecords::ScratchDir dir;
+    const std::filesystem::path pipe = dir / "targets.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);  // no writer: opening it to read would wait for ever
+    QStringList problems;
+    EXPECT_TRUE(App::LoadCatalogues(QString::fromStdString(pipe.string()), &problems).empty());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("不是普通文件")));
+
+    problems.clear();
+    const std::string garbage = dir.Write("garbage.ini", "\x01\x02 not a list\n@@@\n").string();
+    EXPECT_TRUE(App::LoadCatalogues(QString::fromStdString(garbage), &problems).empty());
+    EXPECT_EQ(problems.size(), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "program/Program.h"
 #include "search/PaidService.h"
 #include "service/Session.h"
+#include "support/DamagedTable.h"
 #include "support/Loopback.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestRecords.h"
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -97,6 +99,40 @@ TEST_F(JournalStartTest, ADamagedJournalIsSetAsideWithAMessageAndTheProgramStart
     EXPECT_TRUE(setAside);
     ASSERT_NE(program_->RunJournal(), nullptr);
     EXPECT_FALSE(program_->RunJournal()->Unfinished());
+}
+
+// A journal that opens but whose run cannot be read is set aside as well: the cataloguer is never
+// locked out by it.
+TEST_F(JournalStartTest, AJournalWhoseRunCannotBeReadIsSetAsideAndTheProgramStartsAnew) {
+    const std::string path = Journal::JournalPath(folder_.string());
+    {
+        Journal::RunJournal journal(path);
+        journal.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+    }
+    ASSERT_TRUE(TestRecords::DamageTable(path, "rows"));
+    LogIn();
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    EXPECT_TRUE(desktop_.messages.Shown().front().text.startsWith(QStringLiteral("上次运行的日志无法读取")))
+        << desktop_.messages.Shown().front().text.toStdString();
+    ASSERT_NE(program_->RunJournal(), nullptr);
+    EXPECT_FALSE(program_->RunJournal()->Unfinished());
+}
+
+// A second Brevora while the first holds the journal: told so, it runs without one, and neither offers
+// the first's live run nor touches it.
+TEST_F(JournalStartTest, ASecondProgramOnTheJournalIsToldAndRunsWithoutOne) {
+    const std::string path = Journal::JournalPath(folder_.string());
+    Journal::RunJournal first(path);
+    first.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+    LogIn();
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    EXPECT_TRUE(desktop_.messages.Shown().front().text.startsWith(QStringLiteral("另一个Brevora正在运行")));
+    EXPECT_EQ(program_->RunJournal(), nullptr);
+    const std::optional<Journal::Restored> kept = first.Unfinished();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->rows.size(), 1u);
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos);
 }
 
 }  // namespace

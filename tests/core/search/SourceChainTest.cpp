@@ -1,0 +1,154 @@
+// The chain of the record service and the public catalogues it falls back on, against the stand-in
+// record service and SRU servers of our own: a catalogue whose records have no title does not end the
+// fallback, a silent catalogue after the one with records is not waited for, one before it is waited
+// for once and then rests, the chain follows the list as it is at each search, and a search is called
+// off at once.
+#include "Launcher.h"
+#include "batch/BatchRun.h"
+#include "search/PaidService.h"
+#include "search/SourceChain.h"
+#include "service/Session.h"
+#include "support/Loopback.h"
+#include "support/RawServer.h"
+#include "support/SruServer.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Search::AskedSource;
+using Search::OutcomeKind;
+using Heard = Search::AskedSource::Heard;
+using Clock = std::chrono::steady_clock;
+using TestLoopback::MarcXml;
+using TestLoopback::SruRecord;
+using TestLoopback::SruResponse;
+using TestLoopback::SruServer;
+
+// An ISBN the stand-in service has no record of.
+constexpr std::u16string_view kMissing = u"9780000000002";
+
+class SourceChainTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { service_ = std::make_unique<RecordService::Launcher>(); }
+    static void TearDownTestSuite() { service_.reset(); }
+
+    void SetUp() override {
+        session_.SetServiceBaseUrl(TestLoopback::Text(service_->Url()));
+        session_.SetCredentials(u"demo", u"demo");
+    }
+
+    static Catalogue::Target SilentTarget(const TestLoopback::RawServer& silent, const char* name, int seconds) {
+        Catalogue::Target target;
+        target.name = name;
+        target.host = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/db";
+        target.timeoutSeconds = seconds;
+        return target;
+    }
+
+    static std::unique_ptr<RecordService::Launcher> service_;
+    Service::Session session_;
+    const Search::PaidService paid_{session_, Search::PaidService::Exchange::Batch};
+};
+
+std::unique_ptr<RecordService::Launcher> SourceChainTest::service_;
+
+TEST_F(SourceChainTest, RecordsWithoutATitleSendTheSearchOnToTheNextCatalogue) {
+    const SruServer untitled(SruResponse(1, SruRecord(1, MarcXml(""))));
+    const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found later"))));
+    const Search::SourceChain chain(paid_, {untitled.Target("无题"), titled.Target("有题")});
+    const Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records);
+    EXPECT_EQ(outcome.source, u"有题");
+    EXPECT_EQ(outcome.asked, (std::vector<AskedSource>{
+                                 {u"检索服务器", Heard::Nothing}, {u"无题", Heard::Untitled}, {u"有题", Heard::Nothing}}));
+
+    // When no catalogue has a titled record, the entry's tool tip says which answered with untitled ones.
+    const Search::SourceChain alone(paid_, {untitled.Target("无题")});
+    Batch::BatchRun run;
+    run.Load({std::u16string(kMissing)});
+    ASSERT_TRUE(run.Start());
+    run.Step(alone.Find({Search::SearchKind::Isbn, run.Entry(), 10}));
+    ASSERT_EQ(run.NotFound().size(), 1u);
+    EXPECT_EQ(Batch::NoteOf(run.NotFound()[0]),
+              u"检索服务器均未命中；无题返回的记录都没有题名（已接着询问其后的检索目标）");
+}
+
+TEST_F(SourceChainTest, ASilentCatalogueAfterTheOneWithRecordsIsNotWaitedFor) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found first"))));
+    const Search::SourceChain chain(paid_, {titled.Target("有题"), SilentTarget(silent, "静", 3)});
+    const auto started = Clock::now();
+    const Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records);
+    EXPECT_EQ(outcome.source, u"有题");
+}
+
+TEST_F(SourceChainTest, ASilentCatalogueBeforeItIsWaitedForOnceThenRests) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found second"))));
+    const Search::SourceChain chain(paid_, {SilentTarget(silent, "静", 1), titled.Target("有题")});
+    auto started = Clock::now();
+    Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(900));
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records);
+    EXPECT_EQ(outcome.asked[1], (AskedSource{u"静", Heard::NoAnswer}));
+
+    started = Clock::now();
+    outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(700));
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records);
+    EXPECT_EQ(outcome.asked[1], (AskedSource{u"静", Heard::Resting}));
+
+    // The tool tip of an entry nobody had says the resting catalogue was left out, and for how long.
+    Batch::NotFoundEntry entry{u"x", Batch::NotFoundReason::NoAnswer,
+                               {{u"检索服务器", Heard::Nothing}, {u"静", Heard::Resting}}};
+    EXPECT_EQ(Batch::NoteOf(entry), u"检索服务器均未命中；未询问：静（刚才超时未应答，5分钟内不再询问）");
+}
+
+TEST_F(SourceChainTest, TheChainFollowsTheListAsItIsAtEachSearch) {
+    const SruServer first(SruResponse(1, SruRecord(1, MarcXml("From first"))));
+    const SruServer second(SruResponse(1, SruRecord(1, MarcXml("From second"))));
+    Search::SourceChain chain(paid_);
+    const Search::Query query{Search::SearchKind::Isbn, std::u16string(kMissing), 10};
+    EXPECT_EQ(chain.Find(query).kind, OutcomeKind::NothingFound);  // no catalogue listed: the service alone
+    chain.Follow({first.Target("甲"), second.Target("乙")});
+    EXPECT_EQ(chain.Find(query).source, u"甲");
+    chain.Follow({second.Target("乙")});  // 甲 unticked
+    EXPECT_EQ(chain.Find(query).source, u"乙");
+    EXPECT_EQ(first.Requests(), 1);
+}
+
+TEST_F(SourceChainTest, ACancelEndsTheCataloguesWaitAtOnceAndKnowsNothing) {
+    TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
+    const Search::SourceChain chain(paid_, {SilentTarget(silent, "静", 30)});
+    std::atomic<bool> cancel{false};
+    std::thread caller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    Search::Query query{Search::SearchKind::Isbn, std::u16string(kMissing), 10};
+    query.cancel = &cancel;
+    const auto started = Clock::now();
+    const Search::SearchOutcome outcome = chain.Find(query);
+    caller.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(outcome.kind, OutcomeKind::Cancelled);
+
+    // The run takes nothing from it: the entry stays, to be asked again.
+    Batch::BatchRun run;
+    run.Load({std::u16string(kMissing)});
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(run.Step(outcome).kind, Batch::StepResult::Kind::Ignored);
+    EXPECT_EQ(run.Position(), 0);
+    EXPECT_TRUE(run.NotFound().empty());
+}
+
+}  // namespace
