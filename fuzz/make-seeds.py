@@ -31,6 +31,15 @@ def answer(pieces):
     return json.dumps(objects, ensure_ascii=False).encode("utf-8")
 
 
+def marcxml(title, fields):
+    # A MARC 21 record in MARCXML, as an SRU target sends one.
+    head = '<record xmlns="http://www.loc.gov/MARC21/slim"><leader>00000cam a2200000 a 4500</leader>' \
+           '<controlfield tag="001">1</controlfield>'
+    if title:
+        head += '<datafield tag="245" ind1="1" ind2="0"><subfield code="a">%s</subfield></datafield>' % title
+    return (head + fields + "</record>").encode("utf-8")
+
+
 def main(out):
     recs = records()
     seeds = {
@@ -50,6 +59,16 @@ def main(out):
                          "7-5360-1234-X\r\n".encode("utf-16-le"), b"\x95\x32\x82\x36 9787536012349\r",
                          b"\x7fELF\x02\x01\x01\x00\x00\x00"],
         "RecordLimitFuzz": [b"10", b"007", b"2.5", b"1e2", b"-1", b"1e999", b" 3 ", b".5", b"abc"],
+        "TargetListFuzz": [b"[\xe7\x94\xb2]\nhost = a.example.org\nport = 2100\ndatabase = db\nsyntax = unimarc\n"
+                           b"charset = gbk\nuser = lib\ntimeout = 10\nbatch = yes\n",
+                           b"; comment\n[SRU]\nhost = http://x.example.org/db\n[\nhost=b\n[ ]\nhost=c\n[a]\nhost=d\n"
+                           b"[a]\nhost=e\nport=99999\npassword=x\n"],
+        "SruRecordFuzz": [marcxml("Title", ""), marcxml("", ""),
+                          marcxml("Long", '<datafield tag="505" ind1="0" ind2=" "><subfield code="a">' + "n" * 200 +
+                                  "</subfield></datafield>"),
+                          b'<collection xmlns="http://www.loc.gov/MARC21/slim">' + marcxml("In a collection", "") +
+                          b"</collection>",
+                          b"<html><body>not a record</body></html>"],
     }
     for target, files in seeds.items():
         folder = os.path.join(out, target)

@@ -387,6 +387,32 @@ TEST_F(BrevoraMarc, DanmarcControlFieldsAndNonSortingMarksAreWrittenAsYazReadsTh
     EXPECT_EQ(Tool({"--encoding", "utf-8", "rows", file.string()}).out.substr(0, 9), "Le monde\t");
 }
 
+// A record past ISO 2709's 99,999 bytes: its numbers cannot say where its fields are, so it is named as a
+// record that cannot be read, never as one without a title (its 200 lies beyond what the numbers reach).
+TEST_F(BrevoraMarc, ARecordTooLongForItsNumbersIsNamedAsSuchNotAsUntitled) {
+    std::string directory;
+    std::string data;
+    const auto add = [&](const std::string& tag, const std::string& text) {
+        char entry[16];
+        std::snprintf(entry, sizeof entry, "%s%04zu%05zu", tag.c_str(), text.size() + 1, data.size() % 100000);
+        directory += entry;
+        data += text + "\x1E";
+    };
+    add("001", "big");
+    for (int i = 0; i < 12; ++i)
+        add("330", "  \x1F" "a" + std::string(9000, 'n'));
+    add("200", "1 \x1F" "aBig record");
+    const std::size_t base = 24 + directory.size() + 1;
+    const std::size_t total = base + data.size() + 1;
+    char leader[32];
+    std::snprintf(leader, sizeof leader, "%05zunam0 22%05zu   450 ", total % 100000, base);
+    const std::string record = leader + directory + "\x1E" + data + "\x1D";
+    const ToolRun rows = Tool({"rows", WriteFile("big.iso", record).string()});
+    EXPECT_EQ(rows.status, 1);
+    EXPECT_EQ(rows.err, "brevora-marc: record 1 cannot be read: it is " + std::to_string(record.size()) +
+                            " bytes long, more than the 99999 an ISO 2709 record's numbers can count\n");
+}
+
 TEST_F(BrevoraMarc, Utf8FilesComeOutAsGbkRecordsThatKohasReaderLoadsEveryOneOf) {
     // MARC::Record (the reader Koha is built on) takes a record whose leader/09 is "a" for UTF-8 and dies
     // on GBK bytes; a standard record in GBK must not say "a".

@@ -267,6 +267,11 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string failure;
         const std::size_t irregular = slice.notes.irregular;
         try {
+            // Past 99,999 bytes a record's numbers cannot say where its fields are: whatever they point at
+            // is not the record's, so it is not read (not taken for a record without a title).
+            if (pieces[i].size() > Decode::kIso2709LongestRecord)
+                throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
+                                          " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
             RenderRecord(options.mode, Decode::CountsOf(options.encoding), options.output,
                          Decode::RecordFileText(pieces[i], options.encoding), slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {

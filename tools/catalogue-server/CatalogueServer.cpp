@@ -131,17 +131,21 @@ Launcher::Launcher(const std::vector<CatalogueFile>& files) {
     try {
         for (const char* sub : {"reg", "shadow", "lock", "tmp"})
             fs::create_directory(folder / sub);
-        Write(folder / "zebra.cfg",
-              "profilePath: " + std::string(BREVORA_CATALOGUE_SERVER_DIR) + "/zebra:/usr/share/idzebra-2.0/tab\n"
-              "attset: bib1.att\n"
-              "recordType: grs.marcxml.brevora\n"
-              "register: " + (folder / "reg").string() + ":100M\n"
-              "shadow: " + (folder / "shadow").string() + ":100M\n"
-              "lockDir: " + (folder / "lock").string() + "\n"
-              "setTmpDir: " + (folder / "tmp").string() + "\n"
-              "keyTmpDir: " + (folder / "tmp").string() + "\n"
-              // Query terms are UTF-8 (without this Zebra reads them as ISO 8859-1).
-              "encoding: utf-8\n");
+        // One register; each listener its own configuration, which says what its query terms are
+        // written in (without it Zebra reads them as ISO 8859-1): the GBK listener is a Chinese
+        // catalogue that reads GBK terms, the MARC-8 one reads MARC-8.
+        const std::string common =
+            "profilePath: " + std::string(BREVORA_CATALOGUE_SERVER_DIR) + "/zebra:/usr/share/idzebra-2.0/tab\n"
+            "attset: bib1.att\n"
+            "recordType: grs.marcxml.brevora\n"
+            "register: " + (folder / "reg").string() + ":100M\n"
+            "shadow: " + (folder / "shadow").string() + ":100M\n"
+            "lockDir: " + (folder / "lock").string() + "\n"
+            "setTmpDir: " + (folder / "tmp").string() + "\n"
+            "keyTmpDir: " + (folder / "tmp").string() + "\n";
+        Write(folder / "zebra.cfg", common + "encoding: utf-8\n");
+        Write(folder / "zebra-gbk.cfg", common + "encoding: gbk\n");
+        Write(folder / "zebra-marc-8.cfg", common + "encoding: marc8\n");
         // CQL as YAZ maps it, and the Bath series title too.
         Write(folder / "cql.properties",
               Read("/usr/share/yaz/etc/pqf.properties") + "\nindex.bath.seriesTitle = 1=5\n");
@@ -180,8 +184,9 @@ bool Launcher::Start(const std::filesystem::path& folder, const std::filesystem:
                "</listen>\n";
     }
     for (int i = 0; i < 3; ++i) {
+        const std::string config = i == 0 ? "zebra.cfg" : std::string("zebra-") + charsets[i] + ".cfg";
         xml += "  <server id=\"s" + std::to_string(i) + "\" listenref=\"l" + std::to_string(i) + "\">\n"
-               "    <config>zebra.cfg</config>\n"
+               "    <config>" + config + "</config>\n"
                "    <cql2rpn>cql.properties</cql2rpn>\n" +
                Retrievals(charsets[i]) + "  </server>\n";
     }

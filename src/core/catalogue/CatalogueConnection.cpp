@@ -1,17 +1,14 @@
 #include "catalogue/CatalogueConnection.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "catalogue/SruRecord.h"
+
 #include <libxml/xmlerror.h>
 #include <poll.h>
 #include <yaz/log.h>
-#include <yaz/marcdisp.h>
-#include <yaz/wrbuf.h>
 #include <yaz/zoom.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,97 +20,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ISO 2709's limits: four digits of a field's length, five of the record's.
-constexpr std::size_t kLongestField = 9999;
-constexpr std::size_t kLongestRecord = 99999;
-
 void Silent(void*, const char*, ...) {}
 void SilentStructured(void*, const xmlError*) {}
 
 // Neither libxml2 nor YAZ writes to standard error: a damaged answer is told as an outcome, once, in
-// Chinese, not as a parser's message with the whole body after it.
+// Chinese, not as a parser's message with the whole body after it. libxml2 keeps its error handlers per
+// thread, and each search runs on a thread of its own: they are set at every search.
 void QuietLibraries() {
+    xmlSetGenericErrorFunc(nullptr, Silent);
+    xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(SilentStructured));
     static std::once_flag once;
-    std::call_once(once, [] {
-        xmlSetGenericErrorFunc(nullptr, Silent);
-        xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(SilentStructured));
-        yaz_log_init_level(YLOG_FATAL);
-    });
-}
-
-bool Named(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::size_t TextLength(const xmlNode* node) {
-    xmlChar* text = xmlNodeGetContent(node);
-    const std::size_t length = text ? std::strlen(reinterpret_cast<const char*>(text)) : 0;
-    xmlFree(text);
-    return length;
-}
-
-std::string Attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    std::string text = value ? reinterpret_cast<const char*>(value) : "";
-    xmlFree(value);
-    return text;
-}
-
-// Why a MARCXML record cannot be written as ISO 2709 (a field or the record longer than its numbers
-// can say, counted in UTF-8 bytes as the record will be); empty when it can.
-std::string TooLongForIso2709(const xmlNode* record) {
-    std::size_t total = 24 + 1 + 1;  // leader, the directory's terminator, the record terminator
-    for (const xmlNode* field = record->children; field; field = field->next) {
-        std::size_t length = 0;
-        if (Named(field, "controlfield")) {
-            length = TextLength(field) + 1;
-        } else if (Named(field, "datafield")) {
-            length = 2 + 1;
-            for (const xmlNode* sub = field->children; sub; sub = sub->next) {
-                if (Named(sub, "subfield"))
-                    length += 2 + TextLength(sub);
-            }
-        } else {
-            continue;
-        }
-        if (length > kLongestField)
-            return "字段" + Attribute(field, "tag") + "长" + std::to_string(length) + "字节，超过ISO 2709字段长度的上限" +
-                   std::to_string(kLongestField) + "字节";
-        total += 12 + length;
-    }
-    if (total > kLongestRecord)
-        return "记录长" + std::to_string(total) + "字节，超过ISO 2709记录长度的上限" + std::to_string(kLongestRecord) +
-               "字节";
-    return {};
-}
-
-// An SRU record (MARCXML) as ISO 2709 in UTF-8. Empty with no reason when it is not MARCXML YAZ can
-// read (a damaged record gives no row); empty with the reason when ISO 2709 cannot hold it whole, for
-// YAZ's writer would drop fields past its limits without a word.
-std::string MarcXmlToIso2709(std::string_view xml, std::string& refusal) {
-    std::string iso;
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc)
-        return iso;
-    const xmlNode* root = xmlDocGetRootElement(doc);
-    if (root && Named(root, "record"))
-        refusal = TooLongForIso2709(root);
-    if (!refusal.empty()) {
-        xmlFreeDoc(doc);
-        return iso;
-    }
-    const yaz_marc_t marc = yaz_marc_create();
-    WRBUF buffer = wrbuf_alloc();
-    if (yaz_marc_read_xml(marc, xmlDocGetRootElement(doc)) == 0) {
-        yaz_marc_xml(marc, YAZ_MARC_ISO2709);
-        if (yaz_marc_write_mode(marc, buffer) == 0)
-            iso.assign(wrbuf_buf(buffer), wrbuf_len(buffer));
-    }
-    wrbuf_destroy(buffer);
-    yaz_marc_destroy(marc);
-    xmlFreeDoc(doc);
-    return iso;
+    std::call_once(once, [] { yaz_log_init_level(YLOG_FATAL); });
 }
 
 std::string Text(const char* text) {
@@ -156,6 +73,20 @@ Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t li
 
 namespace {
 
+// The character set a Z39.50 target reads its search terms in, as YAZ names it; none for UTF-8, the
+// terms' own.
+const char* TermCharset(Charset charset) {
+    switch (charset) {
+        case Charset::Gbk:
+            return "GBK";
+        case Charset::Marc8:
+            return "MARC8";
+        case Charset::Utf8:
+            break;
+    }
+    return nullptr;
+}
+
 // Starts the search on `c`'s connection (opening it first when it is not open), without waiting.
 void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query, ZOOM_resultset& results,
            SearchKind kind, std::string_view term, std::size_t limit) {
@@ -172,6 +103,10 @@ void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query,
             ZOOM_options_set(options, "sru_version", "1.2");
         } else {
             ZOOM_options_set(options, "databaseName", target.database.c_str());
+            // A GBK or MARC-8 catalogue reads its search terms in its own characters, or it finds nothing
+            // in Chinese: YAZ converts them from UTF-8. (SRU's CQL goes over HTTP in UTF-8 always.)
+            if (const char* charset = TermCharset(target.charset))
+                ZOOM_options_set(options, "rpnCharset", charset);
         }
         connection = ZOOM_connection_create(options);
         ZOOM_options_destroy(options);
@@ -247,7 +182,7 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
         std::string bytes(raw, static_cast<std::size_t>(length));
         if (target.Sru()) {
             std::string refusal;
-            bytes = MarcXmlToIso2709(bytes, refusal);
+            bytes = SruRecordToIso2709(bytes, refusal);
             if (!refusal.empty())
                 answer.refused.push_back("第" + std::to_string(i + 1) + "条记录无法写成ISO 2709：" + refusal);
         }

@@ -26,6 +26,10 @@ constexpr RecordEncoding CountsOf(FileEncoding encoding) {
 
 std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
 
+// What ISO 2709's numbers can count: a record's five-digit length, a field's four-digit length.
+inline constexpr std::size_t kIso2709LongestRecord = 99999;
+inline constexpr std::size_t kIso2709LongestField = 9999;
+
 // The longest record the text conversions take: their lengths are 32-bit numbers.
 inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 

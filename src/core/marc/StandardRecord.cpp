@@ -2,6 +2,7 @@
 
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
+#include "marc/RecordFile.h"
 #include "text/TextCodecs.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ namespace Decode {
 
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = 99999;
-constexpr std::size_t kMaxFieldBytes = 9999;
+constexpr std::size_t kMaxRecordBytes = kIso2709LongestRecord;
+constexpr std::size_t kMaxFieldBytes = kIso2709LongestField;
 
 constexpr char16_t kRecordTerminator = u'\x1D';
 

@@ -144,6 +144,16 @@ TEST_F(CatalogueSourceTest, MarcTwentyOneRecordsInUtf8AndMarc8GiveTheirOwnRows) 
     EXPECT_EQ(Rows(french).at(0)[Decode::kTitleColumn], u"E\u0301tudes sur le roman");
 }
 
+// A Chinese catalogue in GBK reads its search terms in GBK (the server's GBK listener does): the terms go
+// in the target's character set, and the same title sent as UTF-8 finds nothing there.
+TEST_F(CatalogueSourceTest, AGbkCatalogueGetsItsSearchTermsInGbk) {
+    const Catalogue::Target gbk = Z3950(Charset::Gbk);
+    EXPECT_EQ(Find(gbk, SearchKind::Title, u"计算机网络原理").kind, OutcomeKind::Records);
+    Catalogue::Target asUtf8 = gbk;
+    asUtf8.charset = Catalogue::Charset::Utf8;
+    EXPECT_NE(Find(asUtf8, SearchKind::Title, u"计算机网络原理").kind, OutcomeKind::Records);
+}
+
 TEST_F(CatalogueSourceTest, NoHitsIsNothingFoundAndAnUnknownDatabaseIsADiagnosticWithItsNumber) {
     const Search::SearchOutcome none = Find(Z3950(Charset::Utf8), SearchKind::Isbn, u"9780000000002");
     EXPECT_EQ(none.kind, OutcomeKind::NothingFound);
