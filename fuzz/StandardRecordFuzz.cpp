@@ -1,10 +1,8 @@
-// The standard ISO 2709 and MARCXML forms on any bytes read as a GBK record: a record that cannot be
-// written leaves the output as it was; one that can is a standard record by its own numbers, the same
-// with or without its parts, and its MARCXML element is well-formed XML.
+// The standard ISO 2709 form on any bytes read as a GBK record: a record that cannot be written leaves the
+// output as it was; one that can is a standard record by its own numbers, the same with or without its
+// parts. (Its MARCXML form has a target of its own, MarcXmlFuzz.)
 #include "Decode.h"
 #include "FuzzInput.h"
-
-#include <libxml/parser.h>
 
 #include <optional>
 #include <string>
@@ -44,16 +42,6 @@ std::optional<std::size_t> StandardFields(const std::string& bytes) {
     return (*base - 25) / 12;
 }
 
-bool WellFormed(const std::string& xml) {
-    const std::string document = Decode::MarcXmlHead() + xml + Decode::MarcXmlTail();
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "record.xml", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc)
-        return false;
-    xmlFreeDoc(doc);
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,15 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Decode::AppendStandardRecord(record, bytes, &parts);
     } catch (const Decode::RecordError&) {
         Fuzz::Require(bytes == "keep" && parts.fields.empty(), "a failed record left something behind");
-        std::string xml = "keep";
-        Decode::ExportNotes notes;
-        try {
-            Decode::AppendMarcXmlRecord(record, xml, notes);
-            Fuzz::Require(false, "MARCXML wrote a record the standard form refused");
-        } catch (const Decode::RecordError&) {
-            Fuzz::Require(xml == "keep" && notes.dropped == 0 && notes.emptyFields == 0,
-                          "a failed MARCXML record left something behind");
-        }
         return 0;
     }
     bytes.erase(0, 4);
@@ -84,10 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string alone;
     Decode::AppendStandardRecord(record, alone);
     Fuzz::Require(alone == bytes, "the bytes differ with and without parts");
-
-    std::string xml;
-    Decode::ExportNotes notes;
-    Decode::AppendMarcXmlRecord(record, xml, notes);
-    Fuzz::Require(WellFormed(xml), "the MARCXML record is not well-formed");
     return 0;
 }

@@ -46,6 +46,7 @@ def main(out):
         "RecordReaderFuzz": recs,
         # A finding: leader byte 24 a byte GBK does not define, once written "?" without parts and " " with them.
         "StandardRecordFuzz": recs + [b"00043nam0 2200037   450\xff001000500000\x1eabcd\x1e\x1d"],
+        "MarcXmlFuzz": recs + [b"00043nam0 2200037   450\xff001000500000\x1eabcd\x1e\x1d"],
         # The overlapping record's display text is 13.6 million characters: it would slow every run.
         "RecordTextFuzz": records(("catalogue.iso", "damaged.iso")),
         "CodecsFuzz": recs + ["数据结构 €".encode("utf-16-le"), b"\x81\x1f\xfe\x40\x80"],

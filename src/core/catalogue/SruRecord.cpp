@@ -62,6 +62,25 @@ std::string TooLongForIso2709(const xmlNode* record) {
     return {};
 }
 
+// The leader's counts (10-11) and entry map (20-22) as every ISO 2709 reader here expects them, "22" and
+// "450" (23 is left as the record has it: "0" in MARC 21, blank in UNIMARC): YAZ lays out the directory by
+// what the leader says, and a leader that says otherwise would give a directory no reader here cuts right.
+void StandardEntryMap(const xmlNode* record) {
+    for (xmlNode* node = record->children; node; node = node->next) {
+        if (!Named(node, "leader"))
+            continue;
+        xmlChar* content = xmlNodeGetContent(node);
+        std::string leader = content ? reinterpret_cast<const char*>(content) : "";
+        xmlFree(content);
+        if (leader.size() < 24)
+            return;
+        leader.replace(10, 2, "22");
+        leader.replace(20, 3, "450");
+        xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(leader.c_str()));
+        return;
+    }
+}
+
 }  // namespace
 
 std::string SruRecordToIso2709(std::string_view xml, std::string& refusal) {
@@ -70,16 +89,18 @@ std::string SruRecordToIso2709(std::string_view xml, std::string& refusal) {
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
         return iso;
-    const xmlNode* root = xmlDocGetRootElement(doc);
+    xmlNode* root = xmlDocGetRootElement(doc);
     if (root && Named(root, "collection")) {
         // A record wrapped in a collection: YAZ reads its first record.
-        const xmlNode* record = root->children;
+        xmlNode* record = root->children;
         while (record && !Named(record, "record"))
             record = record->next;
         root = record;
     }
-    if (root && Named(root, "record"))
+    if (root && Named(root, "record")) {
         refusal = TooLongForIso2709(root);
+        StandardEntryMap(root);
+    }
     if (!refusal.empty()) {
         xmlFreeDoc(doc);
         return iso;

@@ -26,9 +26,20 @@ bool HoldsCjk(std::u16string_view text) {
 // Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
 class CellReader {
   public:
-    CellReader(std::u16string_view record, RecordEncoding counts) : record_(record, counts) {}
+    CellReader(std::u16string_view record, RecordEncoding counts) : record_(record, counts) {
+        // A record whose directory cannot be read fails every lookup the same way: said once here, not
+        // thrown again for each cell.
+        try {
+            (void)record_.DirectoryLength();
+        } catch (const RecordError& e) {
+            failure_ = e.what();
+            unreadable_ = true;
+        }
+    }
 
     std::u16string operator()(std::u16string_view selector) {
+        if (unreadable_)
+            return {};
         try {
             return GetMarcField(record_, selector);
         } catch (const RecordError& e) {
@@ -45,6 +56,8 @@ class CellReader {
     // 880 holds Chinese, Japanese or Korean script (a book catalogued abroad keeps its own script there,
     // its romanised form in the linked field); else the selector's own value.
     std::u16string Vernacular(std::u16string_view selector) {
+        if (unreadable_)
+            return {};
         try {
             const std::size_t entries = record_.DirectoryLength() / kEntryLength;
             const std::u16string linked = std::u16string(selector.substr(0, 3)) + u"-";
@@ -68,6 +81,8 @@ class CellReader {
     // Whether the record is MARC 21: a 245 title and no 200 (UNIMARC's title). One that cannot say (its
     // directory cannot be read) is read as CNMARC.
     bool Marc21() const {
+        if (unreadable_)
+            return false;
         try {
             bool title245 = false;
             for (const std::uint64_t tag : record_.PackedTags()) {
@@ -84,6 +99,7 @@ class CellReader {
   private:
     ParsedRecord record_;
     std::string failure_;
+    bool unreadable_ = false;
 };
 
 // A MARC 21 cell without the ISBD punctuation that ends its subfield in the record (" /" before the

@@ -259,6 +259,10 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         const std::size_t length = out.size() - start;
         if (length > kMaxFieldBytes)
             throw RecordError("a field is longer than an ISO 2709 field can be");
+        // Said as soon as it is so: a record whose directory lays many fields over one another would
+        // otherwise be written out whole, many times its own size, before it is refused.
+        if (out.size() - at + 1 > kMaxRecordBytes)
+            throw RecordError("the record is longer than an ISO 2709 record can be");
         char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
         std::copy(tag.begin(), tag.end(), entry);
         WriteDigits(entry + 3, length, 4);
@@ -329,8 +333,11 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         const bool asciiLeader =
             text.size() >= kLeaderLength &&
             std::all_of(text.begin(), text.begin() + kLeaderLength, [](char16_t c) { return c < 0x80; });
-        // Only GBK numbers can agree with the GBK bytes written.
-        if (counts == RecordEncoding::Gbk && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base) && (exact || !parts)) {
+        // Only GBK numbers can agree with the GBK bytes written, and only bytes that read back as the
+        // very text are the record as it is: a record with a character written otherwise (a "?", a byte
+        // GBK does not define) is rebuilt field by field, with or without its parts, so that both give
+        // the same bytes.
+        if (counts == RecordEncoding::Gbk && exact && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base)) {
             char* head = out.data() + at;
             FixLeader(head, out.size() - at, base);
             const bool marc21 = Marc21(text, (base - 1 - kLeaderLength) / kEntryLength);
@@ -341,9 +348,6 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
                 parts->marc21 = marc21;
             }
             if (notes) {
-                // Every character as itself, or one "?" for each GBK cannot hold.
-                if (!exact)
-                    notes->replaced += QuestionMarksAdded(std::string_view(out).substr(at), text);
                 // Terminators are where the directory says: the data fields must still begin right.
                 if (!DataFieldsBeginRight(std::string_view(out).substr(at), base))
                     ++notes->irregular;

@@ -303,4 +303,17 @@ TEST(CatalogueFaults, ARecordTooLongForIso2709IsRefusedWithItsReasonNeverCut) {
         << TestRecords::Utf8(outcome.refused[1]);
 }
 
+// A MARCXML leader whose entry map is not "4500" (a fuzzer's find): YAZ would lay the directory out by
+// it, so the record is written with the map every reader here expects, and gives its row.
+TEST(CatalogueFaults, AnSruRecordWithAnOddEntryMapGivesItsRow) {
+    std::string record = TestLoopback::MarcXml("Odd map");
+    record.replace(record.find("a 4500"), 6, "a 4488");
+    const SruServer server(SruResponse(1, SruRecord(1, record)));
+    const Search::SearchOutcome outcome = Search::CatalogueSource(server.Target()).Find({SearchKind::Title, u"x", 10});
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
+    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Odd map");
+}
+
 }  // namespace
