@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,6 +108,27 @@ TEST_F(BrevoraMarcSearch, LossNotesAndRecordsTooLongForIso2709AreToldOnStandardE
     EXPECT_EQ(cut.err, "brevora-marc: 第1条记录无法写成ISO 2709：字段505长11977字节，超过ISO 2709字段长度的上限9999字节\n");
     EXPECT_NE(cut.out.find(">Whole<"), std::string::npos);
     EXPECT_EQ(cut.out.find(">Long<"), std::string::npos);
+}
+
+// A server's own words are cut to a few hundred characters (a megabyte of diagnostic takes long to lay
+// out and nobody reads it), and neither libxml2 nor YAZ writes anything of a broken answer: the one line
+// on standard error is the tool's.
+TEST_F(BrevoraMarcSearch, AServersLongOrBrokenAnswerGivesOneShortLine) {
+    const std::string huge(1 << 20, 'x');
+    const TestLoopback::SruServer diagnostic(TestLoopback::SruResponse(
+        0, "", "<zs:diagnostics><diag:diagnostic xmlns:diag=\"http://www.loc.gov/zing/srw/diagnostic/\">"
+               "<diag:uri>info:srw/diagnostic/1/999</diag:uri><diag:details>" + huge + "</diag:details>"
+               "<diag:message>" + huge + "</diag:message></diag:diagnostic></zs:diagnostics>"));
+    const SearchRun said = Tool({diagnostic.Target().host, "title", "x"});
+    EXPECT_EQ(said.status, 2);
+    EXPECT_EQ(std::count(said.err.begin(), said.err.end(), '\n'), 1) << said.err.substr(0, 300);
+    EXPECT_LT(said.err.size(), 3000u);
+
+    const TestLoopback::SruServer broken("<zs:searchRetrieveResponse xmlns:zs=\"http://www.loc.gov/zing/srw/\"><zs:numberOf");
+    const SearchRun garbled = Tool({"--timeout", "2", broken.Target().host, "title", "x"});
+    EXPECT_EQ(garbled.status, 2);
+    EXPECT_EQ(std::count(garbled.err.begin(), garbled.err.end(), '\n'), 1) << garbled.err;
+    EXPECT_TRUE(garbled.err.starts_with("brevora-marc: ")) << garbled.err;
 }
 
 }  // namespace

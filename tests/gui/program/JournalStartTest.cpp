@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -133,6 +135,40 @@ TEST_F(JournalStartTest, ASecondProgramOnTheJournalIsToldAndRunsWithoutOne) {
     EXPECT_EQ(kept->rows.size(), 1u);
     for (const auto& entry : fs::directory_iterator(folder_))
         EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos);
+}
+
+// A journal another program holds locked during a search: the cataloguer is told once that it cannot
+// be written; the search's rows are kept and go in with the next change once the lock is gone.
+TEST_F(JournalStartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater) {
+    LogIn();
+    ASSERT_NE(program_->RunJournal(), nullptr);
+    MainWindow::FroMain& window = *program_->MainWindow();
+    const auto search = [&window](const QString& isbn) {
+        window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(isbn);
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    };
+    const auto told = [this] {
+        int count = 0;
+        for (const auto& shown : desktop_.messages.Shown())
+            count += shown.text.startsWith(QStringLiteral("运行日志无法写入")) ? 1 : 0;
+        return count;
+    };
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Journal::JournalPath(folder_.string()).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    search(QStringLiteral("978-7-111-07919-4"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told() == 1; }, 5000));
+    search(QStringLiteral("978-7-302-15838-7"));
+    QTest::qWait(200);
+    EXPECT_EQ(told(), 1);  // once, however many changes fail
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    search(QStringLiteral("7-5360-1234-X"));
+    EXPECT_FALSE(program_->RunJournal()->Broken());
+    const std::optional<Journal::Restored> kept = program_->RunJournal()->Unfinished();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(static_cast<int>(kept->rows.size()), window.Results().DataRowCount());
 }
 
 }  // namespace
