@@ -49,7 +49,9 @@ CancelWatch::~CancelWatch() {
 }
 
 bool CancelWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (!UserInput(event->type()))
+    // Input reaches a window first and is then delivered to its widget: it is judged there, where the
+    // widget clicked or focused is known.
+    if (!UserInput(event->type()) || !watched->isWidgetType())
         return false;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         cancel_ = true;

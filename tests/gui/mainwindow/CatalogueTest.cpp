@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -194,6 +195,7 @@ TEST_F(CatalogueTest, ARunPutBackFromTheJournalAsksTheCataloguesAsTheListIsAtEac
 TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeldBack) {
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
     window_->Catalogues().SetTargets({Silent(silent, 10)});
+    Find<QTabBar>("TabBar")->setCurrentIndex(1);  // the batch tab in front, as the cataloguer has it
     desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", "9780000000002\r\n").string()));
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
     QTest::mouseClick(Button(0), Qt::LeftButton);
@@ -201,9 +203,14 @@ TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeld
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point clicked;
-    QTimer::singleShot(600, window_.get(), [this, &clicked] {
+    // Clicked as the window system delivers a click: to the window first, then to the button under it.
+    const auto clickThroughTheWindow = [this](QPushButton* button) {
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window_.get(), button->rect().center()));
+    };
+    QTimer::singleShot(600, window_.get(), [&] {
         clicked = Clock::now();
-        QTest::mouseClick(Button(4), Qt::LeftButton);
+        clickThroughTheWindow(Button(4));
     });
     ASSERT_TRUE(QTest::qWaitFor([this] { return Button(4)->text() == QStringLiteral("继续套录"); }, 5000));
     EXPECT_LT(Clock::now() - clicked, std::chrono::milliseconds(1500));
@@ -212,9 +219,9 @@ TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeld
     // Resumed, then stopped during the wait: the question comes at once.
     QTest::mouseClick(Button(4), Qt::LeftButton);
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
-    QTimer::singleShot(600, window_.get(), [this, &clicked] {
+    QTimer::singleShot(600, window_.get(), [&] {
         clicked = Clock::now();
-        QTest::mouseClick(Button(3), Qt::LeftButton);
+        clickThroughTheWindow(Button(3));
     });
     ASSERT_TRUE(QTest::qWaitFor([this] { return Button(3)->text() == QStringLiteral("开始批套"); }, 5000));
     EXPECT_LT(Clock::now() - clicked, std::chrono::milliseconds(1500));
@@ -253,7 +260,7 @@ TEST_F(CatalogueTest, ASingleSearchOfASilentCatalogueShowsItIsSearchingAndEscCal
     QTimer::singleShot(500, window_.get(), [this, &during, &busyPointer] {
         during = Shown("Label3");
         busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
-        QTest::keyClick(Find<QLineEdit>("Text1"), Qt::Key_Escape);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);  // as the window system delivers it
     });
     desktop_.messages.Forget();
     const auto started = std::chrono::steady_clock::now();
