@@ -122,6 +122,8 @@ int Search(int argc, char** argv) {
     // Records the target sent that could not be passed on whole: named, never cut.
     for (const std::u16string& why : outcome.refused)
         std::cerr << "brevora-marc: " << Decode::TextToUtf8(why) << '\n';
+    for (const std::u16string& what : outcome.flawed)
+        std::cerr << "brevora-marc: " << Decode::TextToUtf8(what) << '\n';
     if (outcome.kind == Search::OutcomeKind::NothingFound || outcome.records.empty()) {
         if (outcome.refused.empty())
             std::cerr << "brevora-marc: " << address << " has no record of " << words[2] << '\n';
@@ -129,7 +131,7 @@ int Search(int argc, char** argv) {
     }
     std::string out = format->head ? format->head() : std::string();
     Decode::ExportNotes notes;
-    bool allRead = outcome.refused.empty();
+    bool allRead = outcome.refused.empty() && outcome.flawed.empty();
     for (std::size_t i = 0; i < outcome.records.size(); ++i) {
         const std::size_t before = out.size();
         const std::size_t irregular = notes.irregular;

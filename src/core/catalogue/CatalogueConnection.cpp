@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueConnection.h"
 
+#include "catalogue/RecordShape.h"
 #include "catalogue/SruRecord.h"
 
 #include <libxml/xmlerror.h>
@@ -185,6 +186,8 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
             bytes = SruRecordToIso2709(bytes, refusal);
             if (!refusal.empty())
                 answer.refused.push_back("第" + std::to_string(i + 1) + "条记录无法写成ISO 2709：" + refusal);
+        } else if (const std::string flaw = DirectoryFlaw(bytes); !flaw.empty()) {
+            answer.flawed.push_back("第" + std::to_string(i + 1) + "条记录" + flaw + "（服务器可能已截断该记录）");
         }
         if (!bytes.empty())
             answer.records.push_back(std::move(bytes));

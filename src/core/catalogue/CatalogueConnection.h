@@ -38,6 +38,9 @@ struct Answer {
     std::vector<std::string> records;  // in the target's order, at most the limit asked for
     // Records the target sent that could not be passed on whole, each with why (in Chinese).
     std::vector<std::string> refused;
+    // Records passed on whose own numbers do not describe them (the server may have cut them), each with
+    // what is wrong (in Chinese): they are read by their directory, and the cataloguer is told.
+    std::vector<std::string> flawed;
     bool sru = false;         // the records are UTF-8 whatever the target's character set
     // The exchange ran out of its time-out (code kTimedOut): the target did not answer in time.
     bool TimedOut() const { return status == Status::Failed && code == kTimedOut; }

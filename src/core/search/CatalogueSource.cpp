@@ -154,6 +154,8 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
     outcome.counts = Decode::CountsOf(encoding);
     for (const std::string& why : answer.refused)
         outcome.refused.push_back(Decode::BytesToText(why));
+    for (const std::string& what : answer.flawed)
+        outcome.flawed.push_back(Decode::BytesToText(what));
     for (const std::string& bytes : answer.records) {
         try {
             outcome.records.push_back(Decode::RecordFileText(bytes, encoding));

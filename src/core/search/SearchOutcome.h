@@ -60,6 +60,9 @@ struct SearchOutcome {
     std::vector<AskedSource> asked;
     // Records the source had but could not pass on whole, each with why (in Chinese): told, never cut.
     std::vector<std::u16string> refused;
+    // Records passed on whose numbers do not describe them (read by their directory), each with what is
+    // wrong (in Chinese): told, for the cataloguer to check.
+    std::vector<std::u16string> flawed;
 };
 
 }  // namespace Search

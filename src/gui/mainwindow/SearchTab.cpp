@@ -159,13 +159,25 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
         FinishSearch();
         return;
     }
-    if (!outcome.refused.empty()) {
-        // Records the catalogue had but could not pass on whole: told, never cut.
-        QString text = QStringLiteral("检索目标“%1”发来的记录中，有%2条无法完整列出，未列入命中列表：")
-                           .arg(Desktop::ToQString(outcome.source))
-                           .arg(outcome.refused.size());
-        for (const std::u16string& why : outcome.refused)
-            text += QStringLiteral("\n") + Desktop::ToQString(why);
+    if (!outcome.refused.empty() || !outcome.flawed.empty()) {
+        // Records the catalogue had but could not pass on whole, and records whose numbers do not describe
+        // them: told, never passed over in silence.
+        QString text;
+        if (!outcome.refused.empty()) {
+            text += QStringLiteral("检索目标“%1”发来的记录中，有%2条无法完整列出，未列入命中列表：")
+                        .arg(Desktop::ToQString(outcome.source))
+                        .arg(outcome.refused.size());
+            for (const std::u16string& why : outcome.refused)
+                text += QStringLiteral("\n") + Desktop::ToQString(why);
+        }
+        if (!outcome.flawed.empty()) {
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                    QStringLiteral("检索目标“%1”发来的记录中，有%2条的目录与内容不符，已按目录列出，请核对：")
+                        .arg(Desktop::ToQString(outcome.source))
+                        .arg(outcome.flawed.size());
+            for (const std::u16string& what : outcome.flawed)
+                text += QStringLiteral("\n") + Desktop::ToQString(what);
+        }
         Desktop::Notify(this, QStringLiteral("温馨提示"), text, Desktop::MessageIcon::Information);
     }
     if (!outcome.message.empty()) {
