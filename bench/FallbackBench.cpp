@@ -164,6 +164,75 @@ void BM_Fallback_1000Entries_TargetsOneAfterAnother(benchmark::State& state) {
 }
 BENCHMARK(BM_Fallback_1000Entries_TargetsOneAfterAnother)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A loopback port that takes connections and never answers: a catalogue that has gone silent.
+class SilentPort {
+  public:
+    SilentPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(fd_, 64);
+    }
+    ~SilentPort() { ::close(fd_); }
+    int Port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+constexpr int kSilentEntries = 20;
+
+// 20 entries the record service lacks and the first catalogue in order holds, with four catalogues that
+// never answer (time-out 3 s) after it, or one before it: the entries are answered as soon as the
+// catalogue with the record has answered, and a silent one before it holds up the first entry only
+// (then it rests). Before, each entry took the whole time-out.
+void SilentTargets(benchmark::State& state, bool silentFirst) {
+    RecordService::Launcher service;
+    CatalogueServer::Launcher catalogue;
+    Service::Session session;
+    const std::string url = service.Url();
+    session.SetServiceBaseUrl(std::u16string(url.begin(), url.end()));
+    session.SetCredentials(u"demo", u"demo");
+    std::vector<std::unique_ptr<SilentPort>> silent;
+    std::vector<Catalogue::Target> targets = {catalogue.Target(CatalogueServer::Charset::Utf8, "holds it")};
+    for (int i = 0; i < (silentFirst ? 1 : 4); ++i) {
+        silent.push_back(std::make_unique<SilentPort>());
+        Catalogue::Target target;
+        target.name = "silent " + std::to_string(i);
+        target.host = "127.0.0.1";
+        target.port = silent.back()->Port();
+        target.database = "Default";
+        target.timeoutSeconds = 3;
+        targets.insert(silentFirst ? targets.begin() : targets.end(), target);
+    }
+    const Search::PaidService paid(session, Search::PaidService::Exchange::Batch);
+    const Search::SourceChain chain(paid, targets);
+    for (auto _ : state) {
+        for (int i = 0; i < kSilentEntries; ++i)
+            benchmark::DoNotOptimize(chain.Find({Search::SearchKind::Isbn, u"9780262046305", Search::kBatchRecordLimit}));
+    }
+    state.counters["ms_per_entry"] = benchmark::Counter(static_cast<double>(state.iterations() * kSilentEntries),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Fallback_20Entries_FourSilentTargetsAfterTheOneWithTheRecord(benchmark::State& state) {
+    SilentTargets(state, false);
+}
+BENCHMARK(BM_Fallback_20Entries_FourSilentTargetsAfterTheOneWithTheRecord)
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Fallback_20Entries_ASilentTargetBeforeTheOneWithTheRecord(benchmark::State& state) {
+    SilentTargets(state, true);
+}
+BENCHMARK(BM_Fallback_20Entries_ASilentTargetBeforeTheOneWithTheRecord)
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
