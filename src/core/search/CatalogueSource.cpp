@@ -43,6 +43,7 @@ std::u16string_view DiagnosticMeaning(int code, bool sru) {
         case 238: return u"记录格式不可用";
         case 239: return u"不支持该记录格式";
         case 1011: return u"需要登录：用户名或密码错误";
+        case 1072: return u"检索词中有目标字符集无法表示的字符（请检查该目标的字符集设置）";
         default: return {};
     }
 }

@@ -151,7 +151,10 @@ TEST_F(CatalogueSourceTest, AGbkCatalogueGetsItsSearchTermsInGbk) {
     EXPECT_EQ(Find(gbk, SearchKind::Title, u"计算机网络原理").kind, OutcomeKind::Records);
     Catalogue::Target asUtf8 = gbk;
     asUtf8.charset = Catalogue::Charset::Utf8;
-    EXPECT_NE(Find(asUtf8, SearchKind::Title, u"计算机网络原理").kind, OutcomeKind::Records);
+    const Search::SearchOutcome wrong = Find(asUtf8, SearchKind::Title, u"计算机网络原理");
+    EXPECT_NE(wrong.kind, OutcomeKind::Records);
+    // The server's word for it, in Chinese, pointing at the setting.
+    EXPECT_NE(wrong.message.find(u"请检查该目标的字符集设置"), std::u16string::npos) << TestRecords::Utf8(wrong.message);
 }
 
 TEST_F(CatalogueSourceTest, NoHitsIsNothingFoundAndAnUnknownDatabaseIsADiagnosticWithItsNumber) {
