@@ -1,5 +1,7 @@
 #include "batch/BatchRun.h"
 
+#include "search/SourceChain.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>

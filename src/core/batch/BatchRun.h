@@ -6,7 +6,6 @@
 
 #include "marc/ResultRow.h"
 #include "search/SearchOutcome.h"
-#include "search/SourceChain.h"
 
 #include <cstdint>
 #include <string>

@@ -20,9 +20,10 @@ OpenedFile OpenRegularFile(const std::string& path) {
         return opened;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        opened.error = errno;
-        opened.outcome = S_ISREG(info.st_mode) ? OpenOutcome::CannotOpen : OpenOutcome::NotRegularFile;
+    const bool looked = ::fstat(fd, &info) == 0;
+    if (!looked || !S_ISREG(info.st_mode)) {
+        opened.error = looked ? 0 : errno;
+        opened.outcome = looked ? OpenOutcome::NotRegularFile : OpenOutcome::CannotOpen;
         ::close(fd);
         return opened;
     }

@@ -29,11 +29,14 @@ constexpr char kSchema[] =
     " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL);";
 
 // What the last failure of `db` means: damage only when SQLite says the file is damaged or no database.
-JournalError Failure(sqlite3* db, const std::string& what) {
+JournalError::Kind KindOf(sqlite3* db) {
     const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM;
-    const JournalError::Kind kind = code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? JournalError::Kind::Damaged
-                                                                                  : JournalError::Kind::Unavailable;
-    return JournalError(kind, what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? JournalError::Kind::Damaged
+                                                           : JournalError::Kind::Unavailable;
+}
+
+JournalError Failure(sqlite3* db, const std::string& what) {
+    return JournalError(KindOf(db), what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
 }
 
 // A prepared statement, finalised at the end of its scope.
@@ -189,8 +192,7 @@ void RunJournal::Execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        JournalError failure = Failure(db_, "the journal cannot be written");
-        throw JournalError(failure.WhatKind(), "the journal cannot be written: " + why);
+        throw JournalError(KindOf(db_), "the journal cannot be written: " + why);
     }
 }
 
@@ -231,6 +233,13 @@ void RunJournal::WriteWholeRun(const Batch::BatchRun& run) {
 }
 
 void RunJournal::Write(const std::function<void()>& change, std::function<void()> keep) noexcept {
+    const auto breaks = [this](const char* why) {
+        if (broken_)
+            return;
+        broken_ = true;
+        if (whenBroken_)
+            whenBroken_(why);
+    };
     try {
         Begin();
         try {
@@ -254,17 +263,9 @@ void RunJournal::Write(const std::function<void()>& change, std::function<void()
         } catch (...) {
             // no memory to keep it: the next whole-run write still puts the run right
         }
-        if (!broken_) {
-            broken_ = true;
-            if (whenBroken_)
-                whenBroken_(e.what());
-        }
+        breaks(e.what());
     } catch (...) {
-        if (!broken_) {
-            broken_ = true;
-            if (whenBroken_)
-                whenBroken_("no memory");
-        }
+        breaks("no memory");
     }
 }
 

@@ -189,7 +189,7 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
     }
     // The non-sorting marks of UNIMARC records from European catalogues are no text to show.
     for (std::size_t column = 0; column < kRecordColumn; ++column)
-        std::erase_if(row[column], [](char16_t c) { return c == kNonSortingBegin || c == kNonSortingEnd; });
+        std::erase_if(row[column], IsNonSorting);
     row[kRecordColumn] =
         std::move(record);  // the lookups are done: the reader's view of it is not used again
 

@@ -247,9 +247,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
                     !DataFieldBeginsRight(tag, field);
         if (own && output == RecordEncoding::Gbk) {
             replaced += QuestionMarksAdded(std::string_view(out).substr(start), *own);
-            nonSorting += static_cast<std::size_t>(std::count_if(own->begin(), own->end(), [](char16_t c) {
-                return c == kNonSortingBegin || c == kNonSortingEnd;
-            }));
+            nonSorting += static_cast<std::size_t>(std::count_if(own->begin(), own->end(), IsNonSorting));
         }
         if (parts) {
             parts->decoded.push_back(std::move(field));

@@ -68,16 +68,27 @@ SearchOutcome SourceChain::Find(const Query& query) const {
         connections.push_back(then_[i].connection.get());
         places.push_back(i);
     }
-    std::vector<std::optional<SearchOutcome>> outcomes(then_.size());
+    // Each catalogue's answer as an outcome, and whether its records give a row: read once, as it comes.
+    struct Read {
+        SearchOutcome outcome;
+        bool rows = false;
+    };
+    std::vector<std::optional<Read>> reads(then_.size());
+    const auto readOnce = [&reads](std::size_t link, const Catalogue::Answer& answer, const Catalogue::Target& target) -> Read& {
+        if (!reads[link]) {
+            SearchOutcome catalogue = CatalogueOutcome(answer, target);
+            const bool rows = GivesRow(catalogue);
+            reads[link] = Read{std::move(catalogue), rows};
+        }
+        return *reads[link];
+    };
     std::vector<Catalogue::Answer> answers;
     if (!connections.empty()) {
         const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
         Catalogue::Wait wait;
         wait.cancel = query.cancel;
-        // Each answer is read once, as it comes: its outcome is kept for the choice below.
         wait.enough = [&](std::size_t index, const Catalogue::Answer& answer) {
-            SearchOutcome& read = outcomes[places[index]].emplace(CatalogueOutcome(answer, connections[index]->Of()));
-            return GivesRow(read);
+            return readOnce(places[index], answer, connections[index]->Of()).rows;
         };
         answers = Catalogue::SearchTogether(connections, CatalogueKind(query.kind), Decode::TextToUtf8(query.text),
                                             limit, wait);
@@ -102,14 +113,15 @@ SearchOutcome SourceChain::Find(const Query& query) const {
         }
         if (answer.TimedOut())
             then_[i].restingUntil = Clock::now() + std::chrono::minutes(kRestMinutes);
-        SearchOutcome& read = outcomes[i] ? *outcomes[i] : outcomes[i].emplace(CatalogueOutcome(answer, then_[i].connection->Of()));
-        const bool rows = !found && GivesRow(read);
-        const Heard heard = read.kind == OutcomeKind::Failed ? Heard::NoAnswer
-                            : read.kind == OutcomeKind::Records && !read.records.empty() && !rows ? Heard::Untitled
-                                                                                                   : Heard::Nothing;
+        Read& answered = readOnce(i, answer, then_[i].connection->Of());
+        const bool rows = !found && answered.rows;
+        const SearchOutcome& said = answered.outcome;
+        const Heard heard = said.kind == OutcomeKind::Failed ? Heard::NoAnswer
+                            : said.kind == OutcomeKind::Records && !said.records.empty() && !answered.rows ? Heard::Untitled
+                                                                                                           : Heard::Nothing;
         allAnswered = allAnswered && heard != Heard::NoAnswer;
         if (rows) {
-            found = std::move(read);
+            found = std::move(answered.outcome);
             asked.push_back({name, Heard::Nothing});
         } else if (!found) {
             asked.push_back({name, heard});

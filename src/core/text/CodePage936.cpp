@@ -282,10 +282,6 @@ std::u16string GbkToText(std::string_view bytes) {
 
 namespace {
 
-bool NonSorting(char16_t c) {
-    return c == kNonSortingBegin || c == kNonSortingEnd;
-}
-
 // A combining mark (a non-zero canonical combining class). Chinese and Korean text, most of what passes
 // here, is no mark and is not looked up.
 bool CombiningMark(char16_t c) {
@@ -296,7 +292,7 @@ bool CombiningMark(char16_t c) {
 
 bool NeedsComposing(std::u16string_view text) {
     for (const char16_t c : text) {
-        if (NonSorting(c) || CombiningMark(c))
+        if (IsNonSorting(c) || CombiningMark(c))
             return true;
     }
     return false;
@@ -309,34 +305,26 @@ std::u16string ComposedForGbk(std::u16string_view text) {
         return std::u16string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    // The non-sorting marks out first, so that a mark after one still finds its letter.
+    std::u16string kept(text);
+    std::erase_if(kept, IsNonSorting);
     std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (NonSorting(text[i])) {
-            ++i;
-            continue;
-        }
-        // A character and the marks after it (the non-sorting marks between them left out).
+    out.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size();) {
+        // A character and the marks after it.
         std::size_t end = i + 1;
-        while (end < text.size() && (CombiningMark(text[end]) || NonSorting(text[end])))
+        while (end < kept.size() && CombiningMark(kept[end]))
             ++end;
-        if (end == i + 1 || U_FAILURE(status)) {
-            out.append(text.substr(i, end - i));
-        } else {
-            std::u16string run;
-            for (std::size_t k = i; k < end; ++k) {
-                if (!NonSorting(text[k]))
-                    run += text[k];
-            }
-            UErrorCode error = U_ZERO_ERROR;
-            const icu::UnicodeString composed = nfc->normalize(
-                icu::UnicodeString(false, run.data(), static_cast<int32_t>(run.size())), error);
-            if (U_FAILURE(error))
-                out += run;
-            else
-                out.append(reinterpret_cast<const char16_t*>(composed.getBuffer()),
-                           static_cast<std::size_t>(composed.length()));
-        }
+        const std::u16string_view run = std::u16string_view(kept).substr(i, end - i);
+        UErrorCode error = U_ZERO_ERROR;
+        const icu::UnicodeString composed =
+            end == i + 1 || U_FAILURE(status)
+                ? icu::UnicodeString()
+                : nfc->normalize(icu::UnicodeString(false, run.data(), static_cast<int32_t>(run.size())), error);
+        if (end == i + 1 || U_FAILURE(status) || U_FAILURE(error))
+            out += run;
+        else
+            out.append(reinterpret_cast<const char16_t*>(composed.getBuffer()), static_cast<std::size_t>(composed.length()));
         i = end;
     }
     return out;

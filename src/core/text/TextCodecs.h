@@ -20,6 +20,9 @@ std::u16string BytesToText(std::string_view bytes);
 // UNIMARC's non-sorting marks (NSB and NSE, around an article a title's sorting passes over).
 inline constexpr char16_t kNonSortingBegin = u'\u0098';
 inline constexpr char16_t kNonSortingEnd = u'\u009C';
+inline constexpr bool IsNonSorting(char16_t c) {
+    return c == kNonSortingBegin || c == kNonSortingEnd;
+}
 
 // Text as GBK holds it best: each letter with combining marks after it composed as Unicode's NFC
 // composes it (MARC-8 and MARC 21's UTF-8 records write "é" as "e" and U+0301; GBK holds only "é"), and
