@@ -1,6 +1,7 @@
-// The MARC export of 200,000 rows in each of its types against writing the same bytes with dd conv=fsync
-// (and copying them with cp).
+// The MARC export of 200,000 hits in each of its types, through the hit list as the window exports them,
+// against writing the same bytes with dd conv=fsync (and copying them with cp).
 #include "Decode.h"
+#include "hits/HitExport.h"
 #include "marc/ExportFormats.h"
 
 #include <benchmark/benchmark.h>
@@ -22,23 +23,30 @@ struct Rows {
     std::vector<std::u16string> records;
     std::vector<std::u16string_view> views;
     std::size_t bytes = 0;
+    Hits::HitList hits;
 };
 
-const Rows& TheRows() {
-    static const Rows rows = [] {
+void Fill(Rows& r) {
+    {
         std::ifstream in(fs::path(BREVORA_FIXTURES_DIR) / "catalogue.iso", std::ios::binary);
         const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::u16string> catalogue;
         for (const auto piece : Decode::SplitRecordFile(file))
             catalogue.push_back(Decode::GbkToText(piece));
-        Rows r;
         for (int i = 0; i < kRows; ++i)
             r.records.push_back(catalogue[static_cast<std::size_t>(i) % catalogue.size()]);
         for (const auto& record : r.records)
             r.views.emplace_back(record);
         r.bytes = Decode::ExportBytes(r.views).size();
-        return r;
-    }();
+        for (const auto& record : r.records)
+            r.hits.Add(Hits::MakeHit(record, Decode::RecordEncoding::Gbk, {}, Hits::Origin::BatchEntry, {}));
+    }
+}
+
+Rows& TheRows() {
+    static Rows rows;
+    static const bool filled = (Fill(rows), true);
+    (void)filled;
     return rows;
 }
 
@@ -48,9 +56,9 @@ fs::path Scratch(const char* name) {
 
 // The export's types as the save dialog lists them (the table of export formats): 0 and 1 write the
 // same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8.
-void Export(int type, const std::string& path, const Rows& rows) {
+void Export(int type, const std::string& path, Rows& rows) {
     Decode::ExportNotes notes;
-    Decode::WriteExport(path, *Decode::DialogFormat(type), rows.views, {}, notes);
+    Hits::ExportHits(path, *Decode::DialogFormat(type), rows.hits, notes);
 }
 
 // A benchmark run once for each type Export writes, timed in milliseconds of wall time.
@@ -59,7 +67,7 @@ void EachExportType(benchmark::internal::Benchmark* b) {
 }
 
 void BM_Export200000Rows(benchmark::State& state) {
-    const Rows& rows = TheRows();
+    Rows& rows = TheRows();
     const int type = static_cast<int>(state.range(0));
     const fs::path out = Scratch("brevora-export-");
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "Launcher.h"
 #include "controls/FlexGrid.h"
 #include "desktop/Seams.h"
+#include "hits/HitList.h"
 #include "login/Skin.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
@@ -69,8 +70,8 @@ class PaintCounter : public QObject {
     }
 };
 
-void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
-    const std::string bytes = AnswerBytes(399);
+void BM_AnswerBytesToPaintedRows(benchmark::State& state) {
+    const std::string bytes = AnswerBytes(static_cast<std::size_t>(state.range(0)));
     const Service::Session session;
     MainWindow::FroMain window(session);
     window.show();
@@ -80,7 +81,7 @@ void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
     grid->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
         state.PauseTiming();
-        window.Results().Clear();
+        window.Hits().Clear();
         QApplication::processEvents();
         state.ResumeTiming();
         search->ShowOutcome(Search::PaidServiceOutcome(u"", Decode::BytesToText(bytes)));
@@ -91,7 +92,7 @@ void BM_AnswerBytesToPaintedRows_399(benchmark::State& state) {
     state.counters["grid_paints"] =
         static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AnswerBytesToPaintedRows_399)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnswerBytesToPaintedRows)->ArgName("records")->Arg(399)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of that road, one at a time.
 void BM_Part_DecodeAndExtract_399(benchmark::State& state) {
@@ -112,28 +113,30 @@ BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
 
 void BM_Part_ModelAppend_399(benchmark::State& state) {
     const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
-    std::vector<Decode::ResultRow> rows;
-    for (const auto& record : records)
-        rows.push_back(Decode::BuildResultRow(record));
-    MainWindow::ResultGrid model;
+    const std::vector<Hits::Hit> made =
+        Hits::HitsOf(records, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"9787111079194");
+    Hits::HitList hits;
+    MainWindow::ResultGrid model(hits);
     Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
     grid.show();
     for (auto _ : state) {
         state.PauseTiming();
-        model.Clear();
+        hits.Clear();
         state.ResumeTiming();
-        for (const auto& row : rows)
-            model.Append(row);
+        for (const auto& hit : made)
+            hits.Add(hit);
     }
 }
 BENCHMARK(BM_Part_ModelAppend_399)->Unit(benchmark::kMillisecond);
 
 void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
-    MainWindow::ResultGrid model;
+    const auto records = CatalogueRecords();
+    Hits::HitList hits;
+    MainWindow::ResultGrid model(hits);
     for (int i = 0; i < 30; ++i)
-        model.Append({u"题名", u"978-7-111-07919-4", u"作者", u"2024", u"CNY1.00", u"", u""});
+        hits.Add(Hits::MakeHit(records[0], Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, {}));
     Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
@@ -149,47 +152,78 @@ void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_ProcessEventsAndRepaint_399)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The string capacity the cells of a row hold on average, in bytes.
-double CellCapacityPerRow(const MainWindow::ResultGrid& model) {
+// The string capacity a hit holds on average, in bytes: its shown cells and its packed record.
+double CapacityPerHit(const Hits::HitList& hits) {
     double capacity = 0;
-    for (int r = 1; r <= model.DataRowCount(); ++r)
-        for (int c = 0; c < MainWindow::ResultGrid::kColumns; ++c)
-            capacity += static_cast<double>(model.Cell(r, c).capacity() * sizeof(char16_t));
-    return capacity / std::max(model.DataRowCount(), 1);
+    for (std::size_t i = 0; i < hits.Count(); ++i) {
+        for (const std::u16string& cell : hits.At(i).cells)
+            capacity += static_cast<double>(cell.capacity() * sizeof(char16_t));
+        capacity += static_cast<double>(hits.At(i).packed.capacity());
+    }
+    return capacity / static_cast<double>(std::max<std::size_t>(hits.Count(), 1));
 }
 
-// 200,000 rows: how fast they append, how a scroll to any place paints, and what a row costs in memory.
+// 200,000 hits in the grid: how fast they are added, and what a hit costs in memory.
 void BM_Grid200000_Append(benchmark::State& state) {
     const auto records = CatalogueRecords();
-    std::size_t recordBytes = 0;
     for (auto _ : state) {
-        MainWindow::ResultGrid model;
+        Hits::HitList hits;
+        MainWindow::ResultGrid model(hits);
         Controls::FlexGrid grid(1);
         grid.setModel(&model);
         grid.resize(540, 240);
         grid.show();
         malloc_trim(0);
         const std::size_t before = mallinfo2().uordblks;
-        recordBytes = 0;
         for (int i = 0; i < 200000; ++i) {
             const auto& record = records[static_cast<std::size_t>(i) % records.size()];
-            recordBytes += record.size() * sizeof(char16_t);
-            model.Append(Decode::BuildResultRow(record));
+            hits.Add(Hits::MakeHit(record, Decode::RecordEncoding::Gbk, {}, Hits::Origin::BatchEntry, u"9787111079194"));
         }
-        state.counters["cell_capacity_per_row"] = CellCapacityPerRow(model);
+        state.counters["capacity_per_hit"] = CapacityPerHit(hits);
         const std::size_t after = mallinfo2().uordblks;
-        state.counters["heap_bytes_per_row"] = static_cast<double>(after - before) / 200000;
-        state.counters["record_bytes_per_row"] = static_cast<double>(recordBytes) / 200000;
+        state.counters["heap_bytes_per_hit"] = static_cast<double>(after - before) / 200000;
     }
     state.SetItemsProcessed(state.iterations() * 200000);
 }
 BENCHMARK(BM_Grid200000_Append)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// 100,000 hits held with their records: the heap they take against the records' own bytes (GBK, as the
+// record service counts them) and the rows' text (the shown cells in UTF-16). The goal: heap at most
+// 1.5 times the records' bytes plus the rows' text ("budget_share" at most 1).
+void BM_Hits100000_Memory(benchmark::State& state) {
+    const auto records = CatalogueRecords();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        double recordBytes = 0;
+        double rowBytes = 0;
+        {
+            Hits::HitList hits;
+            for (int i = 0; i < 100000; ++i) {
+                const auto& record = records[static_cast<std::size_t>(i) % records.size()];
+                hits.Add(Hits::MakeHit(record, Decode::RecordEncoding::Gbk, {}, Hits::Origin::BatchEntry,
+                                       u"9787111079194"));
+                recordBytes += static_cast<double>(Decode::TextToGbk(record).size());
+                for (const std::u16string& cell : hits.At(hits.Count() - 1).cells)
+                    rowBytes += static_cast<double>(cell.size() * sizeof(char16_t));
+            }
+            const double heap = static_cast<double>(mallinfo2().uordblks - before);
+            state.counters["heap_MB"] = heap / 1e6;
+            state.counters["record_MB"] = recordBytes / 1e6;
+            state.counters["row_text_MB"] = rowBytes / 1e6;
+            state.counters["budget_share"] = heap / (1.5 * recordBytes + rowBytes);
+        }
+    }
+}
+BENCHMARK(BM_Hits100000_Memory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_Grid200000_ScrollAndPaint(benchmark::State& state) {
     const auto records = CatalogueRecords();
-    MainWindow::ResultGrid model;
+    Hits::HitList hits;
+    MainWindow::ResultGrid model(hits);
     for (int i = 0; i < 200000; ++i)
-        model.Append(Decode::BuildResultRow(records[static_cast<std::size_t>(i) % records.size()]));
+        hits.Add(Hits::MakeHit(records[static_cast<std::size_t>(i) % records.size()], Decode::RecordEncoding::Gbk,
+                               {}, Hits::Origin::BatchEntry, {}));
     Controls::FlexGrid grid(1);
     grid.setModel(&model);
     grid.resize(540, 240);
@@ -329,7 +363,7 @@ BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
 
 // A batch whose 251 entries each bring a full answer of 399 rows (the stand-in service's "repeat"
 // word), 100,149 rows in all, written through the batch's own road: what the cells of a row hold once
-// written (compare BM_Grid200000_Append; the allocator's own count is no measure here, since the
+// written (compare BM_Grid200000_Append and BM_Hits100000_Memory; the allocator's own count is no measure here, since the
 // exchanges run on a second thread with an arena and caches of its own), and then a scroll to a far
 // row with its paint (compare BM_Grid200000_ScrollAndPaint).
 void BM_Batch100000RowsThenScroll(benchmark::State& state) {
@@ -355,11 +389,7 @@ void BM_Batch100000RowsThenScroll(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     QApplication::processEvents();
     const int rows = window.Results().DataRowCount();
-    double recordBytes = 0;
-    for (int r = 1; r <= rows; ++r)
-        recordBytes += static_cast<double>(window.Results().Cell(r, Decode::kRecordColumn).size() * 2);
-    state.counters["record_bytes_per_row"] = recordBytes / rows;
-    state.counters["cell_capacity_per_row"] = CellCapacityPerRow(window.Results());
+    state.counters["capacity_per_hit"] = CapacityPerHit(window.Hits());
     int row = 1;
     for (auto _ : state) {
         row = (row * 7919 + 13) % rows + 1;

@@ -42,11 +42,13 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "search", "batch",
+    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "hits", "search", "batch",
                                         "journal"};
-    // The windows reach the record service's exchange only through the search sources.
+    // The windows reach the record service's exchange only through the search sources, and the journal
+    // only through the hit list and the run, which gui/program attaches to it.
     std::set<std::string> searchOnly = core;
     searchOnly.erase("service");
+    searchOnly.erase("journal");
 
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
@@ -59,9 +61,10 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "files", "marc"}},
         {"core/catalogue", {"catalogue"}},
-        {"core/search", {"text", "service", "catalogue", "marc", "search"}},
-        {"core/batch", {"text", "files", "marc", "search", "batch"}},
-        {"core/journal", {"text", "marc", "search", "batch", "journal"}},
+        {"core/hits", {"text", "files", "marc", "hits"}},
+        {"core/search", {"text", "service", "catalogue", "marc", "hits", "search"}},
+        {"core/batch", {"text", "files", "marc", "hits", "search", "batch"}},
+        {"core/journal", {"text", "marc", "hits", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},

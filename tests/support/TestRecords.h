@@ -1,6 +1,8 @@
 // Records and files the tests share.
 #pragma once
 
+#include "hits/Hit.h"
+
 #include "marc/RecordComposer.h"
 
 #include <filesystem>
@@ -46,5 +48,10 @@ class ScratchDir {
 
 // For readable failure messages.
 std::string Utf8(std::u16string_view text);
+
+// A hit showing the given cells as its row (column 5 its record), as a test puts one in the hit list
+// without a record that gives those cells.
+Hits::Hit HitOfRow(const Decode::ResultRow& row, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk,
+                   std::u16string source = {});
 
 }  // namespace TestRecords

@@ -1,5 +1,7 @@
 #include "support/WindowFixture.h"
 
+#include "support/TestRecords.h"
+
 #include "mainwindow/MarcShow.h"
 
 #include "login/Skin.h"
@@ -105,6 +107,11 @@ std::vector<QString> MainWindowFixture::Entries(int list) const {
 QString MainWindowFixture::Shown(const char* name) const {
     const auto* label = Find<QLabel>(name);
     return label ? label->text() : QString();
+}
+
+void MainWindowFixture::AddRow(const Decode::ResultRow& row, Decode::RecordEncoding counts, std::u16string source) {
+    window_->Hits().Add(TestRecords::HitOfRow(row, counts, std::move(source)));
+    window_->Hits().EndAnswer();
 }
 
 }  // namespace TestWindows

@@ -60,6 +60,9 @@ class MainWindowFixture : public ::testing::Test {
     std::vector<QString> Entries(int list) const;
     // The text of the label named `name`.
     QString Shown(const char* name) const;
+    // A hit showing `row` added to the window's hit list, as a search would add it.
+    void AddRow(const Decode::ResultRow& row, Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk,
+                std::u16string source = {});
 
     // Set in a test's constructor: where the window opens, and whether SetUp waits until it is active.
     std::optional<QPoint> position_;

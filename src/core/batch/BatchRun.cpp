@@ -1,5 +1,6 @@
 #include "batch/BatchRun.h"
 
+#include "hits/HitList.h"
 #include "search/SourceChain.h"
 
 #include <algorithm>
@@ -126,22 +127,29 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             notFound_.push_back({entry, NotFoundReason::NotFound, outcome.asked});
             result.kind = StepResult::Kind::NotFound;
             break;
-        case Search::OutcomeKind::Records:
-            result.rows = Decode::BuildResultRows(outcome.records, outcome.counts);
-            result.counts = outcome.counts;
+        case Search::OutcomeKind::Records: {
+            std::vector<Hits::Hit> hits =
+                Hits::HitsOf(outcome.records, outcome.counts, outcome.asked.empty() ? std::u16string() : outcome.source,
+                             Hits::Origin::BatchEntry, entry);
             if (!outcome.asked.empty())
                 result.source = outcome.source;
-            if (Decode::AnyTitled(result.rows)) {
+            if (!hits.empty()) {
                 result.kind = StepResult::Kind::Hit;
+                result.hits = hits.size();
+                if (hits_) {
+                    // Added whole before the step is told: a journal keeps the entry's hits with its step.
+                    for (Hits::Hit& hit : hits)
+                        hits_->Add(std::move(hit));
+                }
             } else {
                 // Every entry ends in one of the two lists: one whose records all lack a title too.
                 notFound_.push_back({entry,
                                      outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled,
                                      outcome.asked});
                 result.kind = StepResult::Kind::NotFound;
-                result.rows.clear();
             }
             break;
+        }
     }
     Advance();
     Tell(RunEvent::Stepped, &result);
@@ -156,13 +164,12 @@ void BatchRun::Finish() {
     Tell(RunEvent::Finished);
 }
 
-void BatchRun::Restore(std::vector<std::u16string> pending, std::vector<NotFoundEntry> notFound,
-                       std::int32_t position, std::int32_t total, bool setUp) {
-    pending_ = std::move(pending);
-    notFound_ = std::move(notFound);
-    total_ = std::max<std::int32_t>(0, total);
-    position_ = std::clamp<std::int32_t>(position, 0, total_);
-    state_ = setUp && position_ < total_ ? State::Paused : State::Idle;
+void BatchRun::Restore(KeptRun kept) {
+    pending_ = std::move(kept.pending);
+    notFound_ = std::move(kept.notFound);
+    total_ = std::max<std::int32_t>(0, kept.total);
+    position_ = std::clamp<std::int32_t>(kept.position, 0, total_);
+    state_ = kept.setUp && position_ < total_ ? State::Paused : State::Idle;
     ++generation_;
 }
 

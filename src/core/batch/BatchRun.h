@@ -4,13 +4,16 @@
 // run holds; its lists are views of Pending() and NotFound().
 #pragma once
 
-#include "marc/ResultRow.h"
 #include "search/SearchOutcome.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Hits {
+class HitList;
+}
 
 namespace Batch {
 
@@ -45,10 +48,18 @@ struct StepResult {
         Stopped,   // the source refused: the run stopped, its remaining entries went to the not-found list
     };
     Kind kind = Kind::Ignored;  // also for a search the cataloguer called off: the entry is asked again
-    std::vector<Decode::ResultRow> rows;  // a hit's rows in answer order (untitled ones included)
-    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;  // what their records' numbers count in
+    std::size_t hits = 0;       // for a hit, how many hits it added to the hit list, in answer order
     std::u16string source;  // the public catalogue that stood in for the record service; empty for the service
-    std::u16string message;               // for a stop, what the run says as it stops
+    std::u16string message;  // for a stop, what the run says as it stops
+};
+
+// A run as a journal kept it, to be put back.
+struct KeptRun {
+    std::vector<std::u16string> pending;
+    std::vector<NotFoundEntry> notFound;
+    std::int32_t position = 0;
+    std::int32_t total = 0;
+    bool setUp = false;  // a run was under way: it comes back paused
 };
 
 class BatchRun;
@@ -82,6 +93,8 @@ class BatchRun {
 
     // Tells `observer` (or nobody, for null) of every change from now on.
     void Observe(RunObserver* observer) { observer_ = observer; }
+    // The hit list a hit's records go to (none, for null: they are only counted).
+    void AddHitsTo(Hits::HitList* hits) { hits_ = hits; }
 
     // A new pending list, each line cut at its first tab; the not-found list stays. Not during a run.
     void Load(std::vector<std::u16string> lines);
@@ -100,14 +113,14 @@ class BatchRun {
     TickStep NextTick() const;
     // The entry the next search is for (the one at Position()); only when NextTick() says Search.
     const std::u16string& Entry() const { return pending_.at(static_cast<std::size_t>(position_)); }
-    // The outcome of the search for Entry(): the entry lands in the grid or the not-found list and the run
-    // moves on; a refusal stops the run and sends that entry and every later one to the not-found list.
+    // The outcome of the search for Entry(): the entry's hits go to the hit list (before the observer is
+    // told of the step) or the entry to the not-found list, and the run moves on; a refusal stops the run
+    // and sends that entry and every later one to the not-found list.
     StepResult Step(const Search::SearchOutcome& outcome);
     // The run ended after its last entry.
     void Finish();
     // Puts back a run a journal kept: its lists and position, paused when it was set up. Tells no one.
-    void Restore(std::vector<std::u16string> pending, std::vector<NotFoundEntry> notFound, std::int32_t position,
-                 std::int32_t total, bool setUp);
+    void Restore(KeptRun kept);
 
   private:
     void Tell(RunEvent event, const StepResult* step = nullptr);
@@ -120,6 +133,7 @@ class BatchRun {
     std::int32_t total_ = 0;
     std::uint32_t generation_ = 0;
     RunObserver* observer_ = nullptr;
+    Hits::HitList* hits_ = nullptr;
 };
 
 // What a not-found entry says as its tool tip (empty for none): the sources asked, when several were,

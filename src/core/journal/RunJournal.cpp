@@ -1,6 +1,5 @@
 #include "journal/RunJournal.h"
 
-#include "marc/ResultRow.h"
 #include "text/TextCodecs.h"
 
 #include <fcntl.h>
@@ -26,7 +25,16 @@ constexpr char kSchema[] =
     "CREATE TABLE IF NOT EXISTS notfound(seq INTEGER PRIMARY KEY, entry TEXT NOT NULL, reason INTEGER NOT NULL,"
     " asked TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT NOT NULL,"
-    " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL);";
+    " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL, came_from TEXT NOT NULL DEFAULT '',"
+    " edited INTEGER NOT NULL DEFAULT 0, exported INTEGER NOT NULL DEFAULT 0);";
+
+// A journal written before the hits had their own list: its rows get the columns a hit has, each row
+// counted exported as the whole journal said.
+constexpr char kRowColumns[] =
+    "ALTER TABLE rows ADD COLUMN came_from TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE rows ADD COLUMN edited INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE rows ADD COLUMN exported INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE rows SET exported = COALESCE((SELECT value FROM meta WHERE key = 'exported'), 0);";
 
 // What the last failure of `db` means: damage only when SQLite says the file is damaged or no database.
 JournalError::Kind KindOf(sqlite3* db) {
@@ -56,7 +64,11 @@ class Statement {
     }
     Statement& Bind(int index, std::u16string_view text) {
         const std::string utf8 = Decode::TextToUtf8(text);
-        sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        return BindBytes(index, utf8);
+    }
+    // Text already in its stored form (a record packed).
+    Statement& BindBytes(int index, std::string_view bytes) {
+        sqlite3_bind_text(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // One step: true while a row is there.
@@ -74,6 +86,11 @@ class Statement {
         sqlite3_clear_bindings(statement_);
     }
     std::int64_t Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string_view Bytes(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                    : std::string_view();
+    }
     std::u16string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
         return text ? Decode::BytesToText(std::string_view(text, static_cast<std::size_t>(
@@ -164,6 +181,19 @@ RunJournal::RunJournal(const std::string& path) {
         Execute("PRAGMA journal_mode=WAL;");
         Execute("PRAGMA synchronous=FULL;");
         Execute(kSchema);
+        sqlite3_stmt* probe = nullptr;
+        const bool old = sqlite3_prepare_v2(db_, "SELECT came_from FROM rows LIMIT 0;", -1, &probe, nullptr) != SQLITE_OK;
+        sqlite3_finalize(probe);
+        if (old) {
+            Begin();
+            try {
+                Execute(kRowColumns);
+                Execute("COMMIT;");
+            } catch (...) {
+                sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw JournalError(JournalError::Kind::Unavailable, "the journal file is read-only");
         const std::int64_t version = Meta("version", 0);
@@ -185,6 +215,12 @@ RunJournal::~RunJournal() {
     sqlite3_close(db_);
     if (lock_ >= 0)
         ::close(lock_);
+}
+
+void RunJournal::Follow(Batch::BatchRun& run, Hits::HitList& hits) {
+    run.AddHitsTo(&hits);
+    run.Observe(this);
+    hits.Observe(this);
 }
 
 void RunJournal::Execute(const char* sql) {
@@ -269,24 +305,16 @@ void RunJournal::Write(const std::function<void()>& change, std::function<void()
     }
 }
 
-void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) {
-    // A hit's rows, as the grid shows them (those with a title, in answer order), go in with the step, in
-    // one transaction; kept by value, they are tried again with the next change when the write fails.
-    std::function<void()> rows;
-    if (event == Batch::RunEvent::Stepped && step && step->kind == Batch::StepResult::Kind::Hit) {
-        std::vector<JournalRow> hit;
-        for (const Decode::ResultRow& row : step->rows) {
-            if (!row[Decode::kTitleColumn].empty())
-                hit.push_back({row[Decode::kRecordColumn], step->counts, step->source, true});
-        }
-        rows = [this, hit = std::move(hit)] { InsertRows(hit); };
-    }
+void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult*) {
+    // A batch entry's hits were added to the hit list just before its step: they go in with the step, in
+    // one transaction, so that a run put back never asks again for an entry whose hits it kept.
+    const std::function<void()> hits = TakeHeld();
     const bool whole = runStale_ || event == Batch::RunEvent::Loaded || event == Batch::RunEvent::Cleared;
     const std::size_t notFound = run.NotFound().size();
     Write(
         [&] {
-            if (rows)
-                rows();
+            if (hits)
+                hits();
             if (whole)
                 WriteWholeRun(run);
             else if (notFound > notFoundWritten_)
@@ -295,56 +323,101 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
             SetMeta("total", run.Total());
             SetMeta("setup", run.SetUp() ? 1 : 0);
         },
-        rows);
+        hits);
     // A change of the run that was not written is made good by writing the whole run next time.
     runStale_ = broken_;
     if (!broken_)
         notFoundWritten_ = notFound;
 }
 
-void RunJournal::InsertRows(const std::vector<JournalRow>& rows) {
-    Statement insert(db_, "INSERT INTO rows(record, counts, source, batch) VALUES(?1, ?2, ?3, ?4);");
-    for (const JournalRow& row : rows) {
-        insert.Bind(1, row.record)
-            .Bind(2, static_cast<std::int64_t>(row.counts))
-            .Bind(3, row.source)
-            .Bind(4, row.batch ? 1 : 0)
-            .Run();
-    }
-    SetMeta("exported", 0);
-}
-
-void RunJournal::AddRows(const std::vector<JournalRow>& rows) {
-    const std::function<void()> add = [this, rows] { InsertRows(rows); };
-    Write(add, add);
-}
-
-void RunJournal::RemoveRow(std::size_t index) {
-    const std::function<void()> remove = [this, index] {
-        Statement statement(db_, "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
-        statement.Bind(1, static_cast<std::int64_t>(index)).Run();
+std::function<void()> RunJournal::TakeHeld() {
+    if (held_.empty())
+        return nullptr;
+    std::vector<HeldHit> held = std::move(held_);
+    held_.clear();
+    return [this, held = std::move(held)] {
+        Statement insert(db_,
+                         "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0);");
+        for (const HeldHit& hit : held) {
+            insert.BindBytes(1, hit.packed)
+                .Bind(2, hit.counts)
+                .Bind(3, hit.source)
+                .Bind(4, hit.batch ? 1 : 0)
+                .Bind(5, hit.from)
+                .Bind(6, hit.edited ? 1 : 0)
+                .Run();
+        }
     };
-    Write(remove, remove);
 }
 
-void RunJournal::ClearRows() {
-    const std::function<void()> clear = [this] { Execute("DELETE FROM rows;"); };
-    Write(clear, clear);
+void RunJournal::WriteWithHeld(std::function<void()> change) {
+    const std::function<void()> hits = TakeHeld();
+    const std::function<void()> both = [hits, change = std::move(change)] {
+        if (hits)
+            hits();
+        change();
+    };
+    Write(both, both);
 }
 
-void RunJournal::MarkExported() {
-    const std::function<void()> exported = [this] { SetMeta("exported", 1); };
-    Write(exported, exported);
+void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+    using Hits::HitEvent;
+    switch (event) {
+        case HitEvent::Added: {
+            const Hits::Hit& hit = hits.At(index);
+            try {
+                held_.push_back({hit.packed, static_cast<std::int64_t>(hit.counts), hit.source,
+                                 hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited});
+            } catch (...) {
+                // no memory to hold it: the journal cannot keep it, and says so once
+                if (!broken_) {
+                    broken_ = true;
+                    if (whenBroken_)
+                        whenBroken_("no memory");
+                }
+            }
+            return;
+        }
+        case HitEvent::AnswerEnded:
+            if (!held_.empty())
+                WriteWithHeld([] {});
+            return;
+        case HitEvent::Replaced: {
+            const Hits::Hit& hit = hits.At(index);
+            WriteWithHeld([this, index, packed = hit.packed, counts = static_cast<std::int64_t>(hit.counts)] {
+                Statement update(db_,
+                                 "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE seq ="
+                                 " (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?3);");
+                update.BindBytes(1, packed).Bind(2, counts).Bind(3, static_cast<std::int64_t>(index)).Run();
+            });
+            return;
+        }
+        case HitEvent::Removed:
+            WriteWithHeld([this, index] {
+                Statement remove(db_,
+                                 "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
+                remove.Bind(1, static_cast<std::int64_t>(index)).Run();
+            });
+            return;
+        case HitEvent::Cleared:
+            held_.clear();  // hits added and cleared before they were written: nothing to keep
+            WriteWithHeld([this] { Execute("DELETE FROM rows;"); });
+            return;
+        case HitEvent::Exported:
+            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1;"); });
+            return;
+    }
 }
 
 void RunJournal::Discard() {
     kept_.clear();
+    held_.clear();
     Write([this] {
         Execute("DELETE FROM pending; DELETE FROM notfound; DELETE FROM rows;");
         SetMeta("position", 0);
         SetMeta("total", 0);
         SetMeta("setup", 0);
-        SetMeta("exported", 1);
     });
     if (!broken_)
         notFoundWritten_ = 0;
@@ -352,28 +425,33 @@ void RunJournal::Discard() {
 
 std::optional<Restored> RunJournal::Unfinished() const {
     Restored restored;
-    restored.runSetUp = Meta("setup", 0) != 0;
-    restored.exported = Meta("exported", 1) != 0;
-    restored.position = static_cast<std::int32_t>(Meta("position", 0));
-    restored.total = static_cast<std::int32_t>(Meta("total", 0));
+    restored.run.setUp = Meta("setup", 0) != 0;
+    restored.run.position = static_cast<std::int32_t>(Meta("position", 0));
+    restored.run.total = static_cast<std::int32_t>(Meta("total", 0));
     restored.changedAt = Meta("changed_at", 0);
-    Statement rows(db_, "SELECT record, counts, source, batch FROM rows ORDER BY seq;");
+    restored.exported = true;
+    Statement rows(db_, "SELECT record, counts, source, batch, came_from, edited, exported FROM rows ORDER BY seq;");
     while (rows.Step()) {
-        restored.rows.push_back({rows.Text(0),
-                                 rows.Integer(1) == static_cast<std::int64_t>(Decode::RecordEncoding::Utf8)
-                                     ? Decode::RecordEncoding::Utf8
-                                     : Decode::RecordEncoding::Gbk,
-                                 rows.Text(2), rows.Integer(3) != 0});
+        const Decode::RecordEncoding counts = rows.Integer(1) == static_cast<std::int64_t>(Decode::RecordEncoding::Utf8)
+                                                  ? Decode::RecordEncoding::Utf8
+                                                  : Decode::RecordEncoding::Gbk;
+        Hits::Hit hit = Hits::MakeHit(Decode::UnpackText(rows.Bytes(0)), counts, rows.Text(2),
+                                      rows.Integer(3) != 0 ? Hits::Origin::BatchEntry : Hits::Origin::SingleSearch,
+                                      rows.Text(4));
+        hit.edited = rows.Integer(5) != 0;
+        hit.exported = rows.Integer(6) != 0;
+        restored.exported = restored.exported && hit.exported;
+        restored.hits.push_back(std::move(hit));
     }
-    if (!restored.runSetUp && (restored.rows.empty() || restored.exported))
+    if (!restored.run.setUp && (restored.hits.empty() || restored.exported))
         return std::nullopt;
     Statement pending(db_, "SELECT entry FROM pending ORDER BY seq;");
     while (pending.Step())
-        restored.pending.push_back(pending.Text(0));
+        restored.run.pending.push_back(pending.Text(0));
     Statement notFound(db_, "SELECT entry, reason, asked FROM notfound ORDER BY seq;");
     while (notFound.Step()) {
         const std::int64_t reason = notFound.Integer(1);
-        restored.notFound.push_back({notFound.Text(0),
+        restored.run.notFound.push_back({notFound.Text(0),
                                      reason >= 0 && reason <= static_cast<std::int64_t>(Batch::NotFoundReason::Refused)
                                          ? static_cast<Batch::NotFoundReason>(reason)
                                          : Batch::NotFoundReason::NotFound,

@@ -1,11 +1,12 @@
-// The journal of a batch run and of the result grid's rows, in an SQLite database (WAL mode) in the
-// user's data folder, so that nothing paid for is lost when the program dies: every change of the run is
-// committed before the run moves on, and the next start can put everything back. It holds entries,
+// The journal of a batch run and of the hit list, in an SQLite database (WAL mode) in the user's data
+// folder, so that nothing paid for is lost when the program dies: every change of the run and of the hit
+// list is committed before the program moves on (an answer's hits together, at the end of the answer or
+// with the batch step they belong to), and the next start can put everything back. It holds entries,
 // records and states, never a password.
 #pragma once
 
 #include "batch/BatchRun.h"
-#include "marc/RecordEncoding.h"
+#include "hits/HitList.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,27 +36,15 @@ class JournalError : public std::runtime_error {
     Kind kind_;
 };
 
-// One row of the result grid as the journal keeps it: the record and what the row was built with.
-struct JournalRow {
-    std::u16string record;
-    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
-    std::u16string source;  // the public catalogue it came from; empty for the record service
-    bool batch = false;     // written by a batch run (its spare column empty)
-};
-
 // What a start after a run that did not end offers back.
 struct Restored {
-    std::vector<std::u16string> pending;
-    std::vector<Batch::NotFoundEntry> notFound;
-    std::int32_t position = 0;
-    std::int32_t total = 0;
-    bool runSetUp = false;  // a run was under way (it comes back paused)
-    std::vector<JournalRow> rows;
+    Batch::KeptRun run;
+    std::vector<Hits::Hit> hits;  // in the hit list's order, their cells built anew
     std::int64_t changedAt = 0;  // seconds since the epoch of the last change
-    bool exported = false;       // every row was exported since it was written
+    bool exported = false;       // every hit was exported since it was found or changed
 };
 
-class RunJournal final : public Batch::RunObserver {
+class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
   public:
     // Opens (or creates) the journal at `path` and holds it for this process alone (a lock beside it,
     // PATH.lock, released when the journal is closed or the process ends). Throws JournalError: InUse
@@ -68,6 +57,10 @@ class RunJournal final : public Batch::RunObserver {
 
     // A journal's schema version; another one is set aside, not read.
     static constexpr int kVersion = 1;
+
+    // Keeps `run` and `hits` from now on: every change of either, the run's hits going to `hits`. Both
+    // must stop being observed (or be gone) before the journal is.
+    void Follow(Batch::BatchRun& run, Hits::HitList& hits);
 
     // What the journal holds, or nothing when there is nothing to offer back (no rows and no run set up,
     // or everything exported and no run set up). Throws JournalError (Damaged for a damaged table) when
@@ -82,12 +75,10 @@ class RunJournal final : public Batch::RunObserver {
     // once one is written the journal is whole again.
     void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) override;
 
-    // The grid's rows: appended in order, one removed (by data row index from 0), all cleared, all
-    // exported. Each committed before it returns.
-    void AddRows(const std::vector<JournalRow>& rows);
-    void RemoveRow(std::size_t index);
-    void ClearRows();
-    void MarkExported();
+    // The hit list's changes. Hits added are held until the answer ends or the next change of the run or
+    // the list, and committed with it; every other change is committed before this returns. A failure
+    // breaks the journal as RunChanged says.
+    void HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
 
     bool Broken() const { return broken_; }
     // Told (with the reason, in English) each time the journal breaks.
@@ -98,7 +89,11 @@ class RunJournal final : public Batch::RunObserver {
     // back, the journal broken, and `keep` (the part of the change that must not be lost) kept for the
     // next try.
     void Write(const std::function<void()>& change, std::function<void()> keep = nullptr) noexcept;
-    void InsertRows(const std::vector<JournalRow>& rows);
+    // The hits held since the last write, as a change that inserts them (null for none); none are held
+    // after it.
+    std::function<void()> TakeHeld();
+    // `change` written after the hits held, the two kept together when the write fails.
+    void WriteWithHeld(std::function<void()> change);
     // The run's tables and state written anew from `run` (after a failure lost some of its changes).
     void WriteWholeRun(const Batch::BatchRun& run);
     void Execute(const char* sql);
@@ -113,7 +108,17 @@ class RunJournal final : public Batch::RunObserver {
     std::size_t notFoundWritten_ = 0;
     bool broken_ = false;
     bool runStale_ = false;  // a change of the run was lost: the next one writes the whole run
-    std::vector<std::function<void()>> kept_;  // changes of the grid's rows not yet written
+    std::vector<std::function<void()>> kept_;  // changes of the hit list not yet written
+    // A hit as its row keeps it: the record packed, and what it was found with.
+    struct HeldHit {
+        std::string packed;
+        std::int64_t counts;
+        std::u16string source;
+        bool batch;
+        std::u16string from;
+        bool edited;
+    };
+    std::vector<HeldHit> held_;  // hits added and not yet written
     std::function<void(const std::string&)> whenBroken_;
 };
 

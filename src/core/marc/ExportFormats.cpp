@@ -138,28 +138,36 @@ const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output) {
     return nullptr;
 }
 
-ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                          const std::vector<RecordEncoding>& counts, ExportNotes& notes) {
+ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes) {
     notes = {};
     return RecordPieces(
-        records.size(),
-        [&format, &records, &counts, &notes](std::size_t index, std::string& out) {
+        count,
+        [&format, records = std::move(records), &notes, scratch = std::u16string(), written = std::size_t{0}](
+            std::size_t index, std::string& out) mutable {
+            scratch.clear();
+            const ExportRecord record = records(index, scratch);
+            if (record.text.empty() && !format.keepsEmptyRecords)
+                return;
+            const std::size_t before = out.size();
             try {
-                format.render(records[index], index < counts.size() ? counts[index] : RecordEncoding::Gbk, out,
-                              notes);
+                if (written > 0)
+                    out += format.between;
+                format.render(record.text, record.counts, out, notes);
+                ++written;
             } catch (const RecordError&) {
+                out.resize(before);
                 ++notes.skipped;
             }
         },
         format.head ? format.head() : std::string(), format.tail ? format.tail() : std::string());
 }
 
-void WriteExport(const std::string& path, const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                 const std::vector<RecordEncoding>& counts, ExportNotes& notes) {
+void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,
+                 ExportNotes& notes) {
     if (format.replaces)
-        ReplaceExportPieces(path, FormatPieces(format, records, counts, notes));
+        ReplaceExportPieces(path, FormatPieces(format, count, std::move(records), notes));
     else
-        AppendExportPieces(path, FormatPieces(format, records, counts, notes));
+        AppendExportPieces(path, FormatPieces(format, count, std::move(records), notes));
 }
 
 }  // namespace Decode

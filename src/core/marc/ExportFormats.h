@@ -6,6 +6,7 @@
 #include "marc/RecordEncoding.h"
 #include "marc/StandardRecord.h"
 
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -48,13 +49,20 @@ const ExportFormat* DialogFormat(int index);
 // row of that name whose records have no encoding to choose; null for none.
 const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output);
 
-// The export of `records` (which must outlive the pieces) in `format`, record i counted in `counts[i]`
-// (GBK where `counts` is shorter): a record that cannot be read is left out and counted in `notes`
-// (which must outlive the pieces too, as `counts` must).
-ExportPieces FormatPieces(const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                          const std::vector<RecordEncoding>& counts, ExportNotes& notes);
+// Record `index` of an export: its text (kept in `scratch` when it has to be made) and the encoding its
+// numbers count in. Empty text for a record that is to be left out.
+struct ExportRecord {
+    std::u16string_view text;
+    RecordEncoding counts = RecordEncoding::Gbk;
+};
+using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& scratch)>;
+
+// The export of `count` records in `format`, `between` between two of them: a record that cannot be read
+// is left out and counted in `notes` (which must outlive the pieces). An empty record is an empty line
+// in the formats that keep empty records, and nothing in the others.
+ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes);
 // Writes that export to the file at `path`, appended or replacing it as the format says.
-void WriteExport(const std::string& path, const ExportFormat& format, const std::vector<std::u16string_view>& records,
-                 const std::vector<RecordEncoding>& counts, ExportNotes& notes);
+void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,
+                 ExportNotes& notes);
 
 }  // namespace Decode

@@ -146,6 +146,12 @@ ResultRow BuildResultRow(std::u16string_view record, std::string* failure, Recor
 }
 
 ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEncoding counts) {
+    ResultRow row = BuildShownCells(record, failure, counts);
+    row[kRecordColumn] = std::move(record);
+    return row;
+}
+
+ResultRow BuildShownCells(std::u16string_view record, std::string* failure, RecordEncoding counts) {
     CellReader v(record, counts);
     ResultRow row;
 
@@ -190,8 +196,6 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
     // The non-sorting marks of UNIMARC records from European catalogues are no text to show.
     for (std::size_t column = 0; column < kRecordColumn; ++column)
         std::erase_if(row[column], IsNonSorting);
-    row[kRecordColumn] =
-        std::move(record);  // the lookups are done: the reader's view of it is not used again
 
     if (failure && !v.Failure().empty()) {
         *failure = v.Failure();

@@ -37,6 +37,10 @@ ResultRow BuildResultRow(std::u16string_view record, std::string* failure = null
 ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr,
                          RecordEncoding counts = RecordEncoding::Gbk);
 
+// The shown cells alone (columns 0 to 4), the record and spare columns left empty.
+ResultRow BuildShownCells(std::u16string_view record, std::string* failure = nullptr,
+                          RecordEncoding counts = RecordEncoding::Gbk);
+
 // The rows of an answer's records in answer order, each record moved into its row; a record that
 // cannot be read (or held) gives none.
 std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records,

@@ -1,6 +1,6 @@
 #include "search/SourceChain.h"
 
-#include "marc/ResultRow.h"
+#include "hits/Hit.h"
 #include "search/CatalogueSource.h"
 #include "text/TextCodecs.h"
 
@@ -14,7 +14,7 @@ namespace {
 // Whether the outcome's records give at least one row (a record with a title).
 bool GivesRow(const SearchOutcome& outcome) {
     return outcome.kind == OutcomeKind::Records && !outcome.records.empty() &&
-           Decode::AnyTitled(Decode::BuildResultRows(outcome.records, outcome.counts));
+           Hits::AnyHit(outcome.records, outcome.counts);
 }
 
 }  // namespace

@@ -158,4 +158,65 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+std::string PackText(std::u16string_view text) {
+    std::string out;
+    out.resize(text.size() * 3);
+    char* to = out.data();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+            continue;
+        }
+        char32_t cp = c;
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            cp = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[++i]} - 0xDC00);
+        ForEachUtf8Byte(cp, [&to](char32_t byte) { *to++ = static_cast<char>(byte); });
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    out.shrink_to_fit();
+    return out;
+}
+
+void AppendUnpacked(std::u16string& out, std::string_view packed) {
+    const std::size_t at = out.size();
+    out.resize(at + packed.size());  // never more units than bytes
+    char16_t* to = out.data() + at;
+    const auto byte = [&packed](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(packed[i])); };
+    for (std::size_t i = 0; i < packed.size();) {
+        const char32_t lead = byte(i);
+        char32_t cp;
+        if (lead < 0x80) {
+            cp = lead;
+            i += 1;
+        } else if (lead < 0xE0 && i + 1 < packed.size()) {
+            cp = ((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+            i += 2;
+        } else if (lead < 0xF0 && i + 2 < packed.size()) {
+            cp = ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+            i += 3;
+        } else if (i + 3 < packed.size()) {
+            cp = ((lead & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) |
+                 (byte(i + 3) & 0x3F);
+            i += 4;
+        } else {
+            cp = kReplacement;  // cut short: not PackText's
+            i = packed.size();
+        }
+        if (cp >= 0x10000) {
+            *to++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            *to++ = static_cast<char16_t>(cp);
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::u16string UnpackText(std::string_view packed) {
+    std::u16string out;
+    AppendUnpacked(out, packed);
+    return out;
+}
+
 }  // namespace Decode

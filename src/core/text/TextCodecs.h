@@ -50,4 +50,11 @@ std::string TextToUtf8(std::u16string_view text);
 // The same bytes appended to `out`.
 void AppendUtf8(std::string& out, std::u16string_view text);
 
+// Text held compactly in memory and given back unit for unit: UTF-8, a lone surrogate as the three-byte
+// form of its unit (so nothing is replaced). UnpackText reads only what PackText wrote.
+std::string PackText(std::u16string_view text);
+std::u16string UnpackText(std::string_view packed);
+// The same text appended to `out`.
+void AppendUnpacked(std::u16string& out, std::string_view packed);
+
 }  // namespace Decode

@@ -9,12 +9,10 @@
 #include "desktop/Placement.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
-#include "journal/RunJournal.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
-#include "marc/ResultRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +48,7 @@ BatchTab::BatchTab(QWidget* page, const Service::Session& session, const Acquisi
       catalogues_(catalogues),
       chain_(source_),
       pane_(pane) {
+    run_.AddHitsTo(&pane_.Hits());
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
                                                 TwipsBox{6060, 360, 2115, 855}};
@@ -252,7 +251,7 @@ void BatchTab::ClearBatchData() {
     lists_[0]->Reset();
     lists_[1]->Reset();
     CmdBat[kStartStopButton]->setEnabled(false);
-    pane_.ClearRows();
+    pane_.Hits().Clear();
     pane_.SetStatus(QString());
     Label4[0]->setText(QString());
     Label4[1]->setText(QString());
@@ -302,12 +301,8 @@ void BatchTab::ResumeBatch() {
     CmdBat[kPauseResumeButton]->setText(kPause);
 }
 
-void BatchTab::AttachJournal(Journal::RunJournal* journal) {
-    run_.Observe(journal);
-}
-
-void BatchTab::Restore(const Journal::Restored& restored) {
-    run_.Restore(restored.pending, restored.notFound, restored.position, restored.total, restored.runSetUp);
+void BatchTab::Restore(Batch::KeptRun kept) {
+    run_.Restore(std::move(kept));
     lists_[0]->Reset();
     lists_[1]->Reset();
     const int n = lists_[0]->Count();
@@ -436,7 +431,7 @@ int BatchTab::TickOnce() {
             break;
         case Batch::StepResult::Kind::Hit:
             // Rows a catalogue stood in for say where they came from.
-            pane_.WriteBatchRows(std::move(step.rows), step.counts, step.source);
+            pane_.ShowBatchRows(step.hits, step.source);
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.

@@ -31,11 +31,6 @@ namespace Service {
 class Session;
 }
 
-namespace Journal {
-class RunJournal;
-struct Restored;
-}  // namespace Journal
-
 namespace MainWindow {
 
 class AcquisitionBoxes;
@@ -88,12 +83,11 @@ class BatchTab : public QObject {
         BatchTab& tab_;
     };
 
-    // The journal the run tells every change (null for none).
-    void AttachJournal(Journal::RunJournal* journal);
     // Puts back a run a journal kept: its lists, its progress, and the run paused where it stopped.
-    void Restore(const Journal::Restored& restored);
+    void Restore(Batch::KeptRun kept);
 
-    // The run the tab shows.
+    // The run the tab shows; its hits go to the pane's hit list.
+    Batch::BatchRun& Run() { return run_; }
     const Batch::BatchRun& Run() const { return run_; }
 
   signals:

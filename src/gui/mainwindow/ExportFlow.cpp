@@ -3,6 +3,7 @@
 #include "controls/FlexGrid.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
+#include "hits/HitExport.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/ExportFormats.h"
 
@@ -23,7 +24,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         return;
     const ResultGrid& results = pane.Results();
     const int current = pane.Grid().Row();
-    if (current < 1 || current >= results.RowsWithHeader() || results.Cell(current, Decode::kRecordColumn).empty())
+    if (current < 1 || current >= results.RowsWithHeader() || !results.HitAt(current))
         return;
     if (results.RowsWithHeader() <= 1)
         return;
@@ -58,19 +59,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     };
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
-        std::vector<std::u16string_view> records;
-        std::vector<Decode::RecordEncoding> counts;
-        records.reserve(static_cast<std::size_t>(results.DataRowCount()));
-        counts.reserve(static_cast<std::size_t>(results.DataRowCount()));
-        for (int row = 1; row < results.RowsWithHeader(); ++row) {
-            const std::u16string_view record = results.Cell(row, Decode::kRecordColumn);
-            // A row without a record is an empty line in the description's types and nothing in the others.
-            if (format->keepsEmptyRecords || !record.empty()) {
-                records.push_back(record);
-                counts.push_back(results.RecordCounts(row));
-            }
-        }
-        Decode::WriteExport(QFile::encodeName(path).toStdString(), *format, records, counts, notes);
+        Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes);
     } catch (const Decode::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
@@ -80,7 +69,6 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }
-    pane.RowsExported();
     QStringList told;
     if (notes.skipped > 0)
         told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);

@@ -11,7 +11,6 @@
 #include "desktop/Text.h"
 #include "desktop/Twips.h"
 #include "mainwindow/AcquisitionBoxes.h"
-#include "journal/RunJournal.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
@@ -87,7 +86,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     connect(SSTab1, &Controls::TabControl::PointerMoved, this,
             [this] { SetTextColour(Label1, kFooterGrey); });
 
-    pane_ = new ResultPane(Grid1, Label3, this);
+    pane_ = new ResultPane(hits_, Grid1, Label3, this);
     connect(pane_, &ResultPane::Idle, this, [this] {
         if (!closeWaiting_)
             return;
@@ -113,7 +112,13 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     InitialiseColumns();
 }
 
-FroMain::~FroMain() = default;
+FroMain::~FroMain() {
+    // The parts that show and change the hit list go before it does.
+    delete batch_;
+    delete search_;
+    delete gridMenu_;
+    delete pane_;
+}
 
 ResultGrid& FroMain::Results() {
     return pane_->Results();
@@ -181,20 +186,22 @@ void FroMain::ClearResults() {
                      Desktop::MessageAnswer::Yes) != Desktop::MessageAnswer::Yes) {
         return;
     }
-    pane_->ClearRows();
+    pane_->Hits().Clear();
     InitialiseColumns();
     pane_->SetStatus(QString());
 }
 
-void FroMain::AttachJournal(Journal::RunJournal* journal) {
-    pane_->SetJournal(journal);
-    batch_->AttachJournal(journal);
+Batch::BatchRun& FroMain::Run() {
+    return batch_->Run();
 }
 
-void FroMain::Restore(const Journal::Restored& restored) {
-    pane_->PutBack(restored.rows);
-    batch_->Restore(restored);
-    if (restored.runSetUp)
+void FroMain::Restore(std::vector<Hits::Hit> hits, Batch::KeptRun run) {
+    for (Hits::Hit& hit : hits)
+        hits_.Add(std::move(hit));
+    pane_->ShowHits(0);
+    const bool setUp = run.setUp;
+    batch_->Restore(std::move(run));
+    if (setUp)
         SSTab1->SetCurrentIndex(1);  // the run waits, paused, on its own tab
 }
 
@@ -211,7 +218,7 @@ void FroMain::OpenViewer() {
     const int row = Grid1->Row();
     if (row < 1 || row >= results.RowsWithHeader())
         return;
-    const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
+    const std::u16string record = results.Cell(row, Decode::kRecordColumn);
     if (record.empty())
         return;  // the blank row, or a row without record
     std::u16string text;

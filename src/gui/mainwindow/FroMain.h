@@ -2,6 +2,8 @@
 // the acquisition check boxes, the footer, the layout rule, the record viewer and the close path.
 #pragma once
 
+#include "batch/BatchRun.h"
+#include "hits/HitList.h"
 #include "mainwindow/ResultGrid.h"
 
 #include <QKeyEvent>
@@ -18,11 +20,6 @@ class TabControl;
 namespace Service {
 class Session;
 }
-
-namespace Journal {
-class RunJournal;
-struct Restored;
-}  // namespace Journal
 
 namespace MainWindow {
 
@@ -42,6 +39,8 @@ class FroMain : public QWidget {
     explicit FroMain(const Service::Session& session, QWidget* parent = nullptr);
     ~FroMain() override;
 
+    // The hit list the grid shows: the one store of found records.
+    Hits::HitList& Hits() { return hits_; }
     ResultGrid& Results();
     ResultPane& Pane() { return *pane_; }
 
@@ -59,10 +58,10 @@ class FroMain : public QWidget {
     // The record viewer, while one is open.
     MarcShow* Viewer() const;
 
-    // The journal that keeps the batch run and the grid's rows across a crash (null for none).
-    void AttachJournal(Journal::RunJournal* journal);
-    // Puts back what a journal kept: the grid's rows, the ISBN lists, the progress, the run paused.
-    void Restore(const Journal::Restored& restored);
+    // The batch tab's run.
+    Batch::BatchRun& Run();
+    // Puts back what a journal kept: the hits, the ISBN lists, the progress, the run paused.
+    void Restore(std::vector<Hits::Hit> hits, Batch::KeptRun run);
 
     // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
     CatalogueChoice& Catalogues() const { return *catalogues_; }
@@ -84,6 +83,7 @@ class FroMain : public QWidget {
     void GridMouseDown(double xTwips, double yTwips);
     void OpenViewer();
 
+    Hits::HitList hits_;  // before the windows' parts that show and change it
     float showLeft_ = 0;
     double showTop_ = 0;
     int savedRow_ = 1;

@@ -98,21 +98,18 @@ void GridMenu::Delete(int row) {
     if (pane_.Busy() || row >= results.RowsWithHeader() ||
         Desktop::ToQString(results.Cell(row, Decode::kTitleColumn)) != title)
         return;
-    if (results.RowsWithHeader() == 2) {
-        results.EmptyFirstRow();  // the grid keeps one data row; the status line stays
-        pane_.RowRemoved(row, /*onlyRow=*/true);
-        return;
-    }
-    results.RemoveRow(row);
-    pane_.RowRemoved(row, /*onlyRow=*/false);
-    pane_.SetStatus(QStringLiteral("列表内共%1条").arg(results.RowsWithHeader() - 1));
+    const bool onlyRow = results.RowsWithHeader() == 2;
+    pane_.Hits().Remove(static_cast<std::size_t>(row - 1));
+    // The grid keeps one data row, empty after the last hit is gone; the status line then stays.
+    if (!onlyRow)
+        pane_.SetStatus(QStringLiteral("列表内共%1条").arg(results.RowsWithHeader() - 1));
 }
 
 void GridMenu::Copy(int row, bool danchen) {
     const ResultGrid& results = pane_.Results();
     if (row < 1 || row >= results.RowsWithHeader())
         return;
-    const std::u16string& record = results.Cell(row, Decode::kRecordColumn);
+    const std::u16string record = results.Cell(row, Decode::kRecordColumn);
     std::u16string text;
     try {
         const Decode::RecordEncoding counts = results.RecordCounts(row);

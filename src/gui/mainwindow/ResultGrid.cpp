@@ -5,32 +5,50 @@
 
 namespace MainWindow {
 
-ResultGrid::ResultGrid(QObject* parent) : QAbstractTableModel(parent), rows_(1) {}
+ResultGrid::ResultGrid(Hits::HitList& hits, QObject* parent)
+    : QAbstractTableModel(parent), hits_(hits), shown_(hits.Count()) {
+    hits_.Observe(this);
+}
+
+ResultGrid::~ResultGrid() {
+    hits_.Forget(this);
+}
 
 int ResultGrid::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::max<std::size_t>(shown_, 1));
 }
 
 int ResultGrid::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
+int ResultGrid::DataRowCount() const {
+    return static_cast<int>(std::max<std::size_t>(hits_.Count(), 1));
+}
+
 QVariant ResultGrid::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        const std::u16string& text =
-            rows_[static_cast<std::size_t>(index.row())].cells[static_cast<std::size_t>(index.column())];
-        if (role == Qt::ToolTipRole &&
-            (text.empty() || index.column() >= static_cast<int>(Decode::kRecordColumn)))
-            return {};
-        const std::u16string& source = rows_[static_cast<std::size_t>(index.row())].source;
-        if (role == Qt::ToolTipRole && !source.empty())
-            return QString::fromStdU16String(text + u"\n来源：" + source);
-        return QString::fromStdU16String(text);
-    }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (static_cast<std::size_t>(index.row()) >= hits_.Count())
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    const Hits::Hit& hit = hits_.At(static_cast<std::size_t>(index.row()));
+    const int column = index.column();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        // The record and the spare column are never shown (their width is 0).
+        if (column >= static_cast<int>(Hits::kShownColumns))
+            return role == Qt::DisplayRole ? QVariant(column == Decode::kRecordColumn
+                                                          ? QString::fromStdU16String(hit.Record())
+                                                          : QString())
+                                           : QVariant();
+        const std::u16string& text = hit.cells[static_cast<std::size_t>(column)];
+        if (role == Qt::ToolTipRole && text.empty())
+            return {};
+        if (role == Qt::ToolTipRole && !hit.source.empty())
+            return QString::fromStdU16String(text + u"\n来源：" + hit.source);
+        return QString::fromStdU16String(text);
+    }
     return {};
 }
 
@@ -44,65 +62,81 @@ QVariant ResultGrid::headerData(int section, Qt::Orientation orientation, int ro
     return {};
 }
 
-std::size_t ResultGrid::Index(int row) const {
+void ResultGrid::CheckRow(int row) const {
     if (row < 1 || row > DataRowCount())
         throw std::out_of_range("no such row in the result grid");
-    return static_cast<std::size_t>(row - 1);
 }
 
-const std::u16string& ResultGrid::Cell(int row, int column) const {
+const Hits::Hit* ResultGrid::HitAt(int row) const {
+    CheckRow(row);
+    const auto index = static_cast<std::size_t>(row - 1);
+    return index < hits_.Count() ? &hits_.At(index) : nullptr;
+}
+
+std::u16string ResultGrid::Cell(int row, int column) const {
     if (column < 0 || column >= kColumns)
         throw std::out_of_range("no such column in the result grid");
-    return rows_[Index(row)].cells[static_cast<std::size_t>(column)];
+    const Hits::Hit* hit = HitAt(row);
+    if (!hit || column == Decode::kSpareColumn)
+        return {};
+    if (column == Decode::kRecordColumn)
+        return hit->Record();
+    return hit->cells[static_cast<std::size_t>(column)];
 }
 
-const Decode::ResultRow& ResultGrid::RowAt(int row) const {
-    return rows_[Index(row)].cells;
+Decode::ResultRow ResultGrid::RowAt(int row) const {
+    const Hits::Hit* hit = HitAt(row);
+    return hit ? hit->Row() : Decode::ResultRow{};
 }
 
 Decode::RecordEncoding ResultGrid::RecordCounts(int row) const {
-    return rows_[Index(row)].counts;
+    const Hits::Hit* hit = HitAt(row);
+    return hit ? hit->counts : Decode::RecordEncoding::Gbk;
 }
 
-const std::u16string& ResultGrid::Source(int row) const {
-    return rows_[Index(row)].source;
+std::u16string ResultGrid::Source(int row) const {
+    const Hits::Hit* hit = HitAt(row);
+    return hit ? hit->source : std::u16string();
 }
 
-void ResultGrid::Clear() {
-    beginResetModel();
-    rows_.assign(1, StoredRow{});
-    endResetModel();
-}
-
-void ResultGrid::AddBlankRow() {
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.emplace_back();
-    endInsertRows();
-}
-
-void ResultGrid::WriteRow(int row, Decode::ResultRow cells, Decode::RecordEncoding counts, std::u16string source) {
-    rows_[Index(row)] = {std::move(cells), counts, std::move(source)};
-    emit dataChanged(index(row - 1, 0), index(row - 1, kColumns - 1));
-}
-
-void ResultGrid::Append(Decode::ResultRow cells, Decode::RecordEncoding counts, std::u16string source) {
-    if (!rows_.front().cells[Decode::kTitleColumn].empty())
-        AddBlankRow();
-    WriteRow(DataRowCount(), std::move(cells), counts, std::move(source));
-}
-
-void ResultGrid::RemoveRow(int row) {
-    const std::size_t at = Index(row);
-    if (rows_.size() == 1)
-        throw std::logic_error("the only data row of the result grid cannot be removed");
-    beginRemoveRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at));
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
-    endRemoveRows();
-}
-
-void ResultGrid::EmptyFirstRow() {
-    WriteRow(1, Decode::ResultRow{});
+void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+    using Hits::HitEvent;
+    const auto changed = [this](std::size_t row) {
+        emit dataChanged(this->index(static_cast<int>(row), 0), this->index(static_cast<int>(row), kColumns - 1));
+    };
+    switch (event) {
+        case HitEvent::Added:
+            if (shown_ == 0) {
+                shown_ = 1;  // the first hit fills the empty row
+                changed(0);
+                return;
+            }
+            beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(shown_));
+            ++shown_;
+            endInsertRows();
+            return;
+        case HitEvent::Replaced:
+            changed(index);
+            return;
+        case HitEvent::Removed:
+            if (shown_ == 1) {
+                shown_ = 0;  // the last hit gone: its row stays, empty
+                changed(0);
+                return;
+            }
+            beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+            --shown_;
+            endRemoveRows();
+            return;
+        case HitEvent::Cleared:
+            beginResetModel();
+            shown_ = hits.Count();
+            endResetModel();
+            return;
+        case HitEvent::Exported:
+        case HitEvent::AnswerEnded:
+            return;
+    }
 }
 
 int ResultGrid::ColumnWidthTwips(int column, int gridWidthTwips) {

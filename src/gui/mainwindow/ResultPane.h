@@ -1,9 +1,10 @@
-// The result grid as the window's parts see it: the table of hits, the grid control that shows it, the
-// status line under it, and the flag that keeps a writer of rows from interleaving with other changes.
-// The search tab and the batch run write rows through it; the clear, the export, the viewer and the
-// context menu read and change the same table.
+// The result grid as the window's parts see it: the hit list and the table that shows it, the grid
+// control, the status line under it, and the flag that keeps a writer of rows from interleaving with other
+// changes. The search tab adds its hits through it; the batch run adds its own and the pane shows them;
+// the clear, the export, the viewer and the context menu read and change the same hit list.
 #pragma once
 
+#include "hits/HitList.h"
 #include "mainwindow/ResultGrid.h"
 
 #include <QObject>
@@ -13,11 +14,6 @@
 #include <vector>
 
 class QLabel;
-
-namespace Journal {
-class RunJournal;
-struct JournalRow;
-}  // namespace Journal
 
 namespace Controls {
 class FlexGrid;
@@ -30,24 +26,13 @@ class ResultPane : public QObject {
     Q_OBJECT
 
   public:
-    // Shows a new, empty table in `grid`; `status` is the status line under it.
-    ResultPane(Controls::FlexGrid* grid, QLabel* status, QObject* parent);
+    // Shows `hits` (which must outlive the pane) in `grid`; `status` is the status line under it.
+    ResultPane(Hits::HitList& hits, Controls::FlexGrid* grid, QLabel* status, QObject* parent);
 
+    Hits::HitList& Hits() const { return hits_; }
     ResultGrid& Results() { return *results_; }
     const ResultGrid& Results() const { return *results_; }
     Controls::FlexGrid& Grid() const { return *grid_; }
-
-    // The journal that keeps the grid's rows across a crash (null for none). The batch run's rows reach
-    // it through the run; the single search's, removals, clears and exports through the pane.
-    void SetJournal(Journal::RunJournal* journal) { journal_ = journal; }
-    // Empties the grid (and the journal's rows).
-    void ClearRows();
-    // Data row `row` was removed from the grid (`onlyRow`: the last one was emptied instead).
-    void RowRemoved(int row, bool onlyRow);
-    // Every row was exported.
-    void RowsExported();
-    // Puts journalled rows back at the end of the grid, as they were written.
-    void PutBack(const std::vector<Journal::JournalRow>& rows);
 
     // The status line: "本次命中:<hits>条  列表内共<data rows>条", and "  来源:<source>" for the rows of a
     // public catalogue.
@@ -82,38 +67,27 @@ class ResultPane : public QObject {
     // Makes the last row the top visible row.
     void ScrollToLast();
 
-    // The rows of a single search's answer: each row that has a title is written, one by one, drawing
-    // held around each and the window's events processed after each is placed, the status line counting
-    // them. A step that fails (memory, mostly) is skipped; rows already written stay. Gives the rows
-    // written.
-    // `counts` is the encoding the records' numbers count in; `source` the public catalogue they came
-    // from (empty for the record service).
-    int WriteSearchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
-                        std::u16string_view source = {});
-    // The rows of one batch entry's hit, as WriteSearchRows writes them but with column 6 left empty, and
-    // after each row the window processes its events again and the newest row comes into view; the pane
-    // is busy meanwhile and paints what is left at the end.
-    int WriteBatchRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts,
-                       std::u16string_view source = {});
+    // The hits of a single search's answer, added one by one, drawing held around each and the window's
+    // events processed before each is added, the status line counting them; the answer ends with the
+    // last. A hit that cannot be added (memory, mostly) is skipped; those already added stay. Gives the
+    // hits added. `source` is the public catalogue they came from (empty for the record service).
+    int WriteSearchRows(std::vector<Hits::Hit> hits, std::u16string_view source = {});
+    // The last `added` hits of the list, just added by a batch entry: for each, the window's events
+    // processed, the status line counting it, the events processed again and the newest row brought into
+    // view; the pane is busy meanwhile and paints what is left at the end.
+    void ShowBatchRows(std::size_t added, std::u16string_view source = {});
 
   signals:
     // The pane is no longer busy: what waited for it (a close) may go ahead.
     void Idle();
 
   private:
-    int WriteRows(std::vector<Decode::ResultRow> rows, Decode::RecordEncoding counts, std::u16string_view source,
-                  bool batch);
-    // Suspends drawing and places one row (an empty row first when the grid's first row holds a title);
-    // the count of rows written grows when it had a title.
-    // Gives whether the row was written.
-    bool PlaceRow(Decode::ResultRow row, Decode::RecordEncoding counts, std::u16string_view source, int& written);
-
+    Hits::HitList& hits_;
     ResultGrid* results_;
     Controls::FlexGrid* grid_;
     QLabel* status_;
     Controls::RedrawPacer* statusPacer_;
     bool busy_ = false;
-    Journal::RunJournal* journal_ = nullptr;
 };
 
 }  // namespace MainWindow

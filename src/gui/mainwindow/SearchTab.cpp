@@ -6,6 +6,7 @@
 #include "desktop/Placement.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
+#include "hits/Hit.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ResultPane.h"
@@ -131,7 +132,7 @@ void SearchTab::Search() {
         // No memory for the answer, no thread to wait on: as an exchange that failed.
         outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
     }
-    ShowOutcome(outcome);
+    ShowOutcome(outcome, query.text);
 }
 
 const Search::Source& SearchTab::ChosenSource() {
@@ -154,7 +155,7 @@ void SearchTab::FinishSearch() {
     Text1->setFocus();
 }
 
-void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
+void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome, const std::u16string& searched) {
     if (outcome.kind == Search::OutcomeKind::Cancelled) {
         FinishSearch();
         return;
@@ -188,15 +189,15 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome) {
         // Row by row, the window processing its events after each record, so that it repaints and
         // reacts during a long answer (the pane's busy flag keeps a second search, a clear or a close out
         // meanwhile).
-        std::vector<Decode::ResultRow> rows;
-        try {
-            rows = Decode::BuildResultRows(outcome.records, outcome.counts);
-        } catch (const std::exception&) {
-            rows.clear();  // no memory for the rows: none are written
-        }
         // Rows of a public catalogue say where they came from; the record service's stay as they were.
-        pane_.WriteSearchRows(std::move(rows), outcome.counts,
-                              catalogues_.Chosen() ? std::u16string_view(outcome.source) : std::u16string_view());
+        const std::u16string source = catalogues_.Chosen() ? outcome.source : std::u16string();
+        std::vector<Hits::Hit> hits;
+        try {
+            hits = Hits::HitsOf(outcome.records, outcome.counts, source, Hits::Origin::SingleSearch, searched);
+        } catch (const std::exception&) {
+            hits.clear();  // no memory for the hits: none are written
+        }
+        pane_.WriteSearchRows(std::move(hits), source);
     }
     FinishSearch();
 }

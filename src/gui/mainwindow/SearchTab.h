@@ -35,9 +35,9 @@ class SearchTab : public QFrame {
     SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
               const CatalogueChoice& catalogues, ResultPane& pane);
 
-    // What a single search does with an outcome: its message, and a row for every record with a title,
-    // added one by one with the status line counting them.
-    void ShowOutcome(const Search::SearchOutcome& outcome);
+    // What a single search for `searched` does with an outcome: its message, and a hit for every record
+    // with a title, added one by one with the status line counting them.
+    void ShowOutcome(const Search::SearchOutcome& outcome, const std::u16string& searched = {});
 
   signals:
     void ClearClicked();

@@ -168,15 +168,16 @@ void Program::OpenJournal() {
     if (kept) {
         const QString when = QDateTime::fromSecsSinceEpoch(kept->changedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const QString question =
-            kept->runSetUp
+            kept->run.setUp
                 ? QStringLiteral("上次的批量套录没有正常结束（%1）：已处理%2条ISBN，命中记录%3条。\n是否恢复？（Y/N）")
                       .arg(when)
-                      .arg(kept->position)
-                      .arg(kept->rows.size())
-                : QStringLiteral("上次检索到的%1条记录还没有导出（%2）。\n是否恢复？（Y/N）").arg(kept->rows.size()).arg(when);
+                      .arg(kept->run.position)
+                      .arg(kept->hits.size())
+                : QStringLiteral("上次检索到的%1条记录还没有导出（%2）。\n是否恢复？（Y/N）").arg(kept->hits.size()).arg(when);
         if (Desktop::Ask(main_.get(), QStringLiteral("操作询问"), question, Desktop::MessageIcon::Question,
                          Desktop::MessageAnswer::Yes) == Desktop::MessageAnswer::Yes) {
-            main_->Restore(*kept);
+            // Put back before the journal observes them: they are kept already.
+            main_->Restore(std::move(kept->hits), std::move(kept->run));
         } else {
             journal_->Discard();
         }
@@ -193,7 +194,8 @@ void Program::OpenJournal() {
                             Desktop::MessageIcon::Information);
         });
     });
-    main_->AttachJournal(journal_.get());
+    // One road into the journal: the run's changes and the hit list's.
+    journal_->Follow(main_->Run(), main_->Hits());
 }
 
 void Program::OpenMainWindow(const QString& user, const QString& serverName) {

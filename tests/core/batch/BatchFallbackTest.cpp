@@ -3,6 +3,7 @@
 #include "CatalogueServer.h"
 #include "Launcher.h"
 #include "batch/BatchRun.h"
+#include "hits/HitList.h"
 #include "search/PaidService.h"
 #include "search/SourceChain.h"
 #include "service/Session.h"
@@ -50,14 +51,15 @@ class BatchFallbackTest : public ::testing::Test {
         run.Load(entries);
         EXPECT_TRUE(run.Start());
         std::vector<std::u16string> titles;
+        Hits::HitList hits;
+        run.AddHitsTo(&hits);
         while (run.NextTick() == Batch::TickStep::Search) {
             const Search::SearchOutcome outcome =
                 chain.Find({Search::SearchKind::Isbn, run.Entry(), Search::kBatchRecordLimit});
-            const Batch::StepResult step = run.Step(outcome);
-            for (const Decode::ResultRow& row : step.rows) {
-                if (!row[Decode::kTitleColumn].empty())
-                    titles.push_back(outcome.source + u"|" + row[Decode::kTitleColumn]);
-            }
+            const std::size_t before = hits.Count();
+            run.Step(outcome);
+            for (std::size_t i = before; i < hits.Count(); ++i)
+                titles.push_back(outcome.source + u"|" + hits.At(i).cells[Decode::kTitleColumn]);
         }
         return titles;
     }

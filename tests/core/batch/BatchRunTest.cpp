@@ -124,7 +124,7 @@ TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
     const Case cases[] = {
         {"Hit", kHit, StepResult::Kind::Hit, 2, std::nullopt},
         {"HitWithAnUntitledRecordToo", Outcome(OutcomeKind::Records, {Titled(u"题名"), Titled(u"")}),
-         StepResult::Kind::Hit, 2, std::nullopt},
+         StepResult::Kind::Hit, 1, std::nullopt},
         {"NothingFound", kMiss, StepResult::Kind::NotFound, 0, NotFoundReason::NotFound},
         {"RecordsNoneCutOut", Outcome(OutcomeKind::Records), StepResult::Kind::NotFound, 0,
          NotFoundReason::NotFound},
@@ -138,7 +138,7 @@ TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
         ASSERT_TRUE(run.Start());
         const StepResult step = run.Step(c.outcome);
         EXPECT_EQ(step.kind, c.kind) << c.name;
-        EXPECT_EQ(step.rows.size(), c.rows) << c.name;
+        EXPECT_EQ(step.hits, c.rows) << c.name;
         EXPECT_EQ(run.Position(), 1) << c.name;
         EXPECT_TRUE(run.Running()) << c.name;
         if (c.reason) {
@@ -236,7 +236,7 @@ TEST(BatchRun, ARunOfHitsMissesFailuresAndARefusalAccountsForEveryEntryOnce) {
                                       Outcome(OutcomeKind::Refused)};
     for (const SearchOutcome& outcome : outcomes) {
         ASSERT_EQ(run.NextTick(), TickStep::Search);
-        rows += run.Step(outcome).rows.size();
+        rows += run.Step(outcome).hits;
     }
     EXPECT_EQ(rows, 4u);
     EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"miss", u"down", u"refused", u"after"}));

@@ -3,6 +3,7 @@
 // byte, and what it does with a file that is no journal of this version.
 #include "Launcher.h"
 #include "batch/BatchRun.h"
+#include "hits/HitList.h"
 #include "journal/RunJournal.h"
 #include "search/PaidService.h"
 #include "service/Session.h"
@@ -50,8 +51,9 @@ struct Final {
 // entry, exactly as in the uninterrupted run; the rest are still pending.
 void CheckAccountedFor(const Journal::Restored& restored, const Final& expected, int attempt) {
     const std::vector<std::u16string> list = List();
-    ASSERT_EQ(restored.pending, list) << attempt;
-    const std::int32_t processed = restored.runSetUp ? restored.position : static_cast<std::int32_t>(list.size());
+    ASSERT_EQ(restored.run.pending, list) << attempt;
+    const std::int32_t processed =
+        restored.run.setUp ? restored.run.position : static_cast<std::int32_t>(list.size());
     std::size_t hits = 0;
     std::size_t misses = 0;
     for (std::int32_t i = 0; i < processed; ++i) {
@@ -59,10 +61,10 @@ void CheckAccountedFor(const Journal::Restored& restored, const Final& expected,
         const bool missed = misses < expected.notFound.size() && expected.notFound[misses] == entry;
         missed ? ++misses : ++hits;
     }
-    ASSERT_EQ(restored.notFound.size(), misses) << attempt << " at " << processed;
-    ASSERT_EQ(restored.rows.size(), hits) << attempt << " at " << processed;
-    for (std::size_t i = 0; i < restored.rows.size(); ++i)
-        EXPECT_EQ(restored.rows[i].record, expected.rows[i]) << attempt;
+    ASSERT_EQ(restored.run.notFound.size(), misses) << attempt << " at " << processed;
+    ASSERT_EQ(restored.hits.size(), hits) << attempt << " at " << processed;
+    for (std::size_t i = 0; i < restored.hits.size(); ++i)
+        EXPECT_EQ(restored.hits[i].Record(), expected.rows[i]) << attempt;
 }
 
 class RunJournalTest : public ::testing::Test {
@@ -78,35 +80,38 @@ class RunJournalTest : public ::testing::Test {
         session_.SetCredentials(u"demo", u"demo");
     }
 
-    // Runs `run` on to its end against the stand-in; with `journal`, every change is journalled.
-    void RunOn(Batch::BatchRun& run, std::vector<std::u16string>* rows) {
+    // Runs `run` on to its end against the stand-in, its hits going to `hits`; the records of the hits
+    // it adds are appended to `rows`.
+    void RunOn(Batch::BatchRun& run, Hits::HitList& hits, std::vector<std::u16string>* rows) {
         const Search::PaidService paid(session_, Search::PaidService::Exchange::Batch);
+        run.AddHitsTo(&hits);
         while (run.NextTick() == Batch::TickStep::Search) {
-            const Batch::StepResult step = run.Step(paid.Find({Search::SearchKind::Isbn, run.Entry(), 399}));
-            for (const Decode::ResultRow& row : step.rows) {
-                if (rows && !row[Decode::kTitleColumn].empty())
-                    rows->push_back(row[Decode::kRecordColumn]);
-            }
+            const std::size_t before = hits.Count();
+            run.Step(paid.Find({Search::SearchKind::Isbn, run.Entry(), 399}));
+            for (std::size_t i = before; rows && i < hits.Count(); ++i)
+                rows->push_back(hits.At(i).Record());
         }
         if (run.NextTick() == Batch::TickStep::Finish)
             run.Finish();
     }
 
-    // The whole list run from its start with every change told to `journal`.
+    // The whole list run from its start with every change of the run and its hits told to `journal`.
     void RunJournalled(Journal::RunJournal& journal) {
         Batch::BatchRun run;
-        run.Observe(&journal);
+        Hits::HitList hits;
+        journal.Follow(run, hits);
         run.Load(List());
         run.Start();
-        RunOn(run, nullptr);
+        RunOn(run, hits, nullptr);
     }
 
     Final Uninterrupted() {
         Batch::BatchRun run;
+        Hits::HitList hits;
         run.Load(List());
         run.Start();
         Final final;
-        RunOn(run, &final.rows);
+        RunOn(run, hits, &final.rows);
         for (const Batch::NotFoundEntry& entry : run.NotFound())
             final.notFound.push_back(entry.entry);
         return final;
@@ -144,20 +149,22 @@ TEST_F(RunJournalTest, KilledAtAnyTickARunComesBackWithEveryEntryOnceAndFinishes
             continue;  // killed before the first change, or after the end
         // Every entry before the position is a row or a not-found entry, exactly as in the uninterrupted
         // run; the rest are still pending.
-        midRun += restored->runSetUp ? 1 : 0;
+        midRun += restored->run.setUp ? 1 : 0;
         CheckAccountedFor(*restored, expected, attempt);
         // Put back (paused) and finished: the same rows and lists as the run that was never killed.
         Batch::BatchRun run;
-        std::vector<Batch::NotFoundEntry> notFound = restored->notFound;
-        run.Restore(restored->pending, notFound, restored->position, restored->total, restored->runSetUp);
-        run.Observe(&journal);
+        Hits::HitList hits;
+        run.Restore(restored->run);
         std::vector<std::u16string> rows;
-        for (const Journal::JournalRow& row : restored->rows)
-            rows.push_back(row.record);
+        for (const Hits::Hit& hit : restored->hits) {
+            rows.push_back(hit.Record());
+            hits.Add(hit);
+        }
+        journal.Follow(run, hits);
         if (run.SetUp()) {
             EXPECT_EQ(run.CurrentState(), Batch::BatchRun::State::Paused);
             run.Resume();
-            RunOn(run, &rows);
+            RunOn(run, hits, &rows);
         }
         std::vector<std::u16string> entries;
         for (const Batch::NotFoundEntry& entry : run.NotFound())
@@ -193,7 +200,7 @@ TEST_F(RunJournalTest, AJournalCutAtAnyByteComesBackUpToItsLastCompleteTick) {
             if (!restored)
                 continue;
             // A consistent tick: every entry up to the position accounted for, as the run had it.
-            if (!restored->pending.empty())
+            if (!restored->run.pending.empty())
                 CheckAccountedFor(*restored, expected, attempt);
         } catch (const Journal::JournalError&) {
             // A cut the reader cannot pass over is set aside, never a crash.
@@ -259,7 +266,10 @@ TEST_F(RunJournalTest, ADamagedTableIsDamageWhenTheRunIsRead) {
     const std::string path = (dir_ / "journal.sqlite").string();
     {
         Journal::RunJournal journal(path);
-        journal.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+        Hits::HitList hits;
+        hits.Observe(&journal);
+        hits.Add(Hits::MakeHit(u"record", Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"record"));
+        hits.EndAnswer();
     }
     // The rows table's page overwritten: the schema reads, the table does not.
     ASSERT_TRUE(TestRecords::DamageTable(path, "rows"));
@@ -280,7 +290,8 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     std::vector<std::string> told;
     journal.WhenBroken([&told](const std::string& why) { told.push_back(why); });
     Batch::BatchRun run;
-    run.Observe(&journal);
+    Hits::HitList hits;
+    journal.Follow(run, hits);
     run.Load({u"9787111079194", u"9780000000002", u"9787302158387"});
     run.Start();
     Search::SearchOutcome hit;
@@ -304,12 +315,13 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     EXPECT_EQ(told.size(), 1u);
     const std::optional<Journal::Restored> kept = journal.Unfinished();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->position, 2);
-    ASSERT_EQ(kept->rows.size(), 1u);
-    EXPECT_EQ(kept->rows[0].record, TestRecords::kWorkedExample);
-    ASSERT_EQ(kept->notFound.size(), 1u);
-    EXPECT_EQ(kept->notFound[0].entry, u"9780000000002");
-    EXPECT_EQ(kept->pending.size(), 3u);
+    EXPECT_EQ(kept->run.position, 2);
+    ASSERT_EQ(kept->hits.size(), 1u);
+    EXPECT_EQ(kept->hits[0].Record(), TestRecords::kWorkedExample);
+    EXPECT_EQ(kept->hits[0].from, u"9787111079194");
+    ASSERT_EQ(kept->run.notFound.size(), 1u);
+    EXPECT_EQ(kept->run.notFound[0].entry, u"9780000000002");
+    EXPECT_EQ(kept->run.pending.size(), 3u);
 }
 
 }  // namespace

@@ -13,6 +13,18 @@ namespace {
 
 using Decode::RecordEncoding;
 
+// An export of `records`, record i counted in `counts[i]` (GBK where `counts` is shorter).
+void WriteExport(const std::string& path, const Decode::ExportFormat& format,
+                 const std::vector<std::u16string_view>& records, const std::vector<RecordEncoding>& counts,
+                 Decode::ExportNotes& notes) {
+    WriteExport(
+        path, format, records.size(),
+        [&](std::size_t i, std::u16string&) {
+            return Decode::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk};
+        },
+        notes);
+}
+
 TEST(ExportFormats, TheDialogOffersItsFiveTypesInOrder) {
     EXPECT_EQ(Decode::ExportDialogFilter(),
               u"(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc");
@@ -43,15 +55,15 @@ TEST(ExportFormats, AnExportAppendsOrReplacesAsItsRowSaysAndCountsWhatItLeftOut)
     Decode::ExportNotes notes;
 
     const std::string lines = (dir / "out.ISO").string();
-    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
-    Decode::WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
+    WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
+    WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
     const std::string once = Decode::ExportBytes(records);
     EXPECT_EQ(TestRecords::ReadFileBytes(lines), once + once);  // appended, every record as a line
     EXPECT_EQ(notes.skipped, 0u);
 
     const std::string xml = (dir / "out.xml").string();
-    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
-    Decode::WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
+    WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
+    WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
     const std::string document = TestRecords::ReadFileBytes(xml);
     EXPECT_EQ(document.find("<collection"), document.rfind("<collection"));  // replaced: one document
     EXPECT_EQ(notes.skipped, 1u);  // the damaged record left out
@@ -67,13 +79,13 @@ TEST(ExportFormats, ARecordCountedInUtf8IsCountedInGbkOnTheGridsLineAndReadAsItI
     EXPECT_EQ(Decode::RecordCountedIn(utf8, RecordEncoding::Utf8, RecordEncoding::Gbk), gbk);
     Decode::ExportNotes notes;
     const std::string lines = (dir / "out.ISO").string();
-    Decode::WriteExport(lines, *Decode::DialogFormat(0), {utf8}, {RecordEncoding::Utf8}, notes);
+    WriteExport(lines, *Decode::DialogFormat(0), {utf8}, {RecordEncoding::Utf8}, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(lines), Decode::ExportBytes({gbk}));
     // The standard types read it by its own numbers: the same file as from the GBK-counted record.
     const std::string a = (dir / "a.mrc").string();
     const std::string b = (dir / "b.mrc").string();
-    Decode::WriteExport(a, *Decode::DialogFormat(2), {utf8}, {RecordEncoding::Utf8}, notes);
-    Decode::WriteExport(b, *Decode::DialogFormat(2), {gbk}, {}, notes);
+    WriteExport(a, *Decode::DialogFormat(2), {utf8}, {RecordEncoding::Utf8}, notes);
+    WriteExport(b, *Decode::DialogFormat(2), {gbk}, {}, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(a), TestRecords::ReadFileBytes(b));
     EXPECT_EQ(notes.skipped, 0u);
 }

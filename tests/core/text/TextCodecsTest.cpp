@@ -309,4 +309,23 @@ TEST(TextToUtf8, WritesUtf8AndReplacesLoneSurrogates) {
     }
 }
 
+TEST(PackText, HoldsTextAsUtf8AndGivesBackEveryUnitEvenALoneSurrogate) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"A中\U0001F600", "A\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {std::u16string(1, u'\xD800'), "\xED\xA0\x80"},
+        {std::u16string(u"a") + u'\xDC00' + u'\xD83D', "a\xED\xB0\x80\xED\xA0\xBD"},  // low before high
+        {u"\u00E9\u07FF\u0800\uFFFF\x1E\x1F", "\xC3\xA9\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\x1E\x1F"},
+        {u"", ""},
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(Hex(Decode::PackText(text)), Hex(bytes)) << Utf8(text);
+        EXPECT_EQ(Decode::UnpackText(bytes), text) << Utf8(text);
+        std::u16string out = u"keep";
+        Decode::AppendUnpacked(out, bytes);
+        EXPECT_EQ(out, u"keep" + text);
+    }
+    // Bytes cut short are no text PackText wrote: they end in U+FFFD, never read past the end.
+    EXPECT_EQ(Decode::UnpackText("a\xE4\xB8"), u"a\uFFFD");
+}
+
 }  // namespace

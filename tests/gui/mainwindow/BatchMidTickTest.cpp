@@ -153,7 +153,7 @@ TEST_F(BatchMidTickTest, ActionsDeliveredWhileATickWritesItsRows) {
          QStringLiteral("批处理信息:进度[3/3]"), 4},
     };
     for (const MidTickCase& c : cases) {
-        window_->Results().Clear();
+        window_->Hits().Clear();
         Find<QLabel>("Label5")->clear();
         Load(std::string(kThree) + "\r\n" + kUntitled + "\r\n" + kOne + "\r\n");
         desktop_.messages.Forget();

@@ -272,7 +272,7 @@ TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
          false},
     };
     for (const FaultCase& c : cases) {
-        window_->Results().Clear();
+        window_->Hits().Clear();
         Load("978-7-111-07919-4\r\n" + c.isbn + "\r\n978-7-302-15838-7\r\n");
         // The not-found list of earlier cases stays (a run never empties it): count from here.
         const std::size_t before = Entries(1).size();

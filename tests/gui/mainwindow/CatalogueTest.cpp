@@ -82,11 +82,11 @@ class CatalogueTest : public TestWindows::MainWindowFixture {
 
     // A run of `entries` put back as a journal keeps it: paused before its first entry.
     void PutBack(std::vector<std::u16string> entries) {
-        Journal::Restored restored;
-        restored.total = static_cast<std::int32_t>(entries.size());
-        restored.pending = std::move(entries);
-        restored.runSetUp = true;
-        window_->Restore(restored);
+        Batch::KeptRun run;
+        run.total = static_cast<std::int32_t>(entries.size());
+        run.pending = std::move(entries);
+        run.setUp = true;
+        window_->Restore({}, std::move(run));
     }
 
     QString ToolTip(int row, int column = 0) const {

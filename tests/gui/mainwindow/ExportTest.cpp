@@ -36,7 +36,7 @@ class ExportTest : public TestWindows::MainWindowFixture {
         for (const std::size_t i : {0u, 1u, 27u}) {
             std::u16string record = Decode::GbkToText(pieces[i]);
             record.resize(record.size() - 2);  // as the service sends it: no final terminators
-            window_->Results().Append(Decode::BuildResultRow(record));
+            AddRow(Decode::BuildResultRow(record));
         }
         grid_->SetRow(2);
     }
@@ -193,7 +193,7 @@ TEST_F(ExportTest, BatchTabExportButtonRunsTheSameExport) {
 
 TEST_F(ExportTest, StandardTypeAppendsRecordsWithTheirNumbersCountedAndTellsWhatItLeftOut) {
     AddHits();
-    window_->Results().Append({u"坏记录", u"", u"", u"", u"", u"不是一条记录", u""});
+    AddRow({u"坏记录", u"", u"", u"", u"", u"不是一条记录", u""});
     for (int time = 1; time <= 2; ++time) {
         desktop_.messages.Forget();
         desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
@@ -220,7 +220,7 @@ TEST_F(ExportTest, StandardTypeAppendsRecordsWithTheirNumbersCountedAndTellsWhat
 
 TEST_F(ExportTest, StandardTypeCountsTheCharactersGbkCannotHoldAndMarcXmlKeepsThem) {
     // A hit whose title holds a Thai letter and an emoji: two "?" in the GBK record, told; none in MARCXML.
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::BuildRecord(
+    AddRow(Decode::BuildResultRow(TestRecords::BuildRecord(
         {{u"001", u"x1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书\u0E15名\U0001F600")}})));
     grid_->SetRow(1);
     ExportTo(PathOf("out.mrc"), MessageAnswer::No, 2);
@@ -267,7 +267,7 @@ TEST_F(ExportTest, MarcXmlReplacesAnExistingFileOnlyAfterItsOwnQuestion) {
     EXPECT_EQ(desktop_.messages.Shown()[1].defaultButton, MessageAnswer::No);
 
     // Yes: one document with the grid's records, never two.
-    window_->Results().RemoveRow(3);
+    window_->Hits().Remove(2);
     ExportTo(PathOf("out.xml"), MessageAnswer::No, 3);
     const std::string second = ReadFileBytes(dir_ / "out.xml");
     EXPECT_NE(second, first);

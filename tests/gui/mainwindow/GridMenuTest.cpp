@@ -45,7 +45,7 @@ class GridMenuTest : public TestWindows::MainWindowFixture {
     void AddHit(const std::u16string& title) {
         Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample);
         row[Decode::kTitleColumn] = title;
-        window_->Results().Append(std::move(row));
+        AddRow(std::move(row));
     }
 
     QPoint CentreOfRow(int row) const {
@@ -163,7 +163,7 @@ TEST_F(GridMenuTest, DeletingTheOnlyHitLeavesABlankRowAndNoMoreMenu) {
 TEST_F(GridMenuTest, CopiesPutThePasteTextsOnTheClipboardAndTheLastItemOpensTheHomePage) {
     AddHit(u"甲");
     // A record the display cannot render.
-    window_->Results().Append({u"坏记录", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
+    AddRow({u"坏记录", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
     const std::u16string& record = TestRecords::kWorkedExample;
     struct CopyCase {
         const char* name;

@@ -39,13 +39,33 @@ class JournalTest : public TestWindows::MainWindowFixture {
 
 std::unique_ptr<RecordService::Launcher> JournalTest::service_;
 
+// The window's run and hit list journalled for as long as it lives, as the program attaches them.
+class Attached {
+  public:
+    Attached(MainWindow::FroMain& window, Journal::RunJournal& journal) : window_(window), journal_(journal) {
+        window_.Run().Observe(&journal_);
+        window_.Hits().Observe(&journal_);
+    }
+    ~Attached() {
+        window_.Run().Observe(nullptr);
+        window_.Hits().Forget(&journal_);
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+  private:
+    MainWindow::FroMain& window_;
+    Journal::RunJournal& journal_;
+};
+
 TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
     const std::string path = (dir_ / "journal.sqlite").string();
     {
         // The run that died: two of five entries done (one hit, one miss).
         Journal::RunJournal journal(path);
         Batch::BatchRun run;
-        run.Observe(&journal);
+        Hits::HitList hits;
+        journal.Follow(run, hits);
         run.Load(kList);
         run.Start();
         const Search::PaidService paid(session_, Search::PaidService::Exchange::Batch);
@@ -55,8 +75,9 @@ TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
     Journal::RunJournal journal(path);
     const std::optional<Journal::Restored> kept = journal.Unfinished();
     ASSERT_TRUE(kept);
-    window_->Restore(*kept);
-    window_->AttachJournal(&journal);
+    Journal::Restored restored = *kept;
+    window_->Restore(std::move(restored.hits), std::move(restored.run));
+    const Attached attached(*window_, journal);
 
     EXPECT_EQ(window_->Results().DataRowCount(), 1);
     EXPECT_EQ(window_->Results().Cell(1, 0), u"数据结构与算法分析");
@@ -75,19 +96,21 @@ TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
     // The journal followed the rest of the run: it holds the same rows.
     const std::optional<Journal::Restored> after = journal.Unfinished();
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->rows.size(), 3u);
-    EXPECT_FALSE(after->runSetUp);
+    EXPECT_EQ(after->hits.size(), 3u);
+    EXPECT_FALSE(after->run.setUp);
 }
 
 TEST_F(JournalTest, ASingleSearchsRowsAndTheirClearingReachTheJournal) {
     Journal::RunJournal journal((dir_ / "journal.sqlite").string());
-    window_->AttachJournal(&journal);
+    const Attached attached(*window_, journal);
     Find<QLineEdit>("Text1")->setText(QStringLiteral("978-7-111-07919-4"));
     QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
     std::optional<Journal::Restored> kept = journal.Unfinished();
     ASSERT_TRUE(kept);
-    ASSERT_EQ(kept->rows.size(), 1u);
-    EXPECT_EQ(kept->rows[0].record, window_->Results().Cell(1, 5));
+    ASSERT_EQ(kept->hits.size(), 1u);
+    EXPECT_EQ(kept->hits[0].Record(), window_->Results().Cell(1, 5));
+    EXPECT_EQ(kept->hits[0].from, u"978-7-111-07919-4");
+    EXPECT_EQ(kept->hits[0].origin, Hits::Origin::SingleSearch);
     desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // 清空
     EXPECT_FALSE(journal.Unfinished());

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, ClearOnTheBlankRowStillAsksAndLeavesTheGridAsItWas) {
     EXPECT_EQ(question.buttons, Desktop::MessageButtons::YesNo);
     EXPECT_EQ(question.defaultButton, MessageAnswer::Yes);
 
-    window_->Results().Append({u"题名", u"", u"", u"", u"", u"rec", u""});
+    AddRow({u"题名", u"", u"", u"", u"", u"rec", u""});
     window_->findChild<QLabel*>(QStringLiteral("Label3"))
         ->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     QTest::mouseClick(Find<QPushButton>("Command2"), Qt::LeftButton);  // the default answer: Yes

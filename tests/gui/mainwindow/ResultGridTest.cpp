@@ -1,5 +1,9 @@
-// The result grid's operations.
+// The result grid as a view of the hit list: its rows follow every change of the list, with the one
+// empty data row of an empty list, and the signals a view of a table model needs.
 #include "mainwindow/ResultGrid.h"
+#include "support/TestRecords.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -7,41 +11,72 @@
 
 namespace {
 
-Decode::ResultRow Row(const std::u16string& title) {
-    return {title, u"isbn", u"", u"", u"", u"record " + title, u""};
+Hits::Hit HitTitled(const std::u16string& title) {
+    return TestRecords::HitOfRow({title, u"isbn", u"", u"", u"", u"record " + title, u""});
 }
 
-TEST(ResultGrid, AppendFillsTheBlankFirstRowThenAddsRows) {
-    MainWindow::ResultGrid grid;
+TEST(ResultGrid, TheFirstHitFillsTheEmptyRowAndLaterOnesAddRows) {
+    Hits::HitList hits;
+    MainWindow::ResultGrid grid(hits);
+    QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
     EXPECT_EQ(grid.RowsWithHeader(), 2);
-    grid.Append(Row(u"A"));
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.HitAt(1), nullptr);  // the empty row
+    hits.Add(HitTitled(u"A"));
     EXPECT_EQ(grid.RowsWithHeader(), 2);
-    grid.Append(Row(u"B"));
-    grid.Append(Row(u"C"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    hits.Add(HitTitled(u"B"));
+    hits.Add(HitTitled(u"C"));
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.RowsWithHeader(), 4);
     EXPECT_EQ(grid.Cell(1, 0), u"A");
     EXPECT_EQ(grid.Cell(3, 5), u"record C");
+    EXPECT_EQ(grid.Cell(3, 6), u"");
     EXPECT_EQ(grid.DataRowCount(), 3);
+    EXPECT_EQ(grid.data(grid.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("B"));
 }
 
-TEST(ResultGrid, RemovingTheOnlyDataRowFailsAndEmptyingKeepsIt) {
-    MainWindow::ResultGrid grid;
-    grid.Append(Row(u"A"));
-    EXPECT_THROW(grid.RemoveRow(1), std::logic_error);
-    grid.EmptyFirstRow();
+TEST(ResultGrid, RemovingTheLastHitLeavesTheEmptyRowAndRowsBelowMoveUp) {
+    Hits::HitList hits;
+    MainWindow::ResultGrid grid(hits);
+    hits.Add(HitTitled(u"A"));
+    hits.Remove(0);
     EXPECT_EQ(grid.RowsWithHeader(), 2);
+    EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.Cell(1, 0), u"");
 
-    grid.Append(Row(u"B"));
-    grid.Append(Row(u"C"));
-    grid.Append(Row(u"D"));
-    grid.RemoveRow(2);
+    for (const char16_t* title : {u"B", u"C", u"D"})
+        hits.Add(HitTitled(title));
+    QSignalSpy removed(&grid, &QAbstractItemModel::rowsRemoved);
+    hits.Remove(1);
+    EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(grid.RowsWithHeader(), 3);
     EXPECT_EQ(grid.Cell(2, 0), u"D");                  // the rows below move up
     EXPECT_THROW(grid.Cell(0, 0), std::out_of_range);  // the header is no data row
-    grid.Clear();
+    EXPECT_THROW(grid.Cell(3, 0), std::out_of_range);
+    hits.Clear();
     EXPECT_EQ(grid.RowsWithHeader(), 2);
+    EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.Cell(1, 0), u"");
+}
+
+TEST(ResultGrid, AnEditedHitShowsItsNewCellsAndARowOfACatalogueNamesItInItsToolTips) {
+    Hits::HitList hits;
+    MainWindow::ResultGrid grid(hits);
+    hits.Add(TestRecords::HitOfRow({u"旧题名", u"", u"", u"", u"", u"x", u""}, Decode::RecordEncoding::Gbk,
+                                   u"联合目录"));
+    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::ToolTipRole).toString(), QStringLiteral("旧题名\n来源：联合目录"));
+    EXPECT_FALSE(grid.data(grid.index(0, 1), Qt::ToolTipRole).isValid());  // an empty cell has none
+    QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged);
+    hits.Replace(0, TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(grid.Cell(1, 5), TestRecords::kWorkedExample);
+    EXPECT_EQ(grid.Cell(1, 0), Decode::BuildResultRow(TestRecords::kWorkedExample)[0]);
+    EXPECT_EQ(grid.Source(1), u"联合目录");
+    EXPECT_TRUE(hits.At(0).edited);
 }
 
 TEST(ResultGrid, ColumnWidthsAreSharesOfTheGridWidthRoundedHalfToEven) {
@@ -56,7 +91,8 @@ TEST(ResultGrid, ColumnWidthsAreSharesOfTheGridWidthRoundedHalfToEven) {
 }
 
 TEST(ResultGrid, HeaderTextsAndCentredColumns) {
-    MainWindow::ResultGrid grid;
+    Hits::HitList hits;
+    MainWindow::ResultGrid grid(hits);
     const char16_t* headers[] = {u"题名", u"ISBN/ISSN", u"作者", u"出版时间", u"价格", u"Marc", u"marctm"};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(grid.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),

@@ -141,7 +141,7 @@ TEST_F(SingleSearchTest, StatusWordsAndEmptyAnswersShowTheirMessages) {
 }
 
 TEST_F(SingleSearchTest, UnreachableServiceSaysTheSearchFailedNotThatNothingWasFound) {
-    window_->Results().Append({u"题名", u"", u"", u"", u"", u"rec", u""});
+    AddRow({u"题名", u"", u"", u"", u"", u"rec", u""});
     status_->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     session_.SetServiceBaseUrl(u"http://127.0.0.1:1/app/");
     SearchFor(QStringLiteral("7-5360-1234-X"));

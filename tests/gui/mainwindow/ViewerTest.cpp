@@ -37,7 +37,7 @@ class ViewerTest : public TestWindows::MainWindowFixture {
 };
 
 TEST_F(ViewerTest, ClickOnAHitShowsItsRecordText) {
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     EXPECT_TRUE(window_->Viewer()->isVisible());
@@ -50,7 +50,7 @@ TEST_F(ViewerTest, ClickOnAHitShowsItsRecordText) {
 TEST_F(ViewerTest, ViewerStandsWhereTheMouseDownPutsIt) {
     window_->move(150, 260);  // low enough for the viewer to fit above the pointer
     QApplication::processEvents();
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
     const QPoint at = CentreOfRow(1);
     ClickRow(1);
     const QRect frame = window_->frameGeometry();
@@ -66,7 +66,7 @@ TEST_F(ViewerTest, ViewerStandsWhereTheMouseDownPutsIt) {
 TEST_F(ViewerTest, ViewerThatWouldLeaveTheScreenStaysOnIt) {
     window_->move(0, 0);  // the formula puts the viewer above the top of the screen
     QApplication::processEvents();
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     ASSERT_LT(window_->ShowTop(), 0);
@@ -81,8 +81,8 @@ TEST_F(ViewerTest, ClickOnTheBlankFirstRowOpensNothing) {
 }
 
 TEST_F(ViewerTest, SecondClickReplacesTheViewer) {
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
-    window_->Results().Append({u"第二", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow({u"第二", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
     ClickRow(1);
     const QPointer<MainWindow::MarcShow> first = window_->Viewer();
     ASSERT_NE(first, nullptr);
@@ -96,14 +96,14 @@ TEST_F(ViewerTest, SecondClickReplacesTheViewer) {
 }
 
 TEST_F(ViewerTest, RecordThatCannotBeShownOpensAnEmptyViewer) {
-    window_->Results().Append({u"坏记录", u"", u"", u"", u"", u"00024nam0 2200025   450 ", u""});
+    AddRow({u"坏记录", u"", u"", u"", u"", u"00024nam0 2200025   450 ", u""});
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     EXPECT_EQ(window_->Viewer()->Text(), QString());
 }
 
 TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
     ClickRow(1);
     QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
     ASSERT_NE(viewer, nullptr);
@@ -132,7 +132,7 @@ TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
 
 TEST_F(ViewerTest, TextStandsOnTheTextViewsWhiteInTheDesignsFont) {
     const TestWindows::RealSkin skin;
-    window_->Results().Append(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     auto* text = window_->Viewer()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));

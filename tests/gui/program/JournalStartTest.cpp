@@ -29,6 +29,14 @@
 
 namespace {
 
+// One hit of a single search, written to `journal` as the window's hit list writes it.
+void JournalOneHit(Journal::RunJournal& journal) {
+    Hits::HitList hits;
+    hits.Observe(&journal);
+    hits.Add(Hits::MakeHit(u"record", Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"record"));
+    hits.EndAnswer();
+}
+
 namespace fs = std::filesystem;
 
 class JournalStartTest : public ::testing::Test {
@@ -73,7 +81,8 @@ TEST_F(JournalStartTest, ARunThatDiedIsOfferedBackAfterTheLoginAndPutBackOnYes) 
         session.SetCredentials(u"demo", u"demo");
         Journal::RunJournal journal(Journal::JournalPath(folder_.string()));
         Batch::BatchRun run;
-        run.Observe(&journal);
+        Hits::HitList hits;
+        journal.Follow(run, hits);
         run.Load({u"978-7-111-07919-4", u"9780000000002", u"978-7-302-15838-7"});
         run.Start();
         const Search::PaidService paid(session, Search::PaidService::Exchange::Batch);
@@ -109,7 +118,7 @@ TEST_F(JournalStartTest, AJournalWhoseRunCannotBeReadIsSetAsideAndTheProgramStar
     const std::string path = Journal::JournalPath(folder_.string());
     {
         Journal::RunJournal journal(path);
-        journal.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+        JournalOneHit(journal);
     }
     ASSERT_TRUE(TestRecords::DamageTable(path, "rows"));
     LogIn();
@@ -125,14 +134,14 @@ TEST_F(JournalStartTest, AJournalWhoseRunCannotBeReadIsSetAsideAndTheProgramStar
 TEST_F(JournalStartTest, ASecondProgramOnTheJournalIsToldAndRunsWithoutOne) {
     const std::string path = Journal::JournalPath(folder_.string());
     Journal::RunJournal first(path);
-    first.AddRows({{u"record", Decode::RecordEncoding::Gbk, u"", false}});
+    JournalOneHit(first);
     LogIn();
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
     EXPECT_TRUE(desktop_.messages.Shown().front().text.startsWith(QStringLiteral("另一个Brevora正在运行")));
     EXPECT_EQ(program_->RunJournal(), nullptr);
     const std::optional<Journal::Restored> kept = first.Unfinished();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->rows.size(), 1u);
+    EXPECT_EQ(kept->hits.size(), 1u);
     for (const auto& entry : fs::directory_iterator(folder_))
         EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos);
 }
@@ -168,7 +177,7 @@ TEST_F(JournalStartTest, AJournalThatCannotBeWrittenIsToldOnceAndCatchesUpLater)
     EXPECT_FALSE(program_->RunJournal()->Broken());
     const std::optional<Journal::Restored> kept = program_->RunJournal()->Unfinished();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(static_cast<int>(kept->rows.size()), window.Results().DataRowCount());
+    EXPECT_EQ(static_cast<int>(kept->hits.size()), window.Results().DataRowCount());
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// One hit: a record found, as the result grid lists it and every export writes it. The record is held
+// packed (PackText: about its own bytes, not two bytes a character) with the encoding its numbers count
+// in, the source that answered and where the search came from, and the grid's five shown cells, built
+// once when the hit is made.
+#pragma once
+
+#include "marc/RecordEncoding.h"
+#include "marc/ResultRow.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Hits {
+
+// Where a hit came from.
+enum class Origin : std::uint8_t {
+    SingleSearch,  // the single search; `from` is the text searched for
+    BatchEntry,    // a batch run; `from` is the list's entry
+};
+
+// The grid's shown cells: title, ISBN/ISSN, author, date, price.
+inline constexpr std::size_t kShownColumns = 5;
+using Cells = std::array<std::u16string, kShownColumns>;
+
+struct Hit {
+    std::string packed;  // the record, PackText's form of its string
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+    std::u16string source;  // the public catalogue that answered; empty for the record service
+    Origin origin = Origin::SingleSearch;
+    std::u16string from;
+    bool edited = false;    // its record was changed in the program since it was found
+    bool exported = false;  // written by an export since it was found or last changed
+    Cells cells;
+
+    // The record string, as it was received (or saved).
+    std::u16string Record() const;
+    // The seven cells of its grid row (the record in column 5, column 6 empty).
+    Decode::ResultRow Row() const;
+};
+
+// A hit of `record`, its cells built from it (BuildResultRow): the one place where records become rows.
+// Its title cell is empty when the record gives no row.
+Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16string source, Origin origin,
+            std::u16string from);
+
+// The hits of an answer's records in answer order: one for every record that has a title (a record that
+// cannot be read has none). A record the memory cannot hold gives none.
+std::vector<Hit> HitsOf(const std::vector<std::u16string>& records, Decode::RecordEncoding counts,
+                        const std::u16string& source, Origin origin, const std::u16string& from);
+
+// Whether any of the records gives a hit: only those are listed.
+bool AnyHit(const std::vector<std::u16string>& records, Decode::RecordEncoding counts);
+
+}  // namespace Hits

@@ -1,0 +1,65 @@
+// The hit list: every hit found since the main window opened (until cleared), in the order found: the
+// one store of found records. The single search and the batch run add to it; the grid is a view of it;
+// the viewer, the paste copies and every export read it; the delete, the clears and the editor change it.
+// Whoever keeps a record of it (the grid, the journal, a test) is told of every change after it is made.
+#pragma once
+
+#include "hits/Hit.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Hits {
+
+class HitList;
+
+enum class HitEvent {
+    Added,        // the hit at `index` was added at the end
+    Replaced,     // the hit at `index` has a new record (and cells)
+    Removed,      // the hit that was at `index` is gone; those after it moved up
+    Cleared,      // every hit is gone
+    Exported,     // every hit was written by an export
+    AnswerEnded,  // the hits added since the last such event are one answer's: kept together from here
+};
+
+class HitObserver {
+  public:
+    virtual ~HitObserver() = default;
+    // `index` is the hit's for Added, Replaced and Removed, else 0.
+    virtual void HitsChanged(const HitList& hits, HitEvent event, std::size_t index) = 0;
+};
+
+class HitList {
+  public:
+    HitList() = default;
+    HitList(const HitList&) = delete;
+    HitList& operator=(const HitList&) = delete;
+
+    std::size_t Count() const { return hits_.size(); }
+    bool Empty() const { return hits_.empty(); }
+    // Throws std::out_of_range for an index past the end.
+    const Hit& At(std::size_t index) const { return hits_.at(index); }
+
+    // Tells `observer` of every change from now on, after those observing already; Forget stops it.
+    void Observe(HitObserver* observer);
+    void Forget(HitObserver* observer);
+
+    // Adds a hit at the end. A hit the memory cannot hold throws, and nothing changes.
+    void Add(Hit hit);
+    // The hits of one answer have all been added.
+    void EndAnswer();
+    // The hit at `index` gets `record`, its cells built anew; it counts as edited and not exported.
+    void Replace(std::size_t index, std::u16string_view record, Decode::RecordEncoding counts);
+    void Remove(std::size_t index);
+    void Clear();
+    void MarkExported();
+
+  private:
+    void Tell(HitEvent event, std::size_t index = 0);
+
+    std::vector<Hit> hits_;
+    std::vector<HitObserver*> observers_;
+};
+
+}  // namespace Hits

@@ -1,0 +1,123 @@
+// The hit list: what a search's records become, every change told after it is made, an edit, and an
+// export of the list through the table of export formats.
+#include "hits/HitExport.h"
+#include "hits/HitList.h"
+#include "marc/MarcExport.h"
+#include "marc/RecordComposer.h"
+#include "support/TestRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Hits::HitEvent;
+
+std::u16string Titled(const std::u16string& title) {
+    std::vector<TestRecords::Field> fields = {{u"001", u"x"}};
+    if (!title.empty())
+        fields.push_back({u"200", u"1 " + TestRecords::Sub(u'a', title)});
+    else
+        fields.push_back({u"210", u"  " + TestRecords::Sub(u'c', u"出版社")});
+    return TestRecords::BuildRecord(fields);
+}
+
+// What an observer saw: each event with its index and the list's size when it was told.
+struct Seen {
+    HitEvent event;
+    std::size_t index;
+    std::size_t count;
+    bool operator==(const Seen&) const = default;
+};
+
+class Recorder : public Hits::HitObserver {
+  public:
+    std::vector<Seen> seen;
+    void HitsChanged(const Hits::HitList& hits, HitEvent event, std::size_t index) override {
+        seen.push_back({event, index, hits.Count()});
+    }
+};
+
+TEST(Hits, AnAnswersTitledRecordsBecomeHitsInAnswerOrderWithWhereTheyCameFrom) {
+    const std::vector<std::u16string> records = {Titled(u"甲"), Titled(u""), u"damaged", Titled(u"乙")};
+    const std::vector<Hits::Hit> hits =
+        Hits::HitsOf(records, Decode::RecordEncoding::Gbk, u"联合目录", Hits::Origin::BatchEntry, u"9787111079194");
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].cells[Decode::kTitleColumn], u"甲");
+    EXPECT_EQ(hits[1].cells[Decode::kTitleColumn], u"乙");
+    EXPECT_EQ(hits[1].Record(), records[3]);
+    EXPECT_EQ(hits[1].Row()[Decode::kRecordColumn], records[3]);
+    EXPECT_EQ(hits[0].source, u"联合目录");
+    EXPECT_EQ(hits[0].origin, Hits::Origin::BatchEntry);
+    EXPECT_EQ(hits[0].from, u"9787111079194");
+    EXPECT_FALSE(hits[0].edited);
+    EXPECT_FALSE(hits[0].exported);
+    EXPECT_TRUE(Hits::AnyHit(records, Decode::RecordEncoding::Gbk));
+    EXPECT_FALSE(Hits::AnyHit({Titled(u""), u"damaged"}, Decode::RecordEncoding::Gbk));
+}
+
+TEST(Hits, EveryChangeIsToldAfterItIsMade) {
+    Hits::HitList hits;
+    Recorder recorder;
+    hits.Observe(&recorder);
+    hits.Observe(&recorder);  // once only
+    for (const char16_t* title : {u"甲", u"乙", u"丙"})
+        hits.Add(Hits::MakeHit(Titled(title), Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    hits.EndAnswer();
+    hits.Replace(1, Titled(u"乙二"), Decode::RecordEncoding::Utf8);
+    hits.Remove(0);
+    hits.MarkExported();
+    hits.Clear();
+    EXPECT_EQ(recorder.seen, (std::vector<Seen>{{HitEvent::Added, 0, 1},
+                                                {HitEvent::Added, 1, 2},
+                                                {HitEvent::Added, 2, 3},
+                                                {HitEvent::AnswerEnded, 0, 3},
+                                                {HitEvent::Replaced, 1, 3},
+                                                {HitEvent::Removed, 0, 2},
+                                                {HitEvent::Exported, 0, 2},
+                                                {HitEvent::Cleared, 0, 0}}));
+    EXPECT_THROW(hits.Remove(0), std::out_of_range);
+    hits.Forget(&recorder);
+    hits.Add(Hits::MakeHit(Titled(u"丁"), Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    EXPECT_EQ(recorder.seen.size(), 8u);
+}
+
+TEST(Hits, AnEditedHitHasItsNewRecordAndCellsAndIsNoLongerExported) {
+    Hits::HitList hits;
+    hits.Add(Hits::MakeHit(Titled(u"旧"), Decode::RecordEncoding::Gbk, u"联合目录", Hits::Origin::BatchEntry, u"e"));
+    hits.MarkExported();
+    const std::u16string edited = Titled(u"新");
+    hits.Replace(0, edited, Decode::RecordEncoding::Utf8);
+    const Hits::Hit& hit = hits.At(0);
+    EXPECT_EQ(hit.Record(), edited);
+    EXPECT_EQ(hit.cells[Decode::kTitleColumn], u"新");
+    EXPECT_EQ(hit.counts, Decode::RecordEncoding::Utf8);
+    EXPECT_TRUE(hit.edited);
+    EXPECT_FALSE(hit.exported);
+    EXPECT_EQ(hit.source, u"联合目录");  // where it came from stays
+    EXPECT_EQ(hit.from, u"e");
+}
+
+TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
+    TestRecords::ScratchDir dir;
+    Hits::HitList hits;
+    // A record with a character outside the Basic Multilingual Plane and a lone surrogate: held as it is.
+    const std::vector<std::u16string> records = {TestRecords::kWorkedExample, Titled(u"𠀀书\xD800")};
+    for (const std::u16string& record : records)
+        hits.Add(Hits::MakeHit(record, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    EXPECT_EQ(hits.At(1).Record(), records[1]);
+
+    Decode::ExportNotes notes;
+    EXPECT_THROW(Hits::ExportHits("/dev/full", *Decode::DialogFormat(0), hits, notes), Decode::ExportError);
+    EXPECT_FALSE(hits.At(0).exported);
+
+    const std::string path = (dir / "out.ISO").string();
+    Hits::ExportHits(path, *Decode::DialogFormat(0), hits, notes);
+    EXPECT_EQ(TestRecords::ReadFileBytes(path), Decode::ExportBytes({records[0], records[1]}));
+    EXPECT_TRUE(hits.At(0).exported);
+    EXPECT_TRUE(hits.At(1).exported);
+}
+
+}  // namespace
