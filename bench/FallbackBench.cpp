@@ -7,7 +7,9 @@
 #include "Launcher.h"
 #include "catalogue/CatalogueConnection.h"
 #include "search/PaidService.h"
+#include "search/RecordLimit.h"
 #include "search/SourceChain.h"
+#include "search/Sources.h"
 #include "service/Session.h"
 
 #include <arpa/inet.h>
@@ -135,7 +137,7 @@ constexpr int kEntries = 1000;
 void BM_Fallback_1000Entries_TargetsTogether(benchmark::State& state) {
     Setup setup;
     const Search::PaidService paid(setup.session, Search::PaidService::Exchange::Batch);
-    const Search::SourceChain chain(paid, setup.targets);
+    const Search::SourceChain chain(paid, Search::CataloguesOf(setup.targets));
     for (auto _ : state) {
         for (int i = 0; i < kEntries; ++i)
             benchmark::DoNotOptimize(chain.Find({Search::SearchKind::Isbn, Entry(i), Search::kBatchRecordLimit}));
@@ -211,7 +213,7 @@ void SilentTargets(benchmark::State& state, bool silentFirst) {
         targets.insert(silentFirst ? targets.begin() : targets.end(), target);
     }
     const Search::PaidService paid(session, Search::PaidService::Exchange::Batch);
-    const Search::SourceChain chain(paid, targets);
+    const Search::SourceChain chain(paid, Search::CataloguesOf(targets));
     for (auto _ : state) {
         for (int i = 0; i < kSilentEntries; ++i)
             benchmark::DoNotOptimize(chain.Find({Search::SearchKind::Isbn, u"9780262046305", Search::kBatchRecordLimit}));

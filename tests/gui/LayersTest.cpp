@@ -92,6 +92,17 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     }
 }
 
+// The windows make no source and choose none: they take them from search/Sources, which makes the
+// record service's; and they reach the journal only through the hit list and the run.
+TEST(Layers, NoWindowIncludesTheRecordServiceSourceOrTheJournal) {
+    for (const fs::path& file : SourceFiles(kSource / "gui/mainwindow")) {
+        const std::string text = Read(file);
+        EXPECT_EQ(text.find("#include \"search/PaidService.h\""), std::string::npos) << file;
+        EXPECT_EQ(text.find("#include \"search/CatalogueSource.h\""), std::string::npos) << file;
+        EXPECT_EQ(text.find("#include \"journal/"), std::string::npos) << file;
+    }
+}
+
 // The number of arguments of each call of connect(...) in `text`, strings and comments left aside.
 std::vector<int> ConnectArgumentCounts(const std::string& text) {
     std::vector<int> counts;

@@ -129,9 +129,9 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             break;
         case Search::OutcomeKind::Records: {
             std::vector<Hits::Hit> hits =
-                Hits::HitsOf(outcome.records, outcome.counts, outcome.asked.empty() ? std::u16string() : outcome.source,
+                Hits::HitsOf(outcome.records, outcome.counts, outcome.nameOnHits ? outcome.source : std::u16string(),
                              Hits::Origin::BatchEntry, entry);
-            if (!outcome.asked.empty())
+            if (outcome.nameOnHits)
                 result.source = outcome.source;
             if (!hits.empty()) {
                 result.kind = StepResult::Kind::Hit;

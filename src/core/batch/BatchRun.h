@@ -49,7 +49,7 @@ struct StepResult {
     };
     Kind kind = Kind::Ignored;  // also for a search the cataloguer called off: the entry is asked again
     std::size_t hits = 0;       // for a hit, how many hits it added to the hit list, in answer order
-    std::u16string source;  // the public catalogue that stood in for the record service; empty for the service
+    std::u16string source;  // the public catalogue whose records these are; empty for the record service
     std::u16string message;  // for a stop, what the run says as it stops
 };
 

@@ -121,6 +121,8 @@ std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_
 SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue::Target& target) {
     SearchOutcome outcome;
     outcome.source = Decode::BytesToText(target.name);
+    outcome.nameOnHits = true;
+    outcome.timedOut = answer.TimedOut();
     switch (answer.status) {
         case Catalogue::Answer::Status::Cancelled:
         case Catalogue::Answer::Status::NotWaited:

@@ -18,6 +18,8 @@ class CatalogueSource final : public Source {
 
     std::u16string Name() const override;
     SearchOutcome Find(const Query& query) const override;
+    bool HeedsCancel() const override { return true; }
+    const Catalogue::Target& Of() const { return connection_.Of(); }
 
   private:
     // The connection stays open from search to search; one search at a time uses it.

@@ -2,6 +2,7 @@
 // time-outs, and what the answer's body means, turned into an outcome.
 #pragma once
 
+#include "search/AcquisitionChoice.h"
 #include "search/Source.h"
 
 #include <string>
@@ -12,16 +13,6 @@ class Session;
 }
 
 namespace Search {
-
-// The two acquisition choices of the main window: whether brief order records may stand in for a
-// missing full record, and whether only they are wanted.
-struct AcquisitionChoice {
-    bool acceptWithoutStandard = false;
-    bool acquisitionOnly = false;
-};
-
-// A batch run asks for at most this many records an entry.
-inline constexpr long long kBatchRecordLimit = 399;
 
 class PaidService final : public Source {
   public:

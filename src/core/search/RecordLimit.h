@@ -14,4 +14,7 @@ std::u16string NormalizeRecordLimit(std::u16string_view text);
 
 inline constexpr char16_t kDefaultRecordLimit[] = u"10";
 
+// A batch run asks for at most this many records an entry.
+inline constexpr long long kBatchRecordLimit = 399;
+
 }  // namespace Search

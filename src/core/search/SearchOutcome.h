@@ -56,6 +56,10 @@ struct SearchOutcome {
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     // The source that answered, as the cataloguer knows it.
     std::u16string source;
+    // The hits of its records name the source (a public catalogue's do; the record service's do not).
+    bool nameOnHits = false;
+    // The source did not answer within its time-out (a failure of that kind).
+    bool timedOut = false;
     // When one source stood in for another: every source asked, in order. Empty for a single source.
     std::vector<AskedSource> asked;
     // Records the source had but could not pass on whole, each with why (in Chinese): told, never cut.

@@ -1,46 +1,62 @@
 #include "search/SourceChain.h"
 
 #include "hits/Hit.h"
-#include "search/CatalogueSource.h"
-#include "text/TextCodecs.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace Search {
 
 namespace {
 
-// Whether the outcome's records give at least one row (a record with a title).
-bool GivesRow(const SearchOutcome& outcome) {
-    return outcome.kind == OutcomeKind::Records && !outcome.records.empty() &&
-           Hits::AnyHit(outcome.records, outcome.counts);
+// Whether the outcome's records give at least one hit (a record with a title).
+bool GivesHit(const SearchOutcome& outcome) {
+    try {
+        return outcome.kind == OutcomeKind::Records && !outcome.records.empty() &&
+               Hits::AnyHit(outcome.records, outcome.counts);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
+
+// One later source's search, on its own thread.
+struct Asking {
+    std::atomic<bool> cancel{false};
+    SearchOutcome outcome;
+    bool hit = false;
+    bool done = false;
+    bool notWaited = false;  // called off because an earlier source had a hit
+};
 
 }  // namespace
 
-SourceChain::SourceChain(const Source& first) : first_(first) {}
-
-SourceChain::SourceChain(const Source& first, const std::vector<Catalogue::Target>& then) : first_(first) {
-    Follow(then);
+SourceChain::SourceChain(const Source& first, std::vector<std::shared_ptr<const Source>> then) : first_(first) {
+    Follow(std::move(then));
 }
 
-void SourceChain::Follow(const std::vector<Catalogue::Target>& then) {
+void SourceChain::Follow(std::vector<std::shared_ptr<const Source>> then) {
     const std::lock_guard lock(busy_);
     std::vector<Link> links;
-    for (const Catalogue::Target& target : then) {
-        Link link;
-        for (Link& old : then_) {
-            if (old.connection && old.connection->Of() == target) {
-                link = std::move(old);
+    for (std::shared_ptr<const Source>& source : then) {
+        Link link{std::move(source), {}};
+        for (const Link& old : then_) {
+            if (old.source == link.source) {
+                link.restingUntil = old.restingUntil;
                 break;
             }
         }
-        if (!link.connection)
-            link.connection = std::make_unique<Catalogue::Connection>(target);
         links.push_back(std::move(link));
     }
     then_ = std::move(links);
+}
+
+bool SourceChain::HeedsCancel() const {
+    const std::lock_guard lock(busy_);
+    return !then_.empty();
 }
 
 SearchOutcome SourceChain::Find(const Query& query) const {
@@ -58,74 +74,109 @@ SearchOutcome SourceChain::Find(const Query& query) const {
         outcome.kind = OutcomeKind::Cancelled;
         return outcome;
     }
-    // The catalogues not resting, in order; the resting ones are named in the outcome all the same.
+    // The later sources not resting, in order; the resting ones are named in the outcome all the same.
     const Clock::time_point now = Clock::now();
-    std::vector<Catalogue::Connection*> connections;
-    std::vector<std::size_t> places;  // each connection's link
+    std::vector<std::size_t> places;  // each search's link
     for (std::size_t i = 0; i < then_.size(); ++i) {
-        if (then_[i].restingUntil > now)
-            continue;
-        connections.push_back(then_[i].connection.get());
-        places.push_back(i);
+        if (then_[i].restingUntil <= now)
+            places.push_back(i);
     }
-    // Each catalogue's answer as an outcome, and whether its records give a row: read once, as it comes.
-    struct Read {
-        SearchOutcome outcome;
-        bool rows = false;
-    };
-    std::vector<std::optional<Read>> reads(then_.size());
-    const auto readOnce = [&reads](std::size_t link, const Catalogue::Answer& answer, const Catalogue::Target& target) -> Read& {
-        if (!reads[link]) {
-            SearchOutcome catalogue = CatalogueOutcome(answer, target);
-            const bool rows = GivesRow(catalogue);
-            reads[link] = Read{std::move(catalogue), rows};
-        }
-        return *reads[link];
-    };
-    std::vector<Catalogue::Answer> answers;
-    if (!connections.empty()) {
-        const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
-        Catalogue::Wait wait;
-        wait.cancel = query.cancel;
-        wait.enough = [&](std::size_t index, const Catalogue::Answer& answer) {
-            return readOnce(places[index], answer, connections[index]->Of()).rows;
+    std::vector<std::unique_ptr<Asking>> asking;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        asking.push_back(std::make_unique<Asking>());
+    std::mutex settling;
+    std::condition_variable settled;
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const auto search = [&, k] {
+            Query own = query;
+            own.cancel = &asking[k]->cancel;
+            SearchOutcome said;
+            try {
+                said = then_[places[k]].source->Find(own);
+            } catch (const std::exception&) {
+                said = {};
+                said.kind = OutcomeKind::Failed;
+                said.detail = u"no memory for the search";
+            }
+            const bool hit = GivesHit(said);
+            {
+                const std::lock_guard done(settling);
+                asking[k]->outcome = std::move(said);
+                asking[k]->hit = hit;
+                asking[k]->done = true;
+            }
+            settled.notify_all();
         };
-        answers = Catalogue::SearchTogether(connections, CatalogueKind(query.kind), Decode::TextToUtf8(query.text),
-                                            limit, wait);
+        try {
+            threads.emplace_back(search);
+        } catch (const std::exception&) {
+            search();  // no thread for it: asked here, in turn
+        }
     }
+    // Waits until every search has ended: those after the first in order with a hit are called off once
+    // it and every one before it have ended, and all of them when the query is called off.
+    {
+        std::unique_lock waiting(settling);
+        while (true) {
+            std::size_t k = 0;
+            while (k < asking.size() && asking[k]->done && !asking[k]->hit)
+                ++k;
+            if (k < asking.size() && asking[k]->done) {
+                for (std::size_t later = k + 1; later < asking.size(); ++later) {
+                    if (!asking[later]->done) {
+                        asking[later]->notWaited = true;
+                        asking[later]->cancel = true;
+                    }
+                }
+            }
+            if (query.cancel && query.cancel->load()) {
+                for (const std::unique_ptr<Asking>& one : asking)
+                    one->cancel = true;
+            }
+            bool all = true;
+            for (const std::unique_ptr<Asking>& one : asking)
+                all = all && one->done;
+            if (all)
+                break;
+            settled.wait_for(waiting, std::chrono::milliseconds(50));
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 
     std::optional<SearchOutcome> found;
     bool allAnswered = asked.front().Answered();
     bool cancelled = false;
     for (std::size_t i = 0, k = 0; i < then_.size(); ++i) {
-        const std::u16string name = Decode::BytesToText(then_[i].connection->Of().name);
         if (k >= places.size() || places[k] != i) {
-            asked.push_back({name, Heard::Resting});
+            asked.push_back({then_[i].source->Name(), Heard::Resting});
             allAnswered = false;
             continue;
         }
-        const Catalogue::Answer& answer = answers[k++];
-        if (answer.status == Catalogue::Answer::Status::NotWaited)
-            continue;  // an earlier catalogue had it
-        if (answer.status == Catalogue::Answer::Status::Cancelled) {
+        Asking& one = *asking[k++];
+        if (one.notWaited)
+            continue;  // an earlier source had it
+        const SearchOutcome& said = one.outcome;
+        if (said.timedOut)
+            then_[i].restingUntil = Clock::now() + std::chrono::minutes(kRestMinutes);
+        if (found)
+            continue;
+        if (said.kind == OutcomeKind::Cancelled) {
             cancelled = true;
             continue;
         }
-        if (answer.TimedOut())
-            then_[i].restingUntil = Clock::now() + std::chrono::minutes(kRestMinutes);
-        Read& answered = readOnce(i, answer, then_[i].connection->Of());
-        const bool rows = !found && answered.rows;
-        const SearchOutcome& said = answered.outcome;
-        const Heard heard = said.kind == OutcomeKind::Failed ? Heard::NoAnswer
-                            : said.kind == OutcomeKind::Records && !said.records.empty() && !answered.rows ? Heard::Untitled
-                                                                                                           : Heard::Nothing;
-        allAnswered = allAnswered && heard != Heard::NoAnswer;
-        if (rows) {
-            found = std::move(answered.outcome);
+        const std::u16string name = then_[i].source->Name();
+        if (one.hit) {
+            found = std::move(one.outcome);
             asked.push_back({name, Heard::Nothing});
-        } else if (!found) {
-            asked.push_back({name, heard});
+            continue;
         }
+        const Heard heard = said.kind == OutcomeKind::Failed ? Heard::NoAnswer
+                            : said.kind == OutcomeKind::Records && !said.records.empty() ? Heard::Untitled
+                                                                                         : Heard::Nothing;
+        allAnswered = allAnswered && heard != Heard::NoAnswer;
+        asked.push_back({name, heard});
     }
     if (found) {
         found->asked = std::move(asked);

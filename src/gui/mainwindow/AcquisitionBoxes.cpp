@@ -2,7 +2,6 @@
 
 #include "desktop/Controls.h"
 #include "desktop/Placement.h"
-#include "search/PaidService.h"
 
 #include <QCheckBox>
 

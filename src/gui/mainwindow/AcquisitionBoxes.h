@@ -2,7 +2,7 @@
 // "仅接收采访数据": they exclude each other, and every request reads their choice anew.
 #pragma once
 
-#include "search/PaidService.h"
+#include "search/AcquisitionChoice.h"
 
 #include <QObject>
 

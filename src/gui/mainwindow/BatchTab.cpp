@@ -13,6 +13,8 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
+#include "search/RecordLimit.h"
+#include "search/Sources.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,13 +42,12 @@ const QString kResume = QStringLiteral("继续套录");
 
 }  // namespace
 
-BatchTab::BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
                    const CatalogueChoice& catalogues, ResultPane& pane)
     : QObject(page),
-      source_(session, Search::PaidService::Exchange::Batch),
+      sources_(sources),
       acquisition_(acquisition),
       catalogues_(catalogues),
-      chain_(source_),
       pane_(pane) {
     run_.AddHitsTo(&pane_.Hits());
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
@@ -258,15 +259,6 @@ void BatchTab::ClearBatchData() {
     Label5->clear();  // the last run's progress is gone with its lists
 }
 
-std::vector<Catalogue::Target> BatchTab::FallbackTargets() const {
-    std::vector<Catalogue::Target> fallback;
-    for (const Catalogue::Target& target : catalogues_.Targets()) {
-        if (target.batchFallback)
-            fallback.push_back(target);
-    }
-    return fallback;
-}
-
 void BatchTab::StartBatch() {
     if (!run_.Start())
         return;
@@ -394,14 +386,12 @@ int BatchTab::TickOnce() {
     int clicked = -1;
     {
         const ResultPane::BusyScope busy(pane_);
-        source_.SetAcquisition(acquisition_.Choice());
         try {
             // The catalogues as the list is now: a target ticked or unticked during the run counts from
             // the next entry on.
-            const std::vector<Catalogue::Target> fallback = FallbackTargets();
-            chain_.Follow(fallback);
-            const auto find = [this, &query] { return chain_.Find(query); };
-            if (fallback.empty()) {
+            const Search::Source& source = sources_.Batch(catalogues_.Targets(), acquisition_.Choice());
+            const auto find = [&source, &query] { return source.Find(query); };
+            if (!source.HeedsCancel()) {
                 outcome = Desktop::RunBlocking(find);
             } else {
                 // The catalogues' wait takes a click on pause or stop, which calls it off at once.
@@ -411,7 +401,7 @@ int BatchTab::TickOnce() {
                     clicked = watch.Clicked()->property("index").toInt();
             }
         } catch (const std::exception&) {
-            outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
+            outcome = Search::SearchNotStarted(u"no thread or memory for the search");
         }
     }
     Batch::StepResult step;

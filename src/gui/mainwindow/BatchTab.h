@@ -5,8 +5,6 @@
 #pragma once
 
 #include "batch/BatchRun.h"
-#include "search/PaidService.h"
-#include "search/SourceChain.h"
 
 #include <QObject>
 
@@ -27,8 +25,8 @@ class FlexGrid;
 class ProgressBar;
 }  // namespace Controls
 
-namespace Service {
-class Session;
+namespace Search {
+class Sources;
 }
 
 namespace MainWindow {
@@ -42,10 +40,10 @@ class BatchTab : public QObject {
     Q_OBJECT
 
   public:
-    // The controls on `page`; the searches go to the paid service with `session` and `acquisition`, and
-    // for what it does not have, to the catalogues of `catalogues` marked for the batch; the rows go
-    // into `pane`.
-    BatchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+    // The controls on `page`; the searches go to the batch source `sources` gives (the record service
+    // with `acquisition`, then the catalogues of `catalogues` marked for the batch); the hits go into
+    // `pane`'s hit list.
+    BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
              const CatalogueChoice& catalogues, ResultPane& pane);
 
     // The indexes of the six buttons of CmdBat, as the window's design numbers them.
@@ -106,8 +104,6 @@ class BatchTab : public QObject {
     void FinishBatch();
     // One tick; gives the index of the button clicked during its wait, or -1.
     int TickOnce();
-    // The catalogues marked for the batch, as the list is now.
-    std::vector<Catalogue::Target> FallbackTargets() const;
     // The run stopped on the source's refusal: its message, then the lists and the buttons.
     void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
@@ -118,12 +114,9 @@ class BatchTab : public QObject {
     // Refuses a load or a clear while a run is set up; true when refused.
     bool RefusedDuringRun(const QString& action);
 
-    Search::PaidService source_;
+    Search::Sources& sources_;
     const AcquisitionBoxes& acquisition_;
     const CatalogueChoice& catalogues_;
-    // The paid service, then the catalogues marked for the batch as the list is at each entry (none: the
-    // paid service alone); their connections are kept from entry to entry.
-    Search::SourceChain chain_;
     // Set by a click on pause or stop while the catalogues are asked: the wait ends at once.
     std::atomic<bool> cancel_{false};
     ResultPane& pane_;

@@ -41,7 +41,7 @@ const QColor kFooterBlue(0, 0, 255);
 
 }  // namespace
 
-FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(parent, Qt::Window) {
+FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(parent, Qt::Window), sources_(session) {
     setObjectName(QStringLiteral("FroMain"));
     setWindowTitle(QStringLiteral("Brevora "));
     setWindowIcon(Desktop::ProgramIcon());
@@ -94,11 +94,11 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
         QTimer::singleShot(0, this, [this] { close(); });
     }, Qt::QueuedConnection);
     gridMenu_ = new GridMenu(this, *pane_, [this] { return savedRow_; });
-    search_ = new SearchTab(searchPage, session, *acquisition_, *catalogues_, *pane_);
+    search_ = new SearchTab(searchPage, sources_, *acquisition_, *catalogues_, *pane_);
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
     connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
-    batch_ = new BatchTab(batchPage, session, *acquisition_, *catalogues_, *pane_);
+    batch_ = new BatchTab(batchPage, sources_, *acquisition_, *catalogues_, *pane_);
     connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.

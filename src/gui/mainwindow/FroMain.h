@@ -5,6 +5,7 @@
 #include "batch/BatchRun.h"
 #include "hits/HitList.h"
 #include "mainwindow/ResultGrid.h"
+#include "search/Sources.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -83,7 +84,8 @@ class FroMain : public QWidget {
     void GridMouseDown(double xTwips, double yTwips);
     void OpenViewer();
 
-    Hits::HitList hits_;  // before the windows' parts that show and change it
+    Hits::HitList hits_;      // before the windows' parts that show and change it
+    Search::Sources sources_;  // before the tabs that search them
     float showLeft_ = 0;
     double showTop_ = 0;
     int savedRow_ = 1;

@@ -11,6 +11,7 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ResultPane.h"
 #include "search/RecordLimit.h"
+#include "search/Sources.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -31,10 +32,10 @@ namespace MainWindow {
 using Desktop::Named;
 using Desktop::Place;
 
-SearchTab::SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+SearchTab::SearchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
                      const CatalogueChoice& catalogues, ResultPane& pane)
     : QFrame(page),
-      source_(session, Search::PaidService::Exchange::Single),
+      sources_(sources),
       acquisition_(acquisition),
       catalogues_(catalogues),
       pane_(pane) {
@@ -105,12 +106,12 @@ void SearchTab::Search() {
                               : Option3->isChecked() ? Search::SearchKind::SeriesTitle
                                                      : Search::SearchKind::Isbn,
                               value.toStdU16String(), Text2->text().toLongLong()};
-    source_.SetAcquisition(acquisition_.Choice());
     Search::SearchOutcome outcome;
     try {
-        const Search::Source& source = ChosenSource();
+        const Search::Source& source =
+            sources_.Single(catalogues_.Targets(), catalogues_.Chosen(), acquisition_.Choice());
         const auto find = [&source, &query] { return source.Find(query); };
-        if (catalogues_.Chosen()) {
+        if (source.HeedsCancel()) {
             // A catalogue can take its whole time-out: the window says it is searching, and Esc calls the
             // search off. The record service's search blocks the window, as it always has.
             std::atomic<bool> cancel{false};
@@ -130,23 +131,9 @@ void SearchTab::Search() {
         }
     } catch (const std::exception&) {
         // No memory for the answer, no thread to wait on: as an exchange that failed.
-        outcome = Search::PaidServiceOutcome(u"no thread or memory for the search", {});
+        outcome = Search::SearchNotStarted(u"no thread or memory for the search");
     }
     ShowOutcome(outcome, query.text);
-}
-
-const Search::Source& SearchTab::ChosenSource() {
-    const Catalogue::Target* target = catalogues_.Chosen();
-    if (!target) {
-        catalogue_.reset();
-        return source_;
-    }
-    if (!catalogue_ || target != catalogueTarget_ || catalogues_.Generation() != catalogueGeneration_) {
-        catalogue_ = std::make_unique<Search::CatalogueSource>(*target);
-        catalogueTarget_ = target;
-        catalogueGeneration_ = catalogues_.Generation();
-    }
-    return *catalogue_;
 }
 
 void SearchTab::FinishSearch() {
@@ -190,7 +177,7 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome, const std::u16
         // reacts during a long answer (the pane's busy flag keeps a second search, a clear or a close out
         // meanwhile).
         // Rows of a public catalogue say where they came from; the record service's stay as they were.
-        const std::u16string source = catalogues_.Chosen() ? outcome.source : std::u16string();
+        const std::u16string source = outcome.nameOnHits ? outcome.source : std::u16string();
         std::vector<Hits::Hit> hits;
         try {
             hits = Hits::HitsOf(outcome.records, outcome.counts, source, Hits::Origin::SingleSearch, searched);

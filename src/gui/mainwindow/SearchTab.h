@@ -3,21 +3,19 @@
 // result grid. Clear, export and close belong to the window; the form only says they were clicked.
 #pragma once
 
-#include "search/CatalogueSource.h"
-#include "search/PaidService.h"
+#include "search/SearchOutcome.h"
 
 #include <QFrame>
 
-#include <cstdint>
-#include <memory>
+#include <string>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace Service {
-class Session;
+namespace Search {
+class Sources;
 }
 
 namespace MainWindow {
@@ -30,9 +28,9 @@ class SearchTab : public QFrame {
     Q_OBJECT
 
   public:
-    // The form on `page`; the searches go to the paid service with `session` and `acquisition`, or to
-    // the public catalogue chosen in `catalogues`; the rows go into `pane`.
-    SearchTab(QWidget* page, const Service::Session& session, const AcquisitionBoxes& acquisition,
+    // The form on `page`; the searches go to the source `sources` gives for the choice in `catalogues`
+    // (the record service with `acquisition`, or a public catalogue); the hits go into `pane`.
+    SearchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
               const CatalogueChoice& catalogues, ResultPane& pane);
 
     // What a single search for `searched` does with an outcome: its message, and a hit for every record
@@ -53,16 +51,9 @@ class SearchTab : public QFrame {
     void FinishSearch();
     void RecordLimitChanged();
 
-    // The source of the next search: the paid service, or the chosen catalogue (its connection kept
-    // open while it stays chosen).
-    const Search::Source& ChosenSource();
-
-    Search::PaidService source_;
+    Search::Sources& sources_;
     const AcquisitionBoxes& acquisition_;
     const CatalogueChoice& catalogues_;
-    std::unique_ptr<Search::CatalogueSource> catalogue_;
-    const Catalogue::Target* catalogueTarget_ = nullptr;
-    std::uint32_t catalogueGeneration_ = 0;
     ResultPane& pane_;
 
     // Controls, named as the window's design names them.

@@ -5,7 +5,9 @@
 #include "batch/BatchRun.h"
 #include "hits/HitList.h"
 #include "search/PaidService.h"
+#include "search/RecordLimit.h"
 #include "search/SourceChain.h"
+#include "search/Sources.h"
 #include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/TestRecords.h"
@@ -46,8 +48,8 @@ class BatchFallbackTest : public ::testing::Test {
     // Runs the list to its end through the chain; gives the titles of the hits' rows in order.
     std::vector<std::u16string> RunThrough(Batch::BatchRun& run, const std::vector<std::u16string>& entries) {
         const Search::PaidService paid(session_, Search::PaidService::Exchange::Batch);
-        const Search::SourceChain chain(paid, {Target(*catalogue_, Charset::Utf8, "甲"),
-                                               Target(*catalogue_, Charset::Gbk, "乙")});
+        const Search::SourceChain chain(paid, Search::CataloguesOf({Target(*catalogue_, Charset::Utf8, "甲"),
+                                               Target(*catalogue_, Charset::Gbk, "乙")}));
         run.Load(entries);
         EXPECT_TRUE(run.Start());
         std::vector<std::u16string> titles;

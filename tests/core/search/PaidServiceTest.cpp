@@ -2,6 +2,7 @@
 // against the stand-in service (records, none, the service's words, a failed status, no service at all).
 #include "Launcher.h"
 #include "search/PaidService.h"
+#include "search/RecordLimit.h"
 #include "service/Session.h"
 #include "support/Loopback.h"
 

@@ -6,7 +6,9 @@
 #include "Launcher.h"
 #include "batch/BatchRun.h"
 #include "search/PaidService.h"
+#include "search/RecordLimit.h"
 #include "search/SourceChain.h"
+#include "search/Sources.h"
 #include "service/Session.h"
 #include "support/Loopback.h"
 #include "support/RawServer.h"
@@ -62,7 +64,7 @@ std::unique_ptr<RecordService::Launcher> SourceChainTest::service_;
 TEST_F(SourceChainTest, RecordsWithoutATitleSendTheSearchOnToTheNextCatalogue) {
     const SruServer untitled(SruResponse(1, SruRecord(1, MarcXml(""))));
     const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found later"))));
-    const Search::SourceChain chain(paid_, {untitled.Target("无题"), titled.Target("有题")});
+    const Search::SourceChain chain(paid_, Search::CataloguesOf({untitled.Target("无题"), titled.Target("有题")}));
     const Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
     ASSERT_EQ(outcome.kind, OutcomeKind::Records);
     EXPECT_EQ(outcome.source, u"有题");
@@ -70,7 +72,7 @@ TEST_F(SourceChainTest, RecordsWithoutATitleSendTheSearchOnToTheNextCatalogue) {
                                  {u"检索服务器", Heard::Nothing}, {u"无题", Heard::Untitled}, {u"有题", Heard::Nothing}}));
 
     // When no catalogue has a titled record, the entry's tool tip says which answered with untitled ones.
-    const Search::SourceChain alone(paid_, {untitled.Target("无题")});
+    const Search::SourceChain alone(paid_, Search::CataloguesOf({untitled.Target("无题")}));
     Batch::BatchRun run;
     run.Load({std::u16string(kMissing)});
     ASSERT_TRUE(run.Start());
@@ -83,7 +85,7 @@ TEST_F(SourceChainTest, RecordsWithoutATitleSendTheSearchOnToTheNextCatalogue) {
 TEST_F(SourceChainTest, ASilentCatalogueAfterTheOneWithRecordsIsNotWaitedFor) {
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
     const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found first"))));
-    const Search::SourceChain chain(paid_, {titled.Target("有题"), SilentTarget(silent, "静", 3)});
+    const Search::SourceChain chain(paid_, Search::CataloguesOf({titled.Target("有题"), SilentTarget(silent, "静", 3)}));
     const auto started = Clock::now();
     const Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
@@ -94,7 +96,7 @@ TEST_F(SourceChainTest, ASilentCatalogueAfterTheOneWithRecordsIsNotWaitedFor) {
 TEST_F(SourceChainTest, ASilentCatalogueBeforeItIsWaitedForOnceThenRests) {
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
     const SruServer titled(SruResponse(1, SruRecord(1, MarcXml("Found second"))));
-    const Search::SourceChain chain(paid_, {SilentTarget(silent, "静", 1), titled.Target("有题")});
+    const Search::SourceChain chain(paid_, Search::CataloguesOf({SilentTarget(silent, "静", 1), titled.Target("有题")}));
     auto started = Clock::now();
     Search::SearchOutcome outcome = chain.Find({Search::SearchKind::Isbn, std::u16string(kMissing), 10});
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(900));
@@ -113,22 +115,32 @@ TEST_F(SourceChainTest, ASilentCatalogueBeforeItIsWaitedForOnceThenRests) {
     EXPECT_EQ(Batch::NoteOf(entry), u"检索服务器均未命中；未询问：静（刚才超时未应答，5分钟内不再询问）");
 }
 
-TEST_F(SourceChainTest, TheChainFollowsTheListAsItIsAtEachSearch) {
+TEST_F(SourceChainTest, TheBatchSourceFollowsTheListAsItIsAtEachSearch) {
     const SruServer first(SruResponse(1, SruRecord(1, MarcXml("From first"))));
     const SruServer second(SruResponse(1, SruRecord(1, MarcXml("From second"))));
-    Search::SourceChain chain(paid_);
+    Search::Sources sources(session_);
     const Search::Query query{Search::SearchKind::Isbn, std::u16string(kMissing), 10};
-    EXPECT_EQ(chain.Find(query).kind, OutcomeKind::NothingFound);  // no catalogue listed: the service alone
-    chain.Follow({first.Target("甲"), second.Target("乙")});
+    std::vector<Catalogue::Target> targets = {first.Target("甲"), second.Target("乙")};
+    // No target marked for the batch: the service alone, which no cancel cuts short.
+    const Search::Source& alone = sources.Batch(targets, {});
+    EXPECT_FALSE(alone.HeedsCancel());
+    EXPECT_EQ(alone.Find(query).kind, OutcomeKind::NothingFound);
+    for (Catalogue::Target& target : targets)
+        target.batchFallback = true;
+    const Search::Source& chain = sources.Batch(targets, {});
+    EXPECT_TRUE(chain.HeedsCancel());
     EXPECT_EQ(chain.Find(query).source, u"甲");
-    chain.Follow({second.Target("乙")});  // 甲 unticked
-    EXPECT_EQ(chain.Find(query).source, u"乙");
+    targets[0].batchFallback = false;  // 甲 unticked
+    EXPECT_EQ(sources.Batch(targets, {}).Find(query).source, u"乙");
     EXPECT_EQ(first.Requests(), 1);
+    // The single search of a listed target is that target's own source; none chosen, the service's.
+    EXPECT_EQ(sources.Single(targets, &targets[1], {}).Find(query).source, u"乙");
+    EXPECT_EQ(sources.Single(targets, nullptr, {}).Name(), u"检索服务器");
 }
 
 TEST_F(SourceChainTest, ACancelEndsTheCataloguesWaitAtOnceAndKnowsNothing) {
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
-    const Search::SourceChain chain(paid_, {SilentTarget(silent, "静", 30)});
+    const Search::SourceChain chain(paid_, Search::CataloguesOf({SilentTarget(silent, "静", 30)}));
     std::atomic<bool> cancel{false};
     std::thread caller([&cancel] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

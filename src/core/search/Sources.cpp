@@ -1,0 +1,76 @@
+#include "search/Sources.h"
+
+#include "search/CatalogueSource.h"
+#include "search/PaidService.h"
+#include "search/SourceChain.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Search {
+
+struct Sources::Made {
+    explicit Made(const Service::Session& session)
+        : single(session, PaidService::Exchange::Single), batch(session, PaidService::Exchange::Batch), chain(batch) {}
+
+    // The source of `target`, kept from an earlier call or made now.
+    std::shared_ptr<CatalogueSource> CatalogueOf(const Catalogue::Target& target) {
+        for (const std::shared_ptr<CatalogueSource>& source : catalogues) {
+            if (source->Of() == target)
+                return source;
+        }
+        catalogues.push_back(std::make_shared<CatalogueSource>(target));
+        return catalogues.back();
+    }
+
+    // Drops the sources of targets no longer in `targets`.
+    void Keep(const std::vector<Catalogue::Target>& targets) {
+        std::erase_if(catalogues, [&targets](const std::shared_ptr<CatalogueSource>& source) {
+            return std::find(targets.begin(), targets.end(), source->Of()) == targets.end();
+        });
+    }
+
+    PaidService single;
+    PaidService batch;
+    std::vector<std::shared_ptr<CatalogueSource>> catalogues;
+    SourceChain chain;  // the batch search, then the catalogues marked for the batch
+};
+
+Sources::Sources(const Service::Session& session) : made_(std::make_unique<Made>(session)) {}
+
+Sources::~Sources() = default;
+
+const Source& Sources::Single(const std::vector<Catalogue::Target>& targets, const Catalogue::Target* chosen,
+                              AcquisitionChoice acquisition) {
+    made_->Keep(targets);
+    if (!chosen) {
+        made_->single.SetAcquisition(acquisition);
+        return made_->single;
+    }
+    return *made_->CatalogueOf(*chosen);
+}
+
+const Source& Sources::Batch(const std::vector<Catalogue::Target>& targets, AcquisitionChoice acquisition) {
+    made_->Keep(targets);
+    std::vector<std::shared_ptr<const Source>> then;
+    for (const Catalogue::Target& target : targets) {
+        if (target.batchFallback)
+            then.push_back(made_->CatalogueOf(target));
+    }
+    made_->chain.Follow(std::move(then));
+    made_->batch.SetAcquisition(acquisition);
+    return made_->chain;
+}
+
+std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalogue::Target>& targets) {
+    std::vector<std::shared_ptr<const Source>> sources;
+    for (const Catalogue::Target& target : targets)
+        sources.push_back(std::make_shared<CatalogueSource>(target));
+    return sources;
+}
+
+SearchOutcome SearchNotStarted(std::u16string_view reason) {
+    return PaidServiceOutcome(reason, {});
+}
+
+}  // namespace Search

@@ -1,0 +1,49 @@
+// The one place where the sources of records are made: the record service from the session, a public
+// catalogue from each target of the cataloguer's list, and the batch run's chain of them. The windows
+// and the batch run get every source from here and know them only as Sources: a new kind of source is a
+// class deriving from Source and a line here. A catalogue's source (and its open connection) is kept
+// while its target stays in the list unchanged.
+#pragma once
+
+#include "catalogue/Target.h"
+#include "search/AcquisitionChoice.h"
+#include "search/Source.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Service {
+class Session;
+}
+
+namespace Search {
+
+class Sources {
+  public:
+    // The record service's requests read `session`, which must outlive the sources.
+    explicit Sources(const Service::Session& session);
+    ~Sources();
+    Sources(const Sources&) = delete;
+    Sources& operator=(const Sources&) = delete;
+
+    // The single search's source: the target `chosen` of `targets`, or the record service (with the
+    // acquisition choice) when none is chosen. Valid until the next call.
+    const Source& Single(const std::vector<Catalogue::Target>& targets, const Catalogue::Target* chosen,
+                         AcquisitionChoice acquisition);
+    // The batch run's source: the record service's batch search (with the acquisition choice), then the
+    // targets of `targets` marked for the batch, in their order, as the list is now.
+    const Source& Batch(const std::vector<Catalogue::Target>& targets, AcquisitionChoice acquisition);
+
+  private:
+    struct Made;  // the sources themselves: the windows see none of their classes
+    std::unique_ptr<Made> made_;
+};
+
+// A source for each target, in order: for a chain outside the windows (brevora-marc, tests, benchmarks).
+std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalogue::Target>& targets);
+
+// What a search that could not even start (no thread or no memory for it) comes to: an exchange that failed.
+SearchOutcome SearchNotStarted(std::u16string_view reason);
+
+}  // namespace Search
