@@ -1,4 +1,5 @@
-// brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines.
+// brevora-marc: looks at a file of ISO 2709 records with the desktop program's own routines; its forms
+// are the rows of the table of export formats that have a word.
 //
 //   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
 //   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]
@@ -34,12 +35,10 @@
 
 namespace {
 
-enum class Mode { Rows, Text, Danchen, Jinpan, Mrc, MarcXml };
-
 struct Options {
-    Mode mode = Mode::Rows;
+    // The output form: a row of the table of export formats, chosen by its word and --output-encoding.
+    const Decode::ExportFormat* format = nullptr;
     Decode::FileEncoding encoding = Decode::FileEncoding::Gbk;
-    Decode::RecordEncoding output = Decode::RecordEncoding::Gbk;  // of the mrc mode
     std::string file;
 };
 
@@ -60,25 +59,10 @@ constexpr std::string_view kUsage =
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
     "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
-std::optional<Mode> ModeNamed(std::string_view name) {
-    if (name == "rows")
-        return Mode::Rows;
-    if (name == "text")
-        return Mode::Text;
-    if (name == "danchen")
-        return Mode::Danchen;
-    if (name == "jinpan")
-        return Mode::Jinpan;
-    if (name == "mrc")
-        return Mode::Mrc;
-    if (name == "marcxml")
-        return Mode::MarcXml;
-    return std::nullopt;
-}
-
 std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
-    bool haveMode = false;
+    Decode::RecordEncoding outputEncoding = Decode::RecordEncoding::Gbk;  // of the mrc form
+    std::string_view mode;
     bool haveFile = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -94,12 +78,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         } else if (arg.starts_with("--output-encoding=")) {
             encoding = arg.substr(std::strlen("--output-encoding="));
             output = true;
-        } else if (!haveMode) {
-            const auto mode = ModeNamed(arg);
-            if (!mode)
+        } else if (mode.empty()) {
+            mode = arg;
+            if (mode.empty())
                 return std::nullopt;
-            options.mode = *mode;
-            haveMode = true;
             continue;
         } else if (!haveFile) {
             options.file = arg;
@@ -114,11 +96,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         if (!gbk && !utf8 && !marc8)
             return std::nullopt;
         if (output)
-            options.output = gbk ? Decode::RecordEncoding::Gbk : Decode::RecordEncoding::Utf8;
+            outputEncoding = gbk ? Decode::RecordEncoding::Gbk : Decode::RecordEncoding::Utf8;
         else
             options.encoding = gbk ? Decode::FileEncoding::Gbk : utf8 ? Decode::FileEncoding::Utf8 : Decode::FileEncoding::Marc8;
     }
-    if (!haveMode || !haveFile)
+    if (mode.empty() || !haveFile)
+        return std::nullopt;
+    options.format = Decode::NamedFormat(mode, outputEncoding);
+    if (!options.format)
         return std::nullopt;
     return options;
 }
@@ -184,58 +169,6 @@ class RecordChunks {
     bool ended_ = false;
 };
 
-// A record that reads but has no title: the desktop program lists no row for it.
-struct NoRow {};
-
-// The output of one record in the chosen form, appended to `out`; throws RecordError when the record
-// cannot be read. Text mode ends each record with its line end; the empty line between records is the
-// writer's.
-// `notes` counts what the standard outputs have to tell (characters and fields they cannot hold, an
-// irregular record). The record's numbers count bytes in `counts`, the file's encoding.
-void RenderRecord(Mode mode, Decode::RecordEncoding counts, Decode::RecordEncoding output, std::u16string record,
-                  std::string& out, Decode::ExportNotes& notes) {
-    const auto append = [&out](std::u16string_view text) { Decode::AppendUtf8(out, text); };
-    switch (mode) {
-        case Mode::Rows: {
-            std::string failure;
-            const Decode::ResultRow row = Decode::BuildResultRow(std::move(record), &failure, counts);
-            if (!failure.empty())
-                throw Decode::RecordError(failure);
-            // The desktop program adds no row for a record without a title; neither does this tool.
-            if (row[Decode::kTitleColumn].empty())
-                throw NoRow();
-            for (std::size_t column = Decode::kTitleColumn; column <= Decode::kPriceColumn; ++column) {
-                if (column != Decode::kTitleColumn)
-                    out += '\t';
-                append(row[column]);
-            }
-            out += '\n';
-            break;
-        }
-        case Mode::Text:
-            append(Decode::MarcToDisplayText(record, counts));
-            out += "\r\n";
-            break;
-        case Mode::Danchen:
-            append(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, counts)));
-            out += '\n';
-            break;
-        case Mode::Jinpan:
-            append(Decode::MarcToJinpanPaste(record, counts));
-            out += '\n';
-            break;
-        case Mode::Mrc:
-            if (output == Decode::RecordEncoding::Utf8)
-                Decode::AppendUtf8StandardRecord(record, out, counts, &notes);
-            else
-                Decode::AppendStandardRecord(record, out, nullptr, counts, &notes);
-            break;
-        case Mode::MarcXml:
-            Decode::AppendMarcXmlRecord(record, out, notes, counts);
-            break;
-    }
-}
-
 // What one run of consecutive records gave: their output, and where in it each failure stands.
 struct Slice {
     struct Failure {
@@ -256,12 +189,12 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     slice.failures.clear();
     slice.notes = {};
     slice.ends.reserve(pieces.size());
-    // Room for the output at once, so that it is not copied as it grows: about the input's size, four
-    // times that for MARCXML.
+    // Room for the output at once, so that it is not copied as it grows: about the input's size (the
+    // slice keeps its memory from piece to piece, so a larger form grows it once).
     std::size_t input = 0;
     for (const std::string_view piece : pieces)
         input += piece.size();
-    slice.text.reserve(options.mode == Mode::MarcXml ? input * 4 : input + input / 4);
+    slice.text.reserve(input + input / 4);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::size_t before = slice.text.size();
         std::string failure;
@@ -272,11 +205,12 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             if (pieces[i].size() > Decode::kIso2709LongestRecord)
                 throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
                                           " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
-            RenderRecord(options.mode, Decode::CountsOf(options.encoding), options.output,
-                         Decode::RecordFileText(pieces[i], options.encoding), slice.text, slice.notes);
+            options.format->render(Decode::RecordFileText(pieces[i], options.encoding),
+                                   Decode::CountsOf(options.encoding), slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
-        } catch (const NoRow&) {
+        } catch (const Decode::UntitledRecord&) {
+            // The desktop program adds no row for a record without a title; neither does this tool.
             failure = "gives no row: it has no title";
         }
         if (failure.empty()) {
@@ -295,10 +229,11 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     }
 }
 
-// Writes slices in record order, each failure on standard error after the output of the records before it.
+// Writes slices in record order, the form's separator between two records, each failure on standard
+// error after the output of the records before it.
 class Writer {
   public:
-    explicit Writer(Mode mode) : mode_(mode) {}
+    explicit Writer(const Decode::ExportFormat& format) : between_(format.between) {}
 
     void Write(const Slice& slice) {
         std::size_t next = 0;
@@ -323,7 +258,7 @@ class Writer {
   private:
     void WriteRecords(const Slice& slice, std::size_t from, std::size_t to) {
         const auto start = [&slice](std::size_t i) { return i == 0 ? std::size_t{0} : slice.ends[i - 1]; };
-        if (mode_ != Mode::Text) {
+        if (between_.empty()) {
             if (to > from)
                 std::fwrite(slice.text.data() + start(from), 1, start(to) - start(from), stdout);
             written_ += to - from;
@@ -331,13 +266,13 @@ class Writer {
         }
         for (std::size_t i = from; i < to; ++i) {
             if (written_ > 0)
-                std::fputs("\r\n", stdout);  // an empty line between records
+                std::fwrite(between_.data(), 1, between_.size(), stdout);  // text: an empty line between records
             std::fwrite(slice.text.data() + start(i), 1, slice.ends[i] - start(i), stdout);
             ++written_;
         }
     }
 
-    Mode mode_;
+    std::string_view between_;
     std::size_t written_ = 0;
     Decode::ExportNotes notes_;
     bool allRead_ = true;
@@ -377,9 +312,10 @@ int main(int argc, char** argv) {
     // keep their memory from piece to piece: memory given back and taken anew has to be faulted in again.
     const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
     constexpr std::size_t kSlice = 256;
-    Writer writer(options->mode);
-    if (options->mode == Mode::MarcXml) {
-        const std::string head = Decode::MarcXmlHead();
+    const Decode::ExportFormat& format = *options->format;
+    Writer writer(format);
+    if (format.head) {
+        const std::string head = format.head();
         std::fwrite(head.data(), 1, head.size(), stdout);
     }
     std::vector<Slice> slices;
@@ -412,8 +348,8 @@ int main(int argc, char** argv) {
         std::cerr << "brevora-marc: cannot read " << options->file << ": " << why << '\n';
         return 2;
     }
-    if (options->mode == Mode::MarcXml) {
-        const std::string tail = Decode::MarcXmlTail();
+    if (format.tail) {
+        const std::string tail = format.tail();
         std::fwrite(tail.data(), 1, tail.size(), stdout);
     }
     BrevoraMarc::TellLossNotes(writer.Notes());
