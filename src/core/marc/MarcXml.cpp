@@ -2,7 +2,6 @@
 
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
-#include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"
 
 #include <libxml/entities.h>
@@ -141,18 +140,17 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
         return true;
     }();
     (void)ready;
-    // The standard record's bytes are only a means to its parts; both kept for the thread's next record.
-    thread_local std::string bytes;
+    // The record's fields as its directory names them, read without writing a record; kept for the
+    // thread's next record.
     thread_local RecordParts parts;
-    bytes.clear();
-    ExportNotes standard;  // the GBK record's own "?" are none of MARCXML's
-    AppendStandardRecord(record, bytes, &parts, counts, &standard);
+    ExportNotes standard;  // whether it is irregular
+    ReadStandardParts(record, parts, counts, &standard);
     const std::size_t at = out.size();
     try {
         std::size_t droppedHere = 0;
         out += "<record>\n  <leader>";
         // MARCXML is Unicode: a MARC 21 record says so (leader/09 "a"), and so does any record that said
-        // it itself, though its GBK standard record may not.
+        // it itself.
         if (parts.marc21 || (record.size() > 9 && record[9] == u'a'))
             parts.leader[9] = 'a';
         // Plain ASCII characters: only markup needs escaping.

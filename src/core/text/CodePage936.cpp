@@ -389,4 +389,20 @@ bool AppendGbk(std::string& out, std::u16string_view text) {
     return exact;
 }
 
+std::optional<std::size_t> ExactGbkLength(std::u16string_view text) {
+    const Tables& tables = TheTables();
+    std::size_t length = 0;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            ++length;
+            continue;
+        }
+        const std::uint16_t bytes = tables.Bytes(c);
+        if (bytes == 0 || bytes == kCannotHold || !tables.Exact(c) || IsNonSorting(c) || CombiningMark(c))
+            return std::nullopt;
+        length += bytes > 0xFF ? 2 : 1;
+    }
+    return length;
+}
+
 }  // namespace Decode

@@ -158,6 +158,22 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+std::size_t Utf8Length(std::u16string_view text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            length += 1;
+        else if (c < 0x800)
+            length += 2;
+        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            length += 4, ++i;
+        else
+            length += 3;  // a lone surrogate too: U+FFFD
+    }
+    return length;
+}
+
 std::string PackText(std::u16string_view text) {
     std::string out;
     out.resize(text.size() * 3);

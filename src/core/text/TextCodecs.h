@@ -2,6 +2,7 @@
 // (code page 936) form that record offsets, files and single-byte conversions use.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ bool AppendGbk(std::string& out, std::u16string_view text);
 // AppendGbk writes it. Gives true when the bytes read back as the very text given.
 bool AppendOutputGbk(std::string& out, std::u16string_view text);
 std::string OutputGbk(std::u16string_view text);
+
+// How many bytes AppendOutputGbk writes for `text` when they read back as the very text (every character
+// held as itself, nothing to compose or leave out); none otherwise. Writes nothing.
+std::optional<std::size_t> ExactGbkLength(std::u16string_view text);
+// How many bytes AppendUtf8 writes for `text`.
+std::size_t Utf8Length(std::u16string_view text);
 
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);
