@@ -99,26 +99,47 @@ std::u16string ResultGrid::Source(int row) const {
     return hit ? hit->source : std::u16string();
 }
 
+void ResultGrid::HoldRows() {
+    holding_ = true;
+}
+
+void ResultGrid::ReleaseRows() {
+    holding_ = false;
+    CatchUp(hits_.Count());
+}
+
+void ResultGrid::CatchUp(std::size_t count) {
+    if (count <= shown_)
+        return;
+    announced_ = Clock::now();
+    if (shown_ == 0) {
+        shown_ = 1;  // the first hit fills the empty row
+        emit dataChanged(index(0, 0), index(0, kColumns - 1));
+    }
+    if (count > shown_) {
+        beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(count - 1));
+        shown_ = count;
+        endInsertRows();
+    }
+}
+
 void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
     using Hits::HitEvent;
     const auto changed = [this](std::size_t row) {
         emit dataChanged(this->index(static_cast<int>(row), 0), this->index(static_cast<int>(row), kColumns - 1));
     };
+    constexpr auto kFrame = std::chrono::milliseconds(16);
     switch (event) {
         case HitEvent::Added:
-            if (shown_ == 0) {
-                shown_ = 1;  // the first hit fills the empty row
-                changed(0);
-                return;
-            }
-            beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(shown_));
-            ++shown_;
-            endInsertRows();
+            if (!holding_ || shown_ == 0 || Clock::now() - announced_ >= kFrame)
+                CatchUp(hits.Count());
             return;
         case HitEvent::Replaced:
+            CatchUp(hits.Count());
             changed(index);
             return;
         case HitEvent::Removed:
+            CatchUp(hits.Count() + 1);  // as the list was before the removal
             if (shown_ == 1) {
                 shown_ = 0;  // the last hit gone: its row stays, empty
                 changed(0);

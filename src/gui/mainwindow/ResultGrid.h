@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 
+#include <chrono>
 #include <string>
 
 namespace MainWindow {
@@ -52,13 +53,24 @@ class ResultGrid : public QAbstractTableModel, private Hits::HitObserver {
     // Visible width of each column, in twips, for a grid of `gridWidthTwips`.
     static int ColumnWidthTwips(int column, int gridWidthTwips);
 
+    // While rows are held, hits added after the first are announced to the grid at most once a frame
+    // (every one added meanwhile at once, so the grid lays itself out once a frame, not once a row), and
+    // every one when they are released. The cells and counts above always read the list as it is.
+    void HoldRows();
+    void ReleaseRows();
+
   private:
+    using Clock = std::chrono::steady_clock;
     void HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
     void CheckRow(int row) const;
+    // Announces the hits up to `count` not announced yet.
+    void CatchUp(std::size_t count);
 
     Hits::HitList& hits_;
     // The hits the view has announced: it follows the list one change at a time.
     std::size_t shown_ = 0;
+    bool holding_ = false;
+    Clock::time_point announced_{};
 };
 
 }  // namespace MainWindow

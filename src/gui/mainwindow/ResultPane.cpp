@@ -51,6 +51,8 @@ void ResultPane::FlushDrawing() {
 
 int ResultPane::WriteSearchRows(std::vector<Hits::Hit> hits, std::u16string_view source) {
     int written = 0;
+    // The grid lays out the new rows once a frame, not once a row.
+    results_->HoldRows();
     for (Hits::Hit& hit : hits) {
         SuspendDrawing();
         QCoreApplication::processEvents();
@@ -63,6 +65,7 @@ int ResultPane::WriteSearchRows(std::vector<Hits::Hit> hits, std::u16string_view
         }
         ResumeDrawing();
     }
+    results_->ReleaseRows();
     if (written > 0)
         hits_.EndAnswer();
     return written;

@@ -79,6 +79,25 @@ TEST(ResultGrid, AnEditedHitShowsItsNewCellsAndARowOfACatalogueNamesItInItsToolT
     EXPECT_TRUE(hits.At(0).edited);
 }
 
+TEST(ResultGrid, HeldRowsAreAnnouncedTogetherAndAllOfThemWhenReleased) {
+    Hits::HitList hits;
+    MainWindow::ResultGrid grid(hits);
+    QSignalSpy inserted(&grid, &QAbstractItemModel::rowsInserted);
+    grid.HoldRows();
+    for (int i = 0; i < 50; ++i)
+        hits.Add(HitTitled(u"题" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))));
+    // The list has them all at once; the grid is told of them in far fewer steps than rows.
+    EXPECT_EQ(grid.DataRowCount(), 50);
+    EXPECT_EQ(grid.Cell(50, 0), u"题X");
+    EXPECT_LT(inserted.count(), 5);
+    hits.Remove(49);  // a change while rows are held: the grid catches up first, then follows it
+    EXPECT_EQ(grid.rowCount(), 49);
+    grid.ReleaseRows();
+    EXPECT_EQ(grid.rowCount(), 49);
+    hits.Add(HitTitled(u"后"));
+    EXPECT_EQ(grid.rowCount(), 50);  // released: each hit as it comes
+}
+
 TEST(ResultGrid, ColumnWidthsAreSharesOfTheGridWidthRoundedHalfToEven) {
     const int at10000[] = {3600, 1800, 2200, 1300, 800, 0, 0};
     for (int column = 0; column < 7; ++column) {
