@@ -1,5 +1,8 @@
 #include "text/TextCodecs.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Decode {
 
 namespace {
@@ -200,6 +203,19 @@ void AppendUnpacked(std::u16string& out, std::string_view packed) {
     char16_t* to = out.data() + at;
     const auto byte = [&packed](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(packed[i])); };
     for (std::size_t i = 0; i < packed.size();) {
+        // Records are mostly ASCII (leader, directory, tags, codes, numbers): eight bytes at a time.
+        while (i + 8 <= packed.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, packed.data() + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (std::size_t k = 0; k < 8; ++k)
+                to[k] = static_cast<char16_t>(packed[i + k]);
+            to += 8;
+            i += 8;
+        }
+        if (i >= packed.size())
+            break;
         const char32_t lead = byte(i);
         char32_t cp;
         if (lead < 0x80) {
