@@ -15,6 +15,7 @@
 #include "marc/RecordFile.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
+#include "marc/StandardParts.h"
 #include "marc/StandardRecord.h"
 #include "text/TextCodecs.h"
 #include "text/TextFileEncoding.h"

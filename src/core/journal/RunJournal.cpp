@@ -1,5 +1,7 @@
 #include "journal/RunJournal.h"
 
+#include "journal/JournalStatement.h"
+
 #include "text/TextCodecs.h"
 
 #include <fcntl.h>
@@ -35,73 +37,6 @@ constexpr char kRowColumns[] =
     "ALTER TABLE rows ADD COLUMN edited INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE rows ADD COLUMN exported INTEGER NOT NULL DEFAULT 0;"
     "UPDATE rows SET exported = COALESCE((SELECT value FROM meta WHERE key = 'exported'), 0);";
-
-// What the last failure of `db` means: damage only when SQLite says the file is damaged or no database.
-JournalError::Kind KindOf(sqlite3* db) {
-    const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? JournalError::Kind::Damaged
-                                                           : JournalError::Kind::Unavailable;
-}
-
-JournalError Failure(sqlite3* db, const std::string& what) {
-    return JournalError(KindOf(db), what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
-}
-
-// A prepared statement, finalised at the end of its scope.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
-            throw Failure(db, "the journal cannot be read");
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int index, std::int64_t value) {
-        sqlite3_bind_int64(statement_, index, value);
-        return *this;
-    }
-    Statement& Bind(int index, std::u16string_view text) {
-        const std::string utf8 = Decode::TextToUtf8(text);
-        return BindBytes(index, utf8);
-    }
-    // Text already in its stored form (a record packed).
-    Statement& BindBytes(int index, std::string_view bytes) {
-        sqlite3_bind_text(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // One step: true while a row is there.
-    bool Step() {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW)
-            return true;
-        if (result != SQLITE_DONE)
-            throw Failure(db_, "the journal cannot be read or written");
-        return false;
-    }
-    void Run() {
-        Step();
-        sqlite3_reset(statement_);
-        sqlite3_clear_bindings(statement_);
-    }
-    std::int64_t Integer(int column) const { return sqlite3_column_int64(statement_, column); }
-    std::string_view Bytes(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                    : std::string_view();
-    }
-    std::u16string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? Decode::BytesToText(std::string_view(text, static_cast<std::size_t>(
-                                                                       sqlite3_column_bytes(statement_, column))))
-                    : std::u16string();
-    }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 // What a source asked came to, as one digit: 1 answered with nothing, 0 no answer (both as journals
 // have always kept them), 2 records without a title, 3 left out for a while.
@@ -330,86 +265,6 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
         notFoundWritten_ = notFound;
 }
 
-std::function<void()> RunJournal::TakeHeld() {
-    if (held_.empty())
-        return nullptr;
-    std::vector<HeldHit> held = std::move(held_);
-    held_.clear();
-    return [this, held = std::move(held)] {
-        Statement insert(db_,
-                         "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported)"
-                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0);");
-        for (const HeldHit& hit : held) {
-            insert.BindBytes(1, hit.packed)
-                .Bind(2, hit.counts)
-                .Bind(3, hit.source)
-                .Bind(4, hit.batch ? 1 : 0)
-                .Bind(5, hit.from)
-                .Bind(6, hit.edited ? 1 : 0)
-                .Run();
-        }
-    };
-}
-
-void RunJournal::WriteWithHeld(std::function<void()> change) {
-    const std::function<void()> hits = TakeHeld();
-    const std::function<void()> both = [hits, change = std::move(change)] {
-        if (hits)
-            hits();
-        change();
-    };
-    Write(both, both);
-}
-
-void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
-    using Hits::HitEvent;
-    switch (event) {
-        case HitEvent::Added: {
-            const Hits::Hit& hit = hits.At(index);
-            try {
-                held_.push_back({hit.packed, static_cast<std::int64_t>(hit.counts), hit.source,
-                                 hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited});
-            } catch (...) {
-                // no memory to hold it: the journal cannot keep it, and says so once
-                if (!broken_) {
-                    broken_ = true;
-                    if (whenBroken_)
-                        whenBroken_("no memory");
-                }
-            }
-            return;
-        }
-        case HitEvent::AnswerEnded:
-            if (!held_.empty())
-                WriteWithHeld([] {});
-            return;
-        case HitEvent::Replaced: {
-            const Hits::Hit& hit = hits.At(index);
-            WriteWithHeld([this, index, packed = hit.packed, counts = static_cast<std::int64_t>(hit.counts)] {
-                Statement update(db_,
-                                 "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE seq ="
-                                 " (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?3);");
-                update.BindBytes(1, packed).Bind(2, counts).Bind(3, static_cast<std::int64_t>(index)).Run();
-            });
-            return;
-        }
-        case HitEvent::Removed:
-            WriteWithHeld([this, index] {
-                Statement remove(db_,
-                                 "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
-                remove.Bind(1, static_cast<std::int64_t>(index)).Run();
-            });
-            return;
-        case HitEvent::Cleared:
-            held_.clear();  // hits added and cleared before they were written: nothing to keep
-            WriteWithHeld([this] { Execute("DELETE FROM rows;"); });
-            return;
-        case HitEvent::Exported:
-            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1;"); });
-            return;
-    }
-}
-
 void RunJournal::Discard() {
     kept_.clear();
     held_.clear();
@@ -429,20 +284,7 @@ std::optional<Restored> RunJournal::Unfinished() const {
     restored.run.position = static_cast<std::int32_t>(Meta("position", 0));
     restored.run.total = static_cast<std::int32_t>(Meta("total", 0));
     restored.changedAt = Meta("changed_at", 0);
-    restored.exported = true;
-    Statement rows(db_, "SELECT record, counts, source, batch, came_from, edited, exported FROM rows ORDER BY seq;");
-    while (rows.Step()) {
-        const Decode::RecordEncoding counts = rows.Integer(1) == static_cast<std::int64_t>(Decode::RecordEncoding::Utf8)
-                                                  ? Decode::RecordEncoding::Utf8
-                                                  : Decode::RecordEncoding::Gbk;
-        Hits::Hit hit = Hits::MakeHit(Decode::UnpackText(rows.Bytes(0)), counts, rows.Text(2),
-                                      rows.Integer(3) != 0 ? Hits::Origin::BatchEntry : Hits::Origin::SingleSearch,
-                                      rows.Text(4));
-        hit.edited = rows.Integer(5) != 0;
-        hit.exported = rows.Integer(6) != 0;
-        restored.exported = restored.exported && hit.exported;
-        restored.hits.push_back(std::move(hit));
-    }
+    ReadHits(restored);
     if (!restored.run.setUp && (restored.hits.empty() || restored.exported))
         return std::nullopt;
     Statement pending(db_, "SELECT entry FROM pending ORDER BY seq;");

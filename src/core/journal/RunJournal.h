@@ -94,6 +94,8 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     std::function<void()> TakeHeld();
     // `change` written after the hits held, the two kept together when the write fails.
     void WriteWithHeld(std::function<void()> change);
+    // The hits kept, in order, into `restored` (exported when every one of them was).
+    void ReadHits(Restored& restored) const;
     // The run's tables and state written anew from `run` (after a failure lost some of its changes).
     void WriteWholeRun(const Batch::BatchRun& run);
     void Execute(const char* sql);

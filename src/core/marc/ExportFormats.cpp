@@ -7,6 +7,7 @@
 #include "marc/RecordError.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
+#include "marc/StandardParts.h"
 #include "text/TextCodecs.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
+#include "marc/StandardParts.h"
 #include "text/TextCodecs.h"
 
 #include <libxml/entities.h>

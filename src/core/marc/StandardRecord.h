@@ -57,18 +57,4 @@ struct ExportNotes {
 void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
                           RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
 
-// The leader and the fields of a record as its standard record holds them, read without writing one:
-// the fields as its directory names them (views of the record's text when its numbers agree with it),
-// the leader's fixed places set as the standard record sets them, with the record length and base
-// address of its UTF-8 form (leader/09 "a" and the entry map "4500" for MARC 21). Throws RecordError as
-// AppendStandardRecord does, `parts` left empty; with `notes`, counts the record as irregular as it does.
-void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEncoding counts = RecordEncoding::Gbk,
-                       ExportNotes* notes = nullptr);
-
-// The same record in UTF-8, for systems that take Unicode (Koha, FOLIO, MarcEdit): numbers counted in
-// UTF-8 bytes, every character as itself, leader/09 "a" for MARC 21 and 100 $a positions 26-29 "50  "
-// for UNIMARC and CNMARC. Throws as AppendStandardRecord does.
-void AppendUtf8StandardRecord(std::u16string_view record, std::string& out,
-                              RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
-
 }  // namespace Decode

@@ -1,0 +1,108 @@
+// The journal's part of the hit list: the hits held until their answer ends or the next change, each
+// change of the list written, and the hits read back.
+#include "journal/RunJournal.h"
+
+#include "journal/JournalStatement.h"
+
+#include <utility>
+
+namespace Journal {
+
+std::function<void()> RunJournal::TakeHeld() {
+    if (held_.empty())
+        return nullptr;
+    std::vector<HeldHit> held = std::move(held_);
+    held_.clear();
+    return [this, held = std::move(held)] {
+        Statement insert(db_,
+                         "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0);");
+        for (const HeldHit& hit : held) {
+            insert.BindBytes(1, hit.packed)
+                .Bind(2, hit.counts)
+                .Bind(3, hit.source)
+                .Bind(4, hit.batch ? 1 : 0)
+                .Bind(5, hit.from)
+                .Bind(6, hit.edited ? 1 : 0)
+                .Run();
+        }
+    };
+}
+
+void RunJournal::WriteWithHeld(std::function<void()> change) {
+    const std::function<void()> hits = TakeHeld();
+    const std::function<void()> both = [hits, change = std::move(change)] {
+        if (hits)
+            hits();
+        change();
+    };
+    Write(both, both);
+}
+
+void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+    using Hits::HitEvent;
+    switch (event) {
+        case HitEvent::Added: {
+            const Hits::Hit& hit = hits.At(index);
+            try {
+                held_.push_back({hit.packed, static_cast<std::int64_t>(hit.counts), hit.source,
+                                 hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited});
+            } catch (...) {
+                // no memory to hold it: the journal cannot keep it, and says so once
+                if (!broken_) {
+                    broken_ = true;
+                    if (whenBroken_)
+                        whenBroken_("no memory");
+                }
+            }
+            return;
+        }
+        case HitEvent::AnswerEnded:
+            if (!held_.empty())
+                WriteWithHeld([] {});
+            return;
+        case HitEvent::Replaced: {
+            const Hits::Hit& hit = hits.At(index);
+            WriteWithHeld([this, index, packed = hit.packed, counts = static_cast<std::int64_t>(hit.counts)] {
+                Statement update(db_,
+                                 "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE seq ="
+                                 " (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?3);");
+                update.BindBytes(1, packed).Bind(2, counts).Bind(3, static_cast<std::int64_t>(index)).Run();
+            });
+            return;
+        }
+        case HitEvent::Removed:
+            WriteWithHeld([this, index] {
+                Statement remove(db_,
+                                 "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
+                remove.Bind(1, static_cast<std::int64_t>(index)).Run();
+            });
+            return;
+        case HitEvent::Cleared:
+            held_.clear();  // hits added and cleared before they were written: nothing to keep
+            WriteWithHeld([this] { Execute("DELETE FROM rows;"); });
+            return;
+        case HitEvent::Exported:
+            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1;"); });
+            return;
+    }
+}
+
+void RunJournal::ReadHits(Restored& restored) const {
+    restored.exported = true;
+    Statement rows(db_, "SELECT record, counts, source, batch, came_from, edited, exported FROM rows ORDER BY seq;");
+    while (rows.Step()) {
+        const Decode::RecordEncoding counts = rows.Integer(1) == static_cast<std::int64_t>(Decode::RecordEncoding::Utf8)
+                                                  ? Decode::RecordEncoding::Utf8
+                                                  : Decode::RecordEncoding::Gbk;
+        Hits::Hit hit = Hits::MakeHit(Decode::UnpackText(rows.Bytes(0)), counts, rows.Text(2),
+                                      rows.Integer(3) != 0 ? Hits::Origin::BatchEntry : Hits::Origin::SingleSearch,
+                                      rows.Text(4));
+        hit.edited = rows.Integer(5) != 0;
+        hit.exported = rows.Integer(6) != 0;
+        restored.exported = restored.exported && hit.exported;
+        restored.hits.push_back(std::move(hit));
+    }
+}
+
+}  // namespace Journal

@@ -1,0 +1,119 @@
+#include "marc/RecordLayout.h"
+
+#include "marc/RecordError.h"
+#include "marc/StandardRecord.h"
+
+#include <algorithm>
+
+namespace Decode {
+
+// `value` as `width` decimal digits at `to` (the value fits: the callers check).
+void WriteDigits(char* to, std::size_t value, int width) {
+    for (int place = width - 1; place >= 0; --place) {
+        to[place] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
+// may cut a range through a character.
+bool WholeCharacters(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b <= 0x80)
+            continue;  // ASCII, or the euro sign's one byte
+        if (b == 0xFF || i + 1 == bytes.size())
+            return false;
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return false;
+    }
+    return true;
+}
+
+// Sets the leader's fixed places at `head`: what the record says, a character that is not plain ASCII
+// already a space, with the indicator count and the subfield code length a digit ("2" for anything
+// else) and the entry map's first three places "450" (a directory entry's length in 4 digits, its start
+// in 5, no implementation-defined part); the fourth, "0" in MARC 21 and blank in UNIMARC, stays as it
+// was. Then the record length and the base address. The record's bytes follow the leader (`total` of
+// them from `head`): a leader/09 "a" (the content is Unicode) becomes blank when they hold GBK beyond
+// ASCII, which a Unicode reader would take for broken UTF-8.
+void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding output) {
+    for (std::size_t k = 0; k < kLeaderLength; ++k) {
+        if (!IsPrintableAscii(static_cast<unsigned char>(head[k])))
+            head[k] = ' ';
+    }
+    if (output == RecordEncoding::Gbk && head[9] == 'a' &&
+        std::any_of(head + kLeaderLength, head + total, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        head[9] = ' ';
+    for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
+        if (!IsDigit(static_cast<unsigned char>(head[place])))
+            head[place] = '2';
+    }
+    std::copy_n("450", 3, head + 20);
+    WriteDigits(head, total, 5);
+    WriteDigits(head + 12, base, 5);
+}
+
+// Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
+// and no 200 (UNIMARC's title).
+bool Marc21(std::u16string_view text, std::size_t entries) {
+    bool marc21 = false;
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::u16string_view tag = text.substr(kLeaderLength + index * kEntryLength, 3);
+        if (tag == u"200")
+            return false;
+        marc21 = marc21 || tag == u"245";
+    }
+    return marc21;
+}
+
+// Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
+// delimiter; indicators alone make an empty field, not an irregular one.
+bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
+    if (ControlField(tag, field))
+        return true;
+    return field.size() == 2 || (field.size() > 2 && field[2] == kSubfieldDelimiter);
+}
+
+// UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
+std::u16string WithUtf8CharacterSet(std::u16string field) {
+    const std::size_t code = field.find(u"\x1F" u"a");
+    if (code == std::u16string::npos)
+        return field;
+    const std::size_t value = code + 2;
+    const std::size_t end = std::min(field.find(kSubfieldDelimiter, value), field.size());
+    if (end - value >= 30)
+        field.replace(value + 26, 4, u"50  ");
+    return field;
+}
+
+// The value of `width` digits of text at `from`, or none when they are not all digits.
+std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (!IsDigit(from[k]))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
+    }
+    return value;
+}
+
+DirectedField FieldOfEntry(const ParsedRecord& record, std::size_t index) {
+    DirectedField field;
+    field.tag = record.EntryTag(index);
+    if (field.tag.size() != 3 || !std::all_of(field.tag.begin(), field.tag.end(), IsPrintableAscii))
+        throw RecordError("a directory entry's tag is not three plain characters");
+    field.bytes = record.FieldBytes(index);
+    field.own = record.TextOf(index);
+    field.text = field.own ? std::u16string(*field.own) : record.FieldAt(index).text;
+    std::erase(field.text, kFieldTerminator);
+    while (!field.text.empty() && field.text.back() == kRecordTerminator)
+        field.text.pop_back();
+    const std::string_view ended =
+        field.bytes.ends_with('\x1D') ? field.bytes.substr(0, field.bytes.size() - 1) : field.bytes;
+    field.irregular = (!record.FieldCutOff(index) && !ended.ends_with('\x1E')) || !DataFieldBeginsRight(field.tag, field.text);
+    return field;
+}
+
+}  // namespace Decode

@@ -1,0 +1,72 @@
+// How a record lies out in ISO 2709, as the standard record writers read and set it: the leader's fixed
+// places, the fields as a directory names them, and the small checks they share. Internal to core/marc.
+#pragma once
+
+#include "marc/ParsedRecord.h"
+#include "marc/RecordEncoding.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Decode {
+
+inline constexpr char16_t kRecordTerminator = u'\x1D';
+
+inline bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+inline bool IsPrintableAscii(char16_t c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// `value` as `width` decimal digits at `to` (the value fits: the callers check).
+void WriteDigits(char* to, std::size_t value, int width);
+
+// Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
+// may cut a range through a character.
+bool WholeCharacters(std::string_view bytes);
+
+// Sets the leader's fixed places at `head`: what the record says, a character that is not plain ASCII
+// already a space, with the indicator count and the subfield code length a digit ("2" for anything
+// else) and the entry map's first three places "450" (a directory entry's length in 4 digits, its start
+// in 5, no implementation-defined part); the fourth, "0" in MARC 21 and blank in UNIMARC, stays as it
+// was. Then the record length and the base address. The record's bytes follow the leader (`total` of
+// them from `head`): a leader/09 "a" (the content is Unicode) becomes blank when they hold GBK beyond
+// ASCII, which a Unicode reader would take for broken UTF-8.
+void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding output = RecordEncoding::Gbk);
+
+// Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
+// and no 200 (UNIMARC's title).
+bool Marc21(std::u16string_view text, std::size_t entries);
+
+// Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
+// delimiter; indicators alone make an empty field, not an irregular one.
+bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field);
+
+// UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
+std::u16string WithUtf8CharacterSet(std::u16string field);
+
+// The value of `width` digits of text at `from`, or none when they are not all digits.
+std::optional<std::size_t> DigitsAt(const char16_t* from, int width);
+
+// One field as a record's directory names it: its tag, the bytes of its range in the record's byte form,
+// its own text where that range falls between characters (a character GBK cannot hold is itself there,
+// "?" in the bytes), and its text without terminators (otherwise its bytes decoded; a record terminator
+// that a length took in belongs to the record, not the field). Irregular when it does not end in its
+// terminator (a last field cut off by the record's end, as the service sends records, aside) or a data
+// field does not begin with its indicators and a subfield. Throws RecordError for a tag that is not
+// three plain characters, and as ParsedRecord::FieldAt does.
+struct DirectedField {
+    std::u16string_view tag;
+    std::string_view bytes;
+    std::optional<std::u16string_view> own;
+    std::u16string text;
+    bool irregular = false;
+};
+
+DirectedField FieldOfEntry(const ParsedRecord& record, std::size_t index);
+
+}  // namespace Decode

@@ -1,0 +1,191 @@
+#include "marc/StandardParts.h"
+
+#include "marc/ParsedRecord.h"
+#include "marc/RecordError.h"
+#include "marc/RecordFile.h"
+#include "marc/RecordLayout.h"
+#include "text/TextCodecs.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Decode {
+
+namespace {
+
+// Whether a record's text is laid out as its numbers say, counted in `counts`: the leader and a directory
+// of whole entries in plain ASCII, each tag three plain characters, the fields one after another from the
+// base address, each ending in its one field terminator, and then the record's end (its terminator, or
+// none, as the record service sends records). A GBK-counted record with a character GBK does not hold as
+// itself is not. Gives the base address.
+bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_t& base) {
+    const std::size_t directoryEnd = text.find(kFieldTerminator);
+    if (directoryEnd == std::u16string_view::npos || directoryEnd <= kLeaderLength ||
+        directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0)
+        return false;
+    if (!std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(directoryEnd),
+                     [](char16_t c) { return c < 0x80; }))
+        return false;
+    base = directoryEnd + 1;
+    std::size_t next = base;  // in bytes of the record's form
+    std::size_t at = base;    // in characters of its text
+    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
+        const char16_t* e = text.data() + entry;
+        if (!std::all_of(e, e + 3, IsPrintableAscii))
+            return false;
+        const std::optional<std::size_t> length = DigitsAt(e + 3, 4);
+        const std::optional<std::size_t> start = DigitsAt(e + 7, 5);
+        if (!length || !start || *length == 0 || base + *start != next)
+            return false;
+        const std::size_t end = text.find(kFieldTerminator, at);
+        if (end == std::u16string_view::npos)
+            return false;
+        const std::u16string_view field = text.substr(at, end - at);
+        if (field.find(kRecordTerminator) != std::u16string_view::npos)
+            return false;
+        const std::optional<std::size_t> bytes =
+            counts == RecordEncoding::Utf8 ? std::optional<std::size_t>(Utf8Length(field)) : ExactGbkLength(field);
+        if (!bytes || *bytes + 1 != *length)
+            return false;
+        next += *length;
+        at = end + 1;
+    }
+    return next + 1 <= kMaxRecordBytes &&
+           (at == text.size() || (at + 1 == text.size() && text[at] == kRecordTerminator));
+}
+
+}  // namespace
+
+void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncoding counts, ExportNotes* notes) {
+    parts.leader.clear();
+    parts.marc21 = false;
+    parts.fields.clear();
+    parts.decoded.clear();
+    try {
+        std::size_t base = 0;
+        bool irregular = false;
+        // The record's bytes so far as it counts them, its leader, directory and record end first.
+        std::size_t total = 0;
+        const auto count = [&total](std::size_t length) {
+            if (length > kIso2709LongestField)
+                throw RecordError("a field is longer than an ISO 2709 field can be");
+            total += length;
+            // Said as soon as it is so: a record whose directory lays many fields over one another would
+            // otherwise be read out whole, many times its own size, before it is refused.
+            if (total > kIso2709LongestRecord)
+                throw RecordError("the record is longer than an ISO 2709 record can be");
+        };
+        if (text.size() >= kLeaderLength && FieldsAsTheyAre(text, counts, base)) {
+            // Its numbers agree with its text: the fields are views of it, their lengths its own.
+            const std::size_t entries = (base - 1 - kLeaderLength) / kEntryLength;
+            total = base + 1;
+            std::size_t from = base;
+            for (std::size_t index = 0; index < entries; ++index) {
+                const std::size_t end = text.find(kFieldTerminator, from);
+                const std::u16string_view tag = text.substr(kLeaderLength + index * kEntryLength, 3);
+                const std::u16string_view field = text.substr(from, end - from);
+                count(*DigitsAt(text.data() + kLeaderLength + index * kEntryLength + 3, 4));
+                irregular = irregular || !DataFieldBeginsRight(tag, field);
+                parts.fields.push_back({tag, field});
+                from = end + 1;
+            }
+        } else {
+            // Read field by field as its directory names them, each counted as the standard record in
+            // the record's encoding would write it.
+            const ParsedRecord record(text, counts);
+            const std::size_t entries = record.DirectoryLength() / kEntryLength;
+            if (entries == 0)
+                throw RecordError("the record has no field");
+            base = kLeaderLength + entries * kEntryLength + 1;
+            total = base + 1;
+            std::vector<std::u16string_view> tags;
+            for (std::size_t index = 0; index < entries; ++index) {
+                DirectedField field = FieldOfEntry(record, index);
+                std::size_t length = 0;
+                if (counts == RecordEncoding::Utf8) {
+                    length = Utf8Length(field.text);
+                } else if (WholeCharacters(field.bytes)) {
+                    std::string_view bytes = field.bytes;
+                    length = bytes.size() - static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x1E'));
+                    while (!bytes.empty() && (bytes.back() == '\x1D' || bytes.back() == '\x1E')) {
+                        if (bytes.back() == '\x1D')
+                            --length;
+                        bytes.remove_suffix(1);
+                    }
+                } else {
+                    const std::optional<std::size_t> exact = ExactGbkLength(field.text);
+                    length = exact ? *exact : OutputGbk(field.text).size();
+                }
+                count(length + 1);
+                irregular = irregular || field.irregular;
+                tags.push_back(field.tag);
+                parts.decoded.push_back(std::move(field.text));
+            }
+            // The texts are all in place now: views of them stay good.
+            for (std::size_t index = 0; index < tags.size(); ++index)
+                parts.fields.push_back({tags[index], parts.decoded[index]});
+        }
+        parts.marc21 = Marc21(text, parts.fields.size());
+        char head[kLeaderLength];
+        for (std::size_t k = 0; k < kLeaderLength; ++k)
+            head[k] = k < text.size() && IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
+        FixLeader(head, total, base, RecordEncoding::Utf8);
+        if (parts.marc21) {
+            head[9] = 'a';   // the record is Unicode here
+            head[23] = '0';  // MARC 21's entry map is "4500"
+        }
+        parts.leader.assign(head, kLeaderLength);
+        if (notes && irregular)
+            ++notes->irregular;
+    } catch (...) {
+        parts.leader.clear();
+        parts.marc21 = false;
+        parts.fields.clear();
+        parts.decoded.clear();
+        throw;
+    }
+}
+
+void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, RecordEncoding counts,
+                              ExportNotes* notes) {
+    thread_local RecordParts parts;
+    ExportNotes read;
+    ReadStandardParts(text, parts, counts, &read);
+    const std::size_t at = out.size();
+    try {
+        const std::size_t base = kLeaderLength + parts.fields.size() * kEntryLength + 1;
+        out.append(parts.leader);
+        out.resize(at + base);
+        for (std::size_t index = 0; index < parts.fields.size(); ++index) {
+            const StandardField& field = parts.fields[index];
+            const std::size_t start = out.size();
+            // A UTF-8 record says so: leader/09 for MARC 21 (in the parts' leader), 100 $a for UNIMARC.
+            if (!parts.marc21 && field.tag == u"100")
+                AppendUtf8(out, WithUtf8CharacterSet(std::u16string(field.text)));
+            else
+                AppendUtf8(out, field.text);
+            out += '\x1E';
+            const std::size_t length = out.size() - start;
+            if (length > kIso2709LongestField)
+                throw RecordError("a field is longer than an ISO 2709 field can be");
+            if (out.size() - at + 1 > kIso2709LongestRecord)
+                throw RecordError("the record is longer than an ISO 2709 record can be");
+            char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
+            std::copy(field.tag.begin(), field.tag.end(), entry);
+            WriteDigits(entry + 3, length, 4);
+            WriteDigits(entry + 7, start - at - base, 5);
+        }
+        out[at + base - 1] = '\x1E';
+        out += '\x1D';
+        // Its own numbers: those of its UTF-8 bytes.
+        WriteDigits(out.data() + at, out.size() - at, 5);
+        WriteDigits(out.data() + at + 12, base, 5);
+    } catch (...) {
+        out.resize(at);  // nothing of a record that cannot be written
+        throw;
+    }
+    if (notes)
+        notes->irregular += read.irregular;
+}
+
+}  // namespace Decode
