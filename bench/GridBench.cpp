@@ -152,13 +152,13 @@ void BM_Part_ProcessEventsAndRepaint_399(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_ProcessEventsAndRepaint_399)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The string capacity a hit holds on average, in bytes: its shown cells and its packed record.
+// The string capacity a hit holds on average, in bytes: its shown cells and its record.
 double CapacityPerHit(const Hits::HitList& hits) {
     double capacity = 0;
     for (std::size_t i = 0; i < hits.Count(); ++i) {
         for (const std::u16string& cell : hits.At(i).cells)
             capacity += static_cast<double>(cell.capacity() * sizeof(char16_t));
-        capacity += static_cast<double>(hits.At(i).packed.capacity());
+        capacity += static_cast<double>(hits.At(i).HeldCapacity());
     }
     return capacity / static_cast<double>(std::max<std::size_t>(hits.Count(), 1));
 }

@@ -120,7 +120,12 @@ int WritePieces(int fd, const ExportPieces& next) {
     while (have) {
         coming.clear();
         auto making = std::async(std::launch::async, [&next, &coming] { return next(coming); });
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const int error = WriteAll(fd, current);
+        // The disk starts on this piece while the next ones are made, so that the sync at the end has
+        // little left to wait for. (Where it cannot, the sync at the end writes it all the same.)
+        if (error == 0 && at >= 0)
+            (void)::sync_file_range(fd, at, static_cast<off_t>(current.size()), SYNC_FILE_RANGE_WRITE);
         const bool more = making.get();  // waited for even after a failed write: it uses `coming`
         if (error != 0)
             return error;

@@ -8,7 +8,32 @@
 namespace Hits {
 
 std::u16string Hit::Record() const {
-    return Decode::UnpackText(packed);
+    std::u16string record;
+    AppendRecord(record);
+    return record;
+}
+
+void Hit::AppendRecord(std::u16string& out) const {
+    if (gbk_)
+        out += Decode::GbkToText(held_);
+    else
+        Decode::AppendUnpacked(out, held_);
+}
+
+std::string Hit::Packed() const {
+    return gbk_ ? Decode::PackText(Decode::GbkToText(held_)) : held_;
+}
+
+void Hit::Hold(std::u16string_view record, Decode::RecordEncoding encoding) {
+    counts = encoding;
+    gbk_ = counts == Decode::RecordEncoding::Gbk && Decode::ExactGbkLength(record).has_value();
+    if (gbk_) {
+        held_.clear();
+        Decode::AppendGbk(held_, record);
+        held_.shrink_to_fit();
+    } else {
+        held_ = Decode::PackText(record);
+    }
 }
 
 Decode::ResultRow Hit::Row() const {
@@ -23,8 +48,7 @@ Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16s
             std::u16string from) {
     Decode::ResultRow row = Decode::BuildShownCells(record, nullptr, counts);
     Hit hit;
-    hit.packed = Decode::PackText(record);
-    hit.counts = counts;
+    hit.Hold(record, counts);
     hit.source = std::move(source);
     hit.origin = origin;
     hit.from = std::move(from);

@@ -1,7 +1,8 @@
 // One hit: a record found, as the result grid lists it and every export writes it. The record is held
-// packed (PackText: about its own bytes, not two bytes a character) with the encoding its numbers count
-// in, the source that answered and where the search came from, and the grid's five shown cells, built
-// once when the hit is made.
+// in about its own bytes, not two bytes a character: a GBK-counted record whose GBK bytes read back as
+// itself as those bytes (which the GBK exports copy as they are), any other as PackText's UTF-8. With it
+// the encoding its numbers count in, the source that answered and where the search came from, and the
+// grid's five shown cells, built once when the hit is made.
 #pragma once
 
 #include "marc/RecordEncoding.h"
@@ -26,7 +27,6 @@ inline constexpr std::size_t kShownColumns = 5;
 using Cells = std::array<std::u16string, kShownColumns>;
 
 struct Hit {
-    std::string packed;  // the record, PackText's form of its string
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     std::u16string source;  // the public catalogue that answered; empty for the record service
     Origin origin = Origin::SingleSearch;
@@ -35,10 +35,23 @@ struct Hit {
     bool exported = false;  // written by an export since it was found or last changed
     Cells cells;
 
-    // The record string, as it was received (or saved).
+    // The record string, as it was received (or saved); AppendRecord appends it to `out`.
     std::u16string Record() const;
+    void AppendRecord(std::u16string& out) const;
+    // The record's GBK bytes when it is held as them (empty otherwise): they read back as the record.
+    std::string_view Gbk() const { return gbk_ ? std::string_view(held_) : std::string_view(); }
+    // The record in PackText's form, as the journal keeps it.
+    std::string Packed() const;
+    // Holds `record`, whose numbers count in `encoding`, as the hit's record (the cells stay as they are).
+    void Hold(std::u16string_view record, Decode::RecordEncoding encoding);
+    // The bytes the record takes in memory.
+    std::size_t HeldCapacity() const { return held_.capacity(); }
     // The seven cells of its grid row (the record in column 5, column 6 empty).
     Decode::ResultRow Row() const;
+
+  private:
+    std::string held_;
+    bool gbk_ = false;
 };
 
 // A hit of `record`, its cells built from it (BuildResultRow): the one place where records become rows.

@@ -10,8 +10,10 @@ void ExportHits(const std::string& path, const Decode::ExportFormat& format, Hit
         path, format, hits.Count(),
         [&hits](std::size_t index, std::u16string& scratch) {
             const Hit& hit = hits.At(index);
-            Decode::AppendUnpacked(scratch, hit.packed);
-            return Decode::ExportRecord{scratch, hit.counts};
+            if (!hit.Gbk().empty())
+                return Decode::ExportRecord{{}, hit.counts, hit.Gbk()};
+            hit.AppendRecord(scratch);
+            return Decode::ExportRecord{scratch, hit.counts, {}};
         },
         notes);
     hits.MarkExported();

@@ -45,7 +45,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
         case HitEvent::Added: {
             const Hits::Hit& hit = hits.At(index);
             try {
-                held_.push_back({hit.packed, static_cast<std::int64_t>(hit.counts), hit.source,
+                held_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.counts), hit.source,
                                  hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited});
             } catch (...) {
                 // no memory to hold it: the journal cannot keep it, and says so once
@@ -63,7 +63,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         case HitEvent::Replaced: {
             const Hits::Hit& hit = hits.At(index);
-            WriteWithHeld([this, index, packed = hit.packed, counts = static_cast<std::int64_t>(hit.counts)] {
+            WriteWithHeld([this, index, packed = hit.Packed(), counts = static_cast<std::int64_t>(hit.counts)] {
                 Statement update(db_,
                                  "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE seq ="
                                  " (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?3);");

@@ -33,8 +33,18 @@ void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& 
     AppendExportLine(recounted, out);
 }
 
+// The line of a record given as its GBK bytes: those bytes as they are.
+void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
+    out.append(gbk);
+    out += "\r\n";
+}
+
 void RenderStandard(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     AppendStandardRecord(record, out, nullptr, counts, &notes);
+}
+
+void RenderStandardOfGbk(std::string_view gbk, std::string& out, ExportNotes& notes) {
+    AppendStandardRecordOfGbk(gbk, out, &notes);
 }
 
 void RenderStandardUtf8(std::u16string_view record, RecordEncoding counts, std::string& out,
@@ -81,17 +91,17 @@ void RenderJinpan(std::u16string_view record, RecordEncoding counts, std::string
 constexpr RecordEncoding kGbk = RecordEncoding::Gbk;
 constexpr RecordEncoding kUtf8 = RecordEncoding::Utf8;
 
-// name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail
+// name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail, renderGbk
 const std::array<ExportFormat, 9> kFormats = {{
-    {"", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr},
-    {"", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr},
-    {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr},
-    {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail},
-    {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr},
-    {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr},
-    {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr},
-    {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr},
-    {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr},
+    {"", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
+    {"", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
+    {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr, RenderStandardOfGbk},
+    {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail, nullptr},
+    {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr, nullptr},
+    {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr, nullptr},
+    {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr, nullptr},
+    {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr, nullptr},
+    {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr, nullptr},
 }};
 
 // Whether more than one row bears the name, so that the output encoding chooses among them.
@@ -146,14 +156,22 @@ ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordA
         [&format, records = std::move(records), &notes, scratch = std::u16string(), written = std::size_t{0}](
             std::size_t index, std::string& out) mutable {
             scratch.clear();
-            const ExportRecord record = records(index, scratch);
-            if (record.text.empty() && !format.keepsEmptyRecords)
+            ExportRecord record = records(index, scratch);
+            if (record.text.empty() && record.gbk.empty() && !format.keepsEmptyRecords)
                 return;
             const std::size_t before = out.size();
             try {
                 if (written > 0)
                     out += format.between;
-                format.render(record.text, record.counts, out, notes);
+                if (!record.gbk.empty() && format.renderGbk) {
+                    format.renderGbk(record.gbk, out, notes);
+                } else {
+                    if (!record.gbk.empty()) {
+                        scratch = GbkToText(record.gbk);
+                        record.text = scratch;
+                    }
+                    format.render(record.text, record.counts, out, notes);
+                }
                 ++written;
             } catch (const RecordError&) {
                 out.resize(before);

@@ -26,6 +26,8 @@ struct ExportFormat {
     // record cannot be read, leaving `out` as it was. `notes` counts what the user is told.
     using Render = void (*)(std::u16string_view record, RecordEncoding counts, std::string& out,
                             ExportNotes& notes);
+    // The same for a GBK-counted record given as its GBK bytes, which read back as the record.
+    using RenderGbk = void (*)(std::string_view gbk, std::string& out, ExportNotes& notes);
 
     std::string_view name;        // brevora-marc's word for it; empty when only the dialog offers it
     std::u16string_view caption;  // the save dialog's type; empty when only brevora-marc offers it
@@ -37,6 +39,7 @@ struct ExportFormat {
     Render render;
     std::string (*head)();  // before the first record; null for nothing
     std::string (*tail)();  // after the last record; null for nothing
+    RenderGbk renderGbk;    // for a record given as its GBK bytes; null: the record's text is rendered
 };
 
 // The table: the export dialog's types first, in the dialog's order.
@@ -50,10 +53,12 @@ const ExportFormat* DialogFormat(int index);
 const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output);
 
 // Record `index` of an export: its text (kept in `scratch` when it has to be made) and the encoding its
-// numbers count in. Empty text for a record that is to be left out.
+// numbers count in, or, for a GBK-counted record, its GBK bytes when they read back as the record (the
+// text is then made from them only for a format that needs it). Neither, for a record to be left out.
 struct ExportRecord {
     std::u16string_view text;
     RecordEncoding counts = RecordEncoding::Gbk;
+    std::string_view gbk;
 };
 using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& scratch)>;
 

@@ -88,16 +88,6 @@ std::u16string WithUtf8CharacterSet(std::u16string field) {
     return field;
 }
 
-// The value of `width` digits of text at `from`, or none when they are not all digits.
-std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
-    std::size_t value = 0;
-    for (int k = 0; k < width; ++k) {
-        if (!IsDigit(from[k]))
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
-    }
-    return value;
-}
 
 DirectedField FieldOfEntry(const ParsedRecord& record, std::size_t index) {
     DirectedField field;

@@ -50,7 +50,15 @@ bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field);
 std::u16string WithUtf8CharacterSet(std::u16string field);
 
 // The value of `width` digits of text at `from`, or none when they are not all digits.
-std::optional<std::size_t> DigitsAt(const char16_t* from, int width);
+inline std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (!IsDigit(from[k]))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
+    }
+    return value;
+}
 
 // One field as a record's directory names it: its tag, the bytes of its range in the record's byte form,
 // its own text where that range falls between characters (a character GBK cannot hold is itself there,

@@ -17,8 +17,8 @@ namespace {
 // of whole entries in plain ASCII, each tag three plain characters, the fields one after another from the
 // base address, each ending in its one field terminator, and then the record's end (its terminator, or
 // none, as the record service sends records). A GBK-counted record with a character GBK does not hold as
-// itself is not. Gives the base address.
-bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_t& base) {
+// itself is not. Gives the base address and the record's length in bytes.
+bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_t& base, std::size_t& total) {
     const std::size_t directoryEnd = text.find(kFieldTerminator);
     if (directoryEnd == std::u16string_view::npos || directoryEnd <= kLeaderLength ||
         directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0)
@@ -50,7 +50,8 @@ bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_
         next += *length;
         at = end + 1;
     }
-    return next + 1 <= kMaxRecordBytes &&
+    total = next + 1;
+    return total <= kIso2709LongestRecord &&
            (at == text.size() || (at + 1 == text.size() && text[at] == kRecordTerminator));
 }
 
@@ -75,16 +76,14 @@ void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncod
             if (total > kIso2709LongestRecord)
                 throw RecordError("the record is longer than an ISO 2709 record can be");
         };
-        if (text.size() >= kLeaderLength && FieldsAsTheyAre(text, counts, base)) {
-            // Its numbers agree with its text: the fields are views of it, their lengths its own.
+        if (text.size() >= kLeaderLength && FieldsAsTheyAre(text, counts, base, total)) {
+            // Its numbers agree with its text (and so are within ISO 2709's): the fields are views of it.
             const std::size_t entries = (base - 1 - kLeaderLength) / kEntryLength;
-            total = base + 1;
             std::size_t from = base;
             for (std::size_t index = 0; index < entries; ++index) {
                 const std::size_t end = text.find(kFieldTerminator, from);
                 const std::u16string_view tag = text.substr(kLeaderLength + index * kEntryLength, 3);
                 const std::u16string_view field = text.substr(from, end - from);
-                count(*DigitsAt(text.data() + kLeaderLength + index * kEntryLength + 3, 4));
                 irregular = irregular || !DataFieldBeginsRight(tag, field);
                 parts.fields.push_back({tag, field});
                 from = end + 1;

@@ -254,4 +254,34 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     }
 }
 
+void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes) {
+    const std::size_t at = out.size();
+    std::size_t base = 0;
+    const bool asciiLeader = gbk.size() >= kLeaderLength &&
+                             std::all_of(gbk.begin(), gbk.begin() + kLeaderLength,
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    out.append(gbk);
+    if (asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base)) {
+        // The record as it is, but for its leader: the bytes are copied, nothing converted.
+        char* head = out.data() + at;
+        FixLeader(head, out.size() - at, base);
+        bool marc21 = false;
+        for (std::size_t entry = kLeaderLength; entry + 1 < base; entry += kEntryLength) {
+            const std::string_view tag(head + entry, 3);
+            if (tag == "200") {
+                marc21 = false;
+                break;
+            }
+            marc21 = marc21 || tag == "245";
+        }
+        if (marc21)
+            head[23] = '0';  // MARC 21's entry map is "4500"
+        if (notes && !DataFieldsBeginRight(std::string_view(out).substr(at), base))
+            ++notes->irregular;
+        return;
+    }
+    out.resize(at);
+    AppendStandardRecord(GbkToText(gbk), out, nullptr, RecordEncoding::Gbk, notes);
+}
+
 }  // namespace Decode

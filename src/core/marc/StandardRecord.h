@@ -57,4 +57,9 @@ struct ExportNotes {
 void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
                           RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
 
+// The same for a GBK-counted record given as its GBK bytes, which read back as the record: the bytes
+// copied as they are when they are a standard record already but for the leader, else as
+// AppendStandardRecord writes the record they hold.
+void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes = nullptr);
+
 }  // namespace Decode

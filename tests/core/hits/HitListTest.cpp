@@ -5,6 +5,7 @@
 #include "marc/MarcExport.h"
 #include "marc/RecordComposer.h"
 #include "support/TestRecords.h"
+#include "text/TextCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,12 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
     const std::vector<std::u16string> records = {TestRecords::kWorkedExample, Titled(u"𠀀书\xD800")};
     for (const std::u16string& record : records)
         hits.Add(Hits::MakeHit(record, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    EXPECT_EQ(hits.At(0).Record(), records[0]);
     EXPECT_EQ(hits.At(1).Record(), records[1]);
+    // The first is held as its GBK bytes (they read back as it), the second cannot be.
+    EXPECT_EQ(hits.At(0).Gbk(), Decode::TextToGbk(records[0]));
+    EXPECT_TRUE(hits.At(1).Gbk().empty());
+    EXPECT_EQ(Decode::UnpackText(hits.At(0).Packed()), records[0]);
 
     Decode::ExportNotes notes;
     EXPECT_THROW(Hits::ExportHits("/dev/full", *Decode::DialogFormat(0), hits, notes), Decode::ExportError);
@@ -118,6 +124,20 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
     EXPECT_EQ(TestRecords::ReadFileBytes(path), Decode::ExportBytes({records[0], records[1]}));
     EXPECT_TRUE(hits.At(0).exported);
     EXPECT_TRUE(hits.At(1).exported);
+
+    // The standard types write a record held as GBK bytes as they write its text.
+    for (const int type : {2, 3, 4}) {
+        const std::string held = (dir / ("held" + std::to_string(type))).string();
+        const std::string text = (dir / ("text" + std::to_string(type))).string();
+        Hits::ExportHits(held, *Decode::DialogFormat(type), hits, notes);
+        Decode::WriteExport(
+            text, *Decode::DialogFormat(type), records.size(),
+            [&records](std::size_t i, std::u16string&) {
+                return Decode::ExportRecord{records[i], Decode::RecordEncoding::Gbk, {}};
+            },
+            notes);
+        EXPECT_EQ(TestRecords::ReadFileBytes(held), TestRecords::ReadFileBytes(text)) << type;
+    }
 }
 
 }  // namespace

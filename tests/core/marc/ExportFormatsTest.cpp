@@ -20,7 +20,7 @@ void WriteExport(const std::string& path, const Decode::ExportFormat& format,
     WriteExport(
         path, format, records.size(),
         [&](std::size_t i, std::u16string&) {
-            return Decode::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk};
+            return Decode::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk, {}};
         },
         notes);
 }
