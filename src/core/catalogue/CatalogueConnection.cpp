@@ -3,6 +3,7 @@
 #include "catalogue/RecordShape.h"
 #include "catalogue/SruRecord.h"
 
+#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <poll.h>
 #include <yaz/log.h>
@@ -30,8 +31,17 @@ void SilentStructured(void*, const xmlError*) {}
 void QuietLibraries() {
     xmlSetGenericErrorFunc(nullptr, Silent);
     xmlSetStructuredErrorFunc(nullptr, reinterpret_cast<xmlStructuredErrorFunc>(SilentStructured));
+}
+
+// The libraries' own state, set up once for the process. Done where a connection is made (the window's
+// thread, as a rule), not on a search's thread: state the libraries keep for the thread that set them up
+// would go with that thread when it ends.
+void InitialiseLibraries() {
     static std::once_flag once;
-    std::call_once(once, [] { yaz_log_init_level(YLOG_FATAL); });
+    std::call_once(once, [] {
+        xmlInitParser();
+        yaz_log_init_level(YLOG_FATAL);
+    });
 }
 
 std::string Text(const char* text) {
@@ -63,7 +73,9 @@ struct Connection::Zoom {
     ~Zoom() { Close(); }
 };
 
-Connection::Connection(Target target) : target_(std::move(target)), zoom_(std::make_unique<Zoom>()) {}
+Connection::Connection(Target target) : target_(std::move(target)), zoom_(std::make_unique<Zoom>()) {
+    InitialiseLibraries();
+}
 
 Connection::~Connection() = default;
 
