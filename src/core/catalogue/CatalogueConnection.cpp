@@ -266,7 +266,8 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
         running[i].enough = wait.enough && wait.enough(i, answer);
         running[i].answer = std::move(answer);
     };
-    constexpr auto kSlice = std::chrono::milliseconds(50);
+    // Short: a search called off (a pause, or a chain whose earlier source had the record) ends within it.
+    constexpr auto kSlice = std::chrono::milliseconds(5);
     while (!Settled(running)) {
         if (wait.cancel && wait.cancel->load()) {
             for (std::size_t i = 0; i < running.size(); ++i) {

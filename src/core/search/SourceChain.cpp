@@ -139,7 +139,7 @@ SearchOutcome SourceChain::Find(const Query& query) const {
                 all = all && one->done;
             if (all)
                 break;
-            settled.wait_for(waiting, std::chrono::milliseconds(50));
+            settled.wait_for(waiting, std::chrono::milliseconds(5));
         }
     }
     for (std::thread& thread : threads)
