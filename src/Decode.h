@@ -7,6 +7,7 @@
 #include "marc/ExportFormats.h"
 #include "marc/MarcExport.h"
 #include "marc/MarcField.h"
+#include "marc/MarcText.h"
 #include "marc/MarcXml.h"
 #include "marc/ParsedRecord.h"
 #include "marc/PasteFormats.h"

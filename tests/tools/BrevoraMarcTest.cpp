@@ -724,4 +724,75 @@ TEST_F(BrevoraMarc, CatalogueRecordsInEveryEncodingAreWrittenSoYazAndKohasReader
     }
 }
 
+// MARC text (.mrk) as the field's own reader of it reads it: Perl's MARC::File::MARCMaker reads
+// brevora-marc's MARC text as MARC::Record reads yaz's UTF-8 conversion of the original, for the project's
+// own CNMARC records in GBK and, where present, a CNMARC GBK sample and MARC 21 UTF-8 samples; and the MARC
+// text read back by brevora-marc gives the records yaz reads from that conversion.
+TEST_F(BrevoraMarc, MarcTextReadsInMarcMakerAsTheOriginalReadsAndComesBackAsItsRecords) {
+    std::vector<std::tuple<fs::path, std::string, std::string>> files = {{FixturePath("catalogue.iso"), "gbk", "GBK"}};
+    for (const auto& [name, encoding, yaz] : {std::tuple{"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "gbk", "GBK"},
+                                              std::tuple{"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8", "UTF-8"},
+                                              std::tuple{"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8", "UTF-8"}}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.emplace_back(TestRecords::SamplesDir() / name, encoding, yaz);
+    }
+    const std::string readers = Readers();
+    for (const auto& [file, encoding, yazEncoding] : files) {
+        const std::string name = file.filename().string();
+        const fs::path reference =
+            WriteFile("reference.mrc", Yaz({"-f", yazEncoding, "-t", "UTF-8", "-o", "marc", file.string()}).out);
+        const ToolRun mrk = Tool({"--encoding", encoding, "mrk", file.string()});
+        EXPECT_EQ(mrk.status, 0) << name << mrk.err;
+        const fs::path text = WriteFile("ours.mrk", mrk.out);
+        const ToolRun perlReads = Run("perl", {readers, "usmarc", reference.string()});
+        ASSERT_EQ(perlReads.status, 0) << name << perlReads.err;
+        const ToolRun makerReads = Run("perl", {readers, "marcmaker", text.string()});
+        EXPECT_EQ(makerReads.out, perlReads.out) << name << makerReads.err;
+
+        const ToolRun back = Tool({"--output-encoding", "utf-8", "mrc", text.string()});
+        EXPECT_EQ(back.status, 0) << name << back.err;
+        EXPECT_EQ(ComparableLines(Yaz({"-o", "line", WriteFile("back.mrc", back.out).string()}).out),
+                  ComparableLines(Yaz({"-o", "line", reference.string()}).out))
+            << name;
+    }
+}
+
+// A title edited in the MARC text comes out in the standard record; a record of the text that makes no
+// record is named with its line on standard error, the others are written, and the status is 1.
+TEST_F(BrevoraMarc, AnEditedMarcTextComesOutAsRecordsAndABadRecordIsNamedWithItsLine) {
+    const ToolRun mrk = Tool({"mrk", FixturePath("catalogue.iso").string()});
+    ASSERT_EQ(mrk.status, 0) << mrk.err;
+    std::string text = mrk.out;
+    const std::string title = "\xE6\x95\xB0\xE6\x8D\xAE\xE7\xBB\x93\xE6\x9E\x84\xE4\xB8\x8E\xE7\xAE\x97\xE6\xB3\x95\xE5\x88\x86\xE6\x9E\x90";  // 数据结构与算法分析
+    const std::string edited = "\xE6\x95\xB0\xE6\x8D\xAE\xE7\xBB\x93\xE6\x9E\x84 {dollar}2 \xE7\x89\x88";     // 数据结构 $2 版
+    const std::size_t at = text.find(title);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, title.size(), edited);
+    const ToolRun mrc = Tool({"mrc", WriteFile("edited.mrk", text).string()});
+    EXPECT_EQ(mrc.status, 0) << mrc.err;
+    const std::string lines = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("edited.mrc", mrc.out).string()}).out;
+    EXPECT_NE(lines.find("$a \xE6\x95\xB0\xE6\x8D\xAE\xE7\xBB\x93\xE6\x9E\x84 $2 \xE7\x89\x88"), std::string::npos);
+    const auto times = [](const std::string& in, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t from = in.find(what); from != std::string::npos; from = in.find(what, from + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times(lines, title) + 1, times(mrk.out, title));  // that one title, and no other, changed
+
+    // The second record broken: a tag of two digits on its fourth line.
+    const std::size_t second = text.find("\r\n\r\n=LDR") + 4;
+    const std::size_t fourth = text.find("\r\n=", text.find("\r\n=", text.find("\r\n=", second) + 2) + 2) + 2;
+    text.insert(fourth, "=24  10$aBroken\r\n");
+    const std::size_t brokenLine =
+        static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(fourth), '\n')) + 1;
+    const ToolRun bad = Tool({"rows", WriteFile("bad.mrk", text).string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("brevora-marc: record 2 cannot be read: \xE7\xAC\xAC" + std::to_string(brokenLine) + "\xE8\xA1\x8C"),
+              std::string::npos)
+        << bad.err;
+    // Every other record still gives its row.
+    EXPECT_EQ(Lines(bad.out).size() + 1, Lines(Tool({"rows", FixturePath("catalogue.iso").string()}).out).size());
+}
+
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/perl
-# How the readers Koha is built on see a file of records: MARC::Record (ISO 2709) and MARC::File::XML
-# (MARCXML) print each record they read as lines, and MARC::Lint prints its warnings. The tool tests
-# compare these lines for the program's outputs and for yaz's own conversion of the originals.
+# How the readers Koha is built on see a file of records: MARC::Record (ISO 2709), MARC::File::XML
+# (MARCXML) and MARC::File::MARCMaker (MARC text) print each record they read as lines, and MARC::Lint
+# prints its warnings. The tool tests compare these lines for the program's outputs and for yaz's own
+# conversion of the originals.
 #
-#   perl marc-readers.pl usmarc|xml|lint|count FILE
+#   perl marc-readers.pl usmarc|xml|marcmaker|lint|count FILE
 #
 # count: how many records MARC::Record reads and how many it cannot ("19 0"); for a file ending in .xml,
 # how many MARC::File::XML reads before it stops ("19").
@@ -16,6 +17,7 @@ use strict;
 use warnings;
 use MARC::File::USMARC;
 use MARC::File::XML (BinaryEncoding => 'utf8', RecordFormat => 'USMARC');
+use MARC::File::MARCMaker;
 use MARC::Lint;
 
 my ($mode, $path) = @ARGV;
@@ -49,7 +51,9 @@ sub print_record {
 }
 
 my $xml = $mode eq 'xml' || ($mode eq 'count' && $path =~ /\.xml$/);
-my $file = $xml ? MARC::File::XML->in($path) : MARC::File::USMARC->in($path);
+my $file = $xml ? MARC::File::XML->in($path)
+         : $mode eq 'marcmaker' ? MARC::File::MARCMaker->in($path)
+         : MARC::File::USMARC->in($path);
 die "cannot open $path\n" unless $file;
 if ($mode eq 'count') {
     my ($read, $unreadable) = (0, 0);

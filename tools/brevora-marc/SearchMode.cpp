@@ -1,6 +1,7 @@
 #include "SearchMode.h"
 
 #include "LossNotes.h"
+#include "RecordsOut.h"
 
 #include "marc/ExportFormats.h"
 #include "marc/RecordError.h"
@@ -129,34 +130,13 @@ int Search(int argc, char** argv) {
             std::cerr << "brevora-marc: " << address << " has no record of " << words[2] << '\n';
         return 1;
     }
-    std::string out = format->head ? format->head() : std::string();
-    Decode::ExportNotes notes;
-    bool allRead = outcome.refused.empty() && outcome.flawed.empty();
-    for (std::size_t i = 0; i < outcome.records.size(); ++i) {
-        const std::size_t before = out.size();
-        const std::size_t irregular = notes.irregular;
-        try {
-            if (i > 0)
-                out += format->between;
-            format->render(outcome.records[i], outcome.counts, out, notes);
-        } catch (const std::exception& e) {
-            out.resize(before);
-            std::cerr << "brevora-marc: record " << i + 1 << " of the answer cannot be written: " << e.what() << '\n';
-            allRead = false;
-            continue;
-        }
-        if (notes.irregular > irregular) {
-            std::cerr << "brevora-marc: record " << i + 1
-                      << " of the answer was written by its directory, which disagrees with its field terminators\n";
-            allRead = false;
-        }
-    }
-    if (format->tail)
-        out += format->tail();
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    TellLossNotes(notes);
-    std::fflush(stdout);
-    return allRead ? 0 : 1;
+    std::vector<RecordOut> records;
+    for (const std::u16string& record : outcome.records)
+        records.push_back({record, {}});
+    const bool written = WriteRecords(*format, records, outcome.counts, [](std::size_t i) {
+        return "record " + std::to_string(i + 1) + " of the answer";
+    });
+    return written && outcome.refused.empty() && outcome.flawed.empty() ? 0 : 1;
 }
 
 }  // namespace BrevoraMarc

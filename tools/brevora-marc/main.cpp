@@ -2,7 +2,7 @@
 // are the rows of the table of export formats that have a word.
 //
 //   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
-//   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]
+//   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
 // one without a title, which the desktop program would not list) gives one line on standard error and
@@ -12,6 +12,7 @@
 #include "BrevoraSettings.h"
 #include "Decode.h"
 #include "LossNotes.h"
+#include "MarcTextFile.h"
 #include "SearchMode.h"
 
 #include <malloc.h>
@@ -44,19 +45,21 @@ struct Options {
 
 constexpr std::string_view kUsage =
     "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] "
-    "rows|text|danchen|jinpan|mrc|marcxml FILE\n"
+    "rows|text|danchen|jinpan|mrc|marcxml|mrk FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
     "  danchen  the Danchen paste text of each record, one record per line\n"
     "  jinpan   the Jinpan paste text of each record, one record per line\n"
     "  mrc      every record as standard ISO 2709, back to back, its numbers counted anew\n"
     "  marcxml  every record in one MARCXML collection (UTF-8)\n"
+    "  mrk      every record as MARC text (MARCMaker's mnemonic form), an empty line between records\n"
+    "  FILE may itself be MARC text (its first line begins with =LDR): its records are read from it\n"
     "  --encoding  the file's records: gbk (default), utf-8, or marc-8 (MARC 21 with leader/09 blank)\n"
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
     "                           [--output-encoding gbk|utf-8]\n"
-    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
+    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]\n"
     "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -300,6 +303,8 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    if (const std::optional<int> status = BrevoraMarc::WriteMarcTextFile(options->file, *options->format))
+        return *status;
     std::string why;
     RecordChunks chunks;
     if (!chunks.Open(options->file, why)) {

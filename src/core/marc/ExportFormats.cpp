@@ -1,6 +1,7 @@
 #include "marc/ExportFormats.h"
 
 #include "marc/MarcExport.h"
+#include "marc/MarcText.h"
 #include "marc/MarcXml.h"
 #include "marc/PasteFormats.h"
 #include "marc/RecordComposer.h"
@@ -78,6 +79,10 @@ void RenderText(std::u16string_view record, RecordEncoding counts, std::string& 
     out += "\r\n";
 }
 
+void RenderMarcText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+    AppendUtf8(out, MarcTextOf(record, counts));
+}
+
 void RenderDanchen(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
     AppendUtf8(out, MarcToDanchenPaste(MarcToDisplayText(record, counts)));
     out += '\n';
@@ -92,12 +97,15 @@ constexpr RecordEncoding kGbk = RecordEncoding::Gbk;
 constexpr RecordEncoding kUtf8 = RecordEncoding::Utf8;
 
 // name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail, renderGbk
-const std::array<ExportFormat, 9> kFormats = {{
+const std::array<ExportFormat, 10> kFormats = {{
     {"", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
     {"", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
     {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr, RenderStandardOfGbk},
     {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail, nullptr},
     {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr, nullptr},
+    // MARC text: a whole file of records an empty line apart, so it is replaced (a record appended to
+    // another file's last one would run into it).
+    {"mrk", u"MARC文本", u"*.mrk", true, false, kUtf8, "\r\n", RenderMarcText, nullptr, nullptr, nullptr},
     {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr, nullptr},
     {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr, nullptr},
     {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr, nullptr},

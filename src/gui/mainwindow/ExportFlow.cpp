@@ -35,7 +35,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     if (!ask(QStringLiteral("是否确定导出本次数据到ISO文件！")))
         return;
     // The types of the table of export formats, in its order: the description's two (which write the
-    // same lines), then the standard ISO 2709 and MARCXML types.
+    // same lines), then the standard ISO 2709, MARCXML and MARC text types.
     int type = 0;
     const QString path = Desktop::Current().files->Show(
         window, {Desktop::ToQString(Decode::ExportDialogFilter()), QStringLiteral("保存Marc文件"), QString(),
@@ -45,10 +45,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     const Decode::ExportFormat* format = Decode::DialogFormat(type);
     if (!format)
         format = Decode::DialogFormat(0);
-    // A second MARCXML document appended to a first would make the file invalid: it is replaced instead.
+    // A second MARCXML document (or MARC text) appended to a first would spoil the file: it is replaced.
     if (QFileInfo::exists(path) &&
-        !ask(format->replaces ? QStringLiteral("该文件已存在，是否替换为本次导出的MARCXML数据！")
-                              : QStringLiteral("该文件已存在，是否追加Marc数据！")))
+        !ask(format->replaces
+                 ? QStringLiteral("该文件已存在，是否替换为本次导出的%1数据！").arg(Desktop::ToQString(format->caption))
+                 : QStringLiteral("该文件已存在，是否追加Marc数据！")))
         return;
 
     const auto failed = [window, &path](const QString& what, const QString& reason) {

@@ -25,18 +25,19 @@ void WriteExport(const std::string& path, const Decode::ExportFormat& format,
         notes);
 }
 
-TEST(ExportFormats, TheDialogOffersItsFiveTypesInOrder) {
+TEST(ExportFormats, TheDialogOffersItsSixTypesInOrder) {
     EXPECT_EQ(Decode::ExportDialogFilter(),
-              u"(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc");
+              u"(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc|MARC文本|*.mrk");
     ASSERT_NE(Decode::DialogFormat(3), nullptr);
     EXPECT_TRUE(Decode::DialogFormat(3)->replaces);
     EXPECT_EQ(Decode::DialogFormat(4)->output, RecordEncoding::Utf8);
-    EXPECT_EQ(Decode::DialogFormat(5), nullptr);
+    EXPECT_TRUE(Decode::DialogFormat(5)->replaces);  // MARC text: a whole file
+    EXPECT_EQ(Decode::DialogFormat(6), nullptr);
     EXPECT_EQ(Decode::DialogFormat(-1), nullptr);
 }
 
 TEST(ExportFormats, ToolWordsNameOneRowEachAndTheOutputEncodingChoosesBetweenTheTwoMrc) {
-    for (const char* name : {"rows", "text", "danchen", "jinpan", "mrc", "marcxml"}) {
+    for (const char* name : {"rows", "text", "danchen", "jinpan", "mrc", "marcxml", "mrk"}) {
         const Decode::ExportFormat* format = Decode::NamedFormat(name, RecordEncoding::Utf8);
         ASSERT_NE(format, nullptr) << name;
         EXPECT_EQ(format->name, name);

@@ -91,7 +91,7 @@ TEST_F(ExportTest, WritesEveryRowsRecordAsGbkBytesWithCrLfAndAsksAsDescribed) {
     ASSERT_EQ(desktop_.files.Shown().size(), 1u);
     const auto& dialog = desktop_.files.Shown()[0];
     EXPECT_EQ(dialog.filter, QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|"
-                                            "标准ISO 2709 UTF-8|*.mrc"));
+                                            "标准ISO 2709 UTF-8|*.mrc|MARC文本|*.mrk"));
     EXPECT_EQ(dialog.title, QStringLiteral("保存Marc文件"));
     EXPECT_EQ(dialog.fileName, QString());
     EXPECT_EQ(dialog.mode, Desktop::FileDialogMode::Save);
@@ -239,7 +239,7 @@ TEST_F(ExportTest, Utf8StandardTypeWritesTheRecordsInUtf8) {
     AddHits();
     ExportTo(PathOf("utf8.mrc"), MessageAnswer::No, 4);
     EXPECT_EQ(desktop_.files.Shown().back().filter,
-              QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc"));
+              QStringLiteral("(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc|MARC文本|*.mrk"));
     const std::string bytes = ReadFileBytes(dir_ / "utf8.mrc");
     const auto records = Decode::SplitRecordFile(bytes);
     ASSERT_EQ(records.size(), 3u);

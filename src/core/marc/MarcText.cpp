@@ -1,0 +1,239 @@
+#include "marc/MarcText.h"
+
+#include "marc/RecordComposer.h"
+#include "marc/RecordError.h"
+#include "marc/StandardParts.h"
+#include "text/TextCodecs.h"
+
+#include <optional>
+
+namespace Decode {
+
+namespace {
+
+constexpr char16_t kBlank = u'\\';
+
+// A control field's or the leader's text: its blanks as "\", the characters MARC text marks as mnemonics.
+void AppendFixed(std::u16string& out, std::u16string_view text);
+
+// A subfield value: its characters, those MARC text marks written as mnemonics.
+void AppendValue(std::u16string& out, std::u16string_view text) {
+    for (const char16_t c : text) {
+        switch (c) {
+            case u'$': out += u"{dollar}"; break;
+            case u'\\': out += u"{bsol}"; break;
+            case u'{': out += u"{lcub}"; break;
+            case u'}': out += u"{rcub}"; break;
+            default: out += c; break;
+        }
+    }
+}
+
+void AppendFixed(std::u16string& out, std::u16string_view text) {
+    for (const char16_t c : text) {
+        if (c == u' ')
+            out += kBlank;
+        else
+            AppendValue(out, std::u16string_view(&c, 1));
+    }
+}
+
+std::u16string Number(std::size_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The text of a value with its mnemonics read, or none for a "{" that opens no mnemonic MARC text knows.
+std::optional<std::u16string> ValueOf(std::u16string_view text) {
+    std::u16string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'{') {
+            value += text[i] == kBlank ? u' ' : text[i];  // a "\" in the data is a blank, as MARCMaker reads it
+            continue;
+        }
+        const std::size_t end = text.find(u'}', i);
+        const std::u16string_view name = end == std::u16string_view::npos ? std::u16string_view() : text.substr(i + 1, end - i - 1);
+        if (name == u"dollar")
+            value += u'$';
+        else if (name == u"bsol")
+            value += u'\\';
+        else if (name == u"lcub")
+            value += u'{';
+        else if (name == u"rcub")
+            value += u'}';
+        else
+            return std::nullopt;
+        i = end;
+    }
+    return value;
+}
+
+bool ControlTag(std::u16string_view tag) {
+    return tag.size() == 3 && tag[0] == u'0' && tag[1] == u'0' && tag[2] >= u'0' && tag[2] <= u'9';
+}
+
+bool PlainTag(std::u16string_view tag) {
+    if (tag.size() != 3)
+        return false;
+    for (const char16_t c : tag) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
+// One field's line ("=TAG  ..." with its continuations), or why it is no field.
+std::u16string FieldOf(std::u16string_view line, RecordField& field) {
+    if (line.size() < 6 || line[0] != u'=' || line[4] != u' ' || line[5] != u' ')
+        return u"字段行须以“=”、三个字符的字段标识符和两个空格开始";
+    field.tag = std::u16string(line.substr(1, 3));
+    if (!PlainTag(field.tag))
+        return u"字段标识符“" + field.tag + u"”不是三个字母或数字";
+    const std::u16string_view data = line.substr(6);
+    // A 00X field with subfields after its indicators (danMARC writes its 001 so) is a data field here,
+    // as it was written: a control field's own "$" is "{dollar}".
+    if (ControlTag(field.tag) && !(data.size() > 2 && data[2] == u'$')) {
+        const std::optional<std::u16string> text = ValueOf(data);
+        if (!text)
+            return u"有无法识别的“{…}”记号";
+        field.text = *text;
+        return {};
+    }
+    if (data.size() < 2)
+        return u"数据字段须有两个指示符";
+    field.text.clear();
+    for (std::size_t k = 0; k < 2; ++k)
+        field.text += data[k] == kBlank ? u' ' : data[k];
+    const std::u16string_view subfields = data.substr(2);
+    if (subfields.empty())
+        return {};  // indicators alone
+    if (subfields[0] != u'$')
+        return u"指示符之后须是“$”和子字段代码";
+    for (std::size_t at = 0; at < subfields.size();) {
+        const std::size_t next = std::min(subfields.find(u'$', at + 1), subfields.size());
+        const std::u16string_view piece = subfields.substr(at + 1, next - at - 1);
+        if (piece.empty())
+            return u"有“$”之后没有子字段代码";
+        const std::optional<std::u16string> value = ValueOf(piece.substr(1));
+        if (!value)
+            return u"有无法识别的“{…}”记号";
+        field.text += u'\x1F';
+        field.text += piece[0];
+        field.text += *value;
+        at = next;
+    }
+    return {};
+}
+
+// The record of one block of lines (the first at `first`), or why it makes none.
+MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t first, RecordEncoding counts) {
+    MarcTextRecord read;
+    read.line = first;
+    const auto refuse = [&read](std::size_t line, const std::u16string& why) {
+        read.error = u"第" + Number(line) + u"行：" + why;
+        return read;
+    };
+    const std::u16string& head = lines.front();
+    if (!head.starts_with(u"=LDR  "))
+        return refuse(first, u"记录须以“=LDR  ”和记录头标开始");
+    const std::optional<std::u16string> leader = ValueOf(std::u16string_view(head).substr(6));
+    if (!leader || leader->size() != 24)
+        return refuse(first, u"记录头标须是24个字符");
+    std::vector<RecordField> fields;
+    std::size_t total = 24 + 1 + 1;  // leader, directory's end, record's end
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        RecordField field;
+        const std::u16string why = FieldOf(lines[i], field);
+        if (!why.empty())
+            return refuse(first + i, why);
+        const std::size_t length =
+            (counts == RecordEncoding::Utf8 ? Utf8Length(field.text) : OutputGbk(field.text).size()) + 1;
+        if (length > 9999)
+            return refuse(first + i, u"字段超过9999字节");
+        total += 12 + length;
+        if (total > 99999)
+            return refuse(first + i, u"记录超过99999字节");
+        fields.push_back(std::move(field));
+    }
+    if (fields.empty())
+        return refuse(first, u"记录没有字段");
+    read.record = ComposeRecord(*leader, fields, counts);
+    return read;
+}
+
+}  // namespace
+
+std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
+    thread_local RecordParts parts;
+    ReadStandardParts(record, parts, counts);
+    // The leader as the standard record sets its fixed places (MARC 21's leader/09 "a": the text is
+    // Unicode), its numbers the record's own: read back, they are counted anew.
+    std::u16string text = u"=LDR  ";
+    AppendFixed(text, std::u16string(parts.leader.begin(), parts.leader.end()));
+    for (const StandardField& field : parts.fields) {
+        text += u"\r\n=";
+        text += field.tag;
+        text += u"  ";
+        if (ControlField(field.tag, field.text)) {
+            AppendFixed(text, field.text);
+            continue;
+        }
+        const std::u16string_view data = field.text;
+        for (std::size_t k = 0; k < 2; ++k)
+            text += k < data.size() && data[k] != u' ' && data[k] != u'\x1F' ? data[k] : kBlank;
+        // Subfields from the first delimiter on; a field without one (indicators alone) has none.
+        const std::size_t first = data.find(u'\x1F');
+        for (std::size_t at = first; at != std::u16string_view::npos && at < data.size();) {
+            const std::size_t next = data.find(u'\x1F', at + 1);
+            const std::u16string_view piece = data.substr(at + 1, (next == std::u16string_view::npos ? data.size() : next) - at - 1);
+            if (!piece.empty()) {
+                text += u'$';
+                text += piece[0];
+                AppendValue(text, piece.substr(1));
+            }
+            at = next;
+        }
+    }
+    return text + u"\r\n";
+}
+
+std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts) {
+    std::vector<MarcTextRecord> records;
+    std::vector<std::u16string> lines;  // the record's lines, continuations joined
+    std::size_t first = 0;
+    const auto end = [&] {
+        if (!lines.empty())
+            records.push_back(RecordOf(lines, first, counts));
+        lines.clear();
+    };
+    std::size_t number = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t stop = std::min(text.find(u'\n', at), text.size());
+        std::u16string_view line = text.substr(at, stop - at);
+        if (line.ends_with(u'\r'))
+            line.remove_suffix(1);
+        ++number;
+        at = stop + 1;
+        if (line.find_first_not_of(u" \t") == std::u16string_view::npos) {
+            end();
+        } else if (line.front() != u'=' && !lines.empty()) {
+            lines.back() += line;  // a field's text going on
+        } else {
+            if (lines.empty())
+                first = number;
+            lines.emplace_back(line);
+        }
+        if (stop == text.size())
+            break;
+    }
+    end();
+    return records;
+}
+
+bool IsMarcText(std::u16string_view text) {
+    if (text.starts_with(u"\uFEFF"))
+        text.remove_prefix(1);
+    return text.starts_with(u"=LDR");
+}
+
+}  // namespace Decode

@@ -1,0 +1,36 @@
+// A record as MARC text, the mnemonic form of LoC's MARCMaker and the field's record editors: one line a
+// field, "=TAG  " and then, for a control field, its text; for a data field, its two indicators and its
+// subfields, each "$" with its code and value. A blank in the leader, a control field or an indicator is
+// "\"; in the data "$" is "{dollar}", "\" is "{bsol}", "{" is "{lcub}" and "}" is "{rcub}". The text is
+// in the record's own characters. Records are separated by an empty line.
+#pragma once
+
+#include "marc/RecordEncoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+// The record's MARC text, its lines ending in CR LF: its leader and fields as its standard record holds
+// them (ReadStandardParts). Throws RecordError for a record whose fields cannot be read so.
+std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
+
+// One record read from MARC text: the record string, its numbers counted in the encoding asked for, or
+// why the text makes no record (in Chinese, with the line), and the line it begins on (from 1).
+struct MarcTextRecord {
+    std::u16string record;
+    std::u16string error;  // empty when the text made a record
+    std::size_t line = 0;
+};
+
+// Every record of a MARC text, in order. Lines end in CR LF or LF; an empty line (or one of blanks) ends
+// a record; a line that does not begin with "=" goes on the field before it.
+std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts = RecordEncoding::Utf8);
+
+// Whether a file's text is MARC text: its first line begins with "=LDR".
+bool IsMarcText(std::u16string_view text);
+
+}  // namespace Decode

@@ -1,0 +1,41 @@
+#include "MarcTextFile.h"
+
+#include "RecordsOut.h"
+
+#include "marc/MarcText.h"
+#include "text/TextCodecs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace BrevoraMarc {
+
+std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format) {
+    std::ifstream in(path, std::ios::binary);
+    char start[7] = {};
+    if (!in || !in.read(start, sizeof start - 1))
+        return std::nullopt;
+    const std::string_view first(start, static_cast<std::size_t>(in.gcount()));
+    if (!first.starts_with("=LDR") && !first.starts_with("\xEF\xBB\xBF=LDR"))
+        return std::nullopt;
+    in.seekg(0);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    std::u16string text = Decode::BytesToText(bytes);
+    if (text.starts_with(u"\uFEFF"))
+        text.erase(0, 1);
+    std::vector<RecordOut> records;
+    for (Decode::MarcTextRecord& read : Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8)) {
+        if (read.error.empty())
+            records.push_back({std::move(read.record), {}});
+        else
+            records.push_back({{}, "cannot be read: " + Decode::TextToUtf8(read.error)});
+    }
+    const bool whole = WriteRecords(format, records, Decode::RecordEncoding::Utf8,
+                                    [](std::size_t i) { return "record " + std::to_string(i + 1); });
+    return whole ? 0 : 1;
+}
+
+}  // namespace BrevoraMarc

@@ -1,0 +1,16 @@
+// A file of MARC text as brevora-marc's input (a file whose first line begins with "=LDR"): its records
+// read with the program's own reader, counted in UTF-8, and written in any form.
+#pragma once
+
+#include "marc/ExportFormats.h"
+
+#include <optional>
+#include <string>
+
+namespace BrevoraMarc {
+
+// When the file at `path` is MARC text, writes its records in `format` and gives the exit status (a
+// record that makes none is named with its line, and the status is 1); none when it is not MARC text.
+std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format);
+
+}  // namespace BrevoraMarc

@@ -1,0 +1,57 @@
+#include "RecordsOut.h"
+
+#include "LossNotes.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+namespace BrevoraMarc {
+
+bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,
+                  Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name) {
+    std::string out = format.head ? format.head() : std::string();
+    Decode::ExportNotes notes;
+    bool whole = true;
+    bool written = false;
+    const auto flush = [&out] {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+        out.clear();
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i].failure.empty()) {
+            flush();  // a failure stands after the records before it
+            std::cerr << "brevora-marc: " << name(i) << ' ' << records[i].failure << '\n';
+            whole = false;
+            continue;
+        }
+        const std::size_t before = out.size();
+        const std::size_t irregular = notes.irregular;
+        try {
+            if (written)
+                out += format.between;
+            format.render(records[i].record, counts, out, notes);
+            written = true;
+        } catch (const std::exception& e) {
+            out.resize(before);
+            flush();
+            std::cerr << "brevora-marc: " << name(i) << " cannot be written: " << e.what() << '\n';
+            whole = false;
+            continue;
+        }
+        if (notes.irregular > irregular) {
+            flush();
+            std::cerr << "brevora-marc: " << name(i)
+                      << " was written by its directory, which disagrees with its field terminators\n";
+            whole = false;
+        }
+    }
+    if (format.tail)
+        out += format.tail();
+    flush();
+    TellLossNotes(notes);
+    return whole;
+}
+
+}  // namespace BrevoraMarc

@@ -1,0 +1,26 @@
+// Records written to standard output in one form, each one that cannot be written named on standard
+// error where it stands, and what the form lost told at the end: for a catalogue's answer and for the
+// records of a MARC text file.
+#pragma once
+
+#include "marc/ExportFormats.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace BrevoraMarc {
+
+// A record to write, or why there is none (`failure`, already in words).
+struct RecordOut {
+    std::u16string record;
+    std::string failure;
+};
+
+// Writes the records in `format`, their numbers counted in `counts`; `name(i)` says record i in a
+// message ("record 3"). Gives whether every record was written whole.
+bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,
+                  Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name);
+
+}  // namespace BrevoraMarc
