@@ -795,4 +795,29 @@ TEST_F(BrevoraMarc, AnEditedMarcTextComesOutAsRecordsAndABadRecordIsNamedWithIts
     EXPECT_EQ(Lines(bad.out).size() + 1, Lines(Tool({"rows", FixturePath("catalogue.iso").string()}).out).size());
 }
 
+// The library's own fields added to every record of a file: the count goes on from record to record
+// keeping its width, the ISBN is each record's own; a template that makes no field is refused with its
+// line before anything is written.
+TEST_F(BrevoraMarc, AddedFieldsCountOnFromRecordToRecordAndABadTemplateIsRefused) {
+    const fs::path added = WriteFile("added.mrk", "=905  \\\\$aBRV$b{seq:000100}\r\n=690  \\\\$a{isbn}\r\n");
+    const ToolRun mrc = Tool({"--add-fields", added.string(), "mrc", FixturePath("catalogue.iso").string()});
+    EXPECT_EQ(mrc.status, 0) << mrc.err;
+    const std::string lines = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", WriteFile("added.mrc", mrc.out).string()}).out;
+    std::vector<std::string> counts;
+    for (const std::string& line : Lines(lines)) {
+        if (line.starts_with("905    $a BRV $b "))
+            counts.push_back(line.substr(17));
+    }
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(counts.begin(), counts.begin() + 3),
+              (std::vector<std::string>{"000100", "000101", "000102"}));
+    EXPECT_NE(lines.find("690    $a 978-7-111-07919-4\n"), std::string::npos);  // the first record's ISBN
+
+    const ToolRun bad = Tool({"--add-fields", WriteFile("bad.mrk", "=905  \\\\$ax\n=90  \\\\$ax\n").string(), "mrc",
+                              FixturePath("catalogue.iso").string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("cannot be used: \xE7\xAC\xAC" "2\xE8\xA1\x8C"), std::string::npos) << bad.err;  // 第2行
+}
+
 }  // namespace

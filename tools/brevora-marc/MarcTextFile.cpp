@@ -3,6 +3,7 @@
 #include "RecordsOut.h"
 
 #include "marc/MarcText.h"
+#include "marc/RecordError.h"
 #include "text/TextCodecs.h"
 
 #include <cstdio>
@@ -11,7 +12,8 @@
 
 namespace BrevoraMarc {
 
-std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format) {
+std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
+                                     const AddedFields& added) {
     std::ifstream in(path, std::ios::binary);
     char start[7] = {};
     if (!in || !in.read(start, sizeof start - 1))
@@ -28,10 +30,15 @@ std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::Expo
         text.erase(0, 1);
     std::vector<RecordOut> records;
     for (Decode::MarcTextRecord& read : Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8)) {
-        if (read.error.empty())
-            records.push_back({std::move(read.record), {}});
-        else
+        if (!read.error.empty()) {
             records.push_back({{}, "cannot be read: " + Decode::TextToUtf8(read.error)});
+            continue;
+        }
+        try {
+            records.push_back({added.To(std::move(read.record), Decode::RecordEncoding::Utf8, records.size()), {}});
+        } catch (const Decode::RecordError& e) {
+            records.push_back({{}, std::string("cannot be read: ") + e.what()});
+        }
     }
     const bool whole = WriteRecords(format, records, Decode::RecordEncoding::Utf8,
                                     [](std::size_t i) { return "record " + std::to_string(i + 1); });

@@ -2,6 +2,8 @@
 // read with the program's own reader, counted in UTF-8, and written in any form.
 #pragma once
 
+#include "AddedFields.h"
+
 #include "marc/ExportFormats.h"
 
 #include <optional>
@@ -9,8 +11,10 @@
 
 namespace BrevoraMarc {
 
-// When the file at `path` is MARC text, writes its records in `format` and gives the exit status (a
-// record that makes none is named with its line, and the status is 1); none when it is not MARC text.
-std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format);
+// When the file at `path` is MARC text, writes its records in `format`, the fields `added` added to
+// each, and gives the exit status (a record that makes none is named with its line, and the status is
+// 1); none when it is not MARC text.
+std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
+                                     const AddedFields& added);
 
 }  // namespace BrevoraMarc

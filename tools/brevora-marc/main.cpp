@@ -12,6 +12,7 @@
 #include "BrevoraSettings.h"
 #include "Decode.h"
 #include "LossNotes.h"
+#include "AddedFields.h"
 #include "MarcTextFile.h"
 #include "SearchMode.h"
 
@@ -41,10 +42,12 @@ struct Options {
     const Decode::ExportFormat* format = nullptr;
     Decode::FileEncoding encoding = Decode::FileEncoding::Gbk;
     std::string file;
+    std::string addFields;  // the template file of --add-fields; empty for none
+    BrevoraMarc::AddedFields added;
 };
 
 constexpr std::string_view kUsage =
-    "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] "
+    "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] [--add-fields TEMPLATE] "
     "rows|text|danchen|jinpan|mrc|marcxml|mrk FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
@@ -55,6 +58,8 @@ constexpr std::string_view kUsage =
     "  mrk      every record as MARC text (MARCMaker's mnemonic form), an empty line between records\n"
     "  FILE may itself be MARC text (its first line begins with =LDR): its records are read from it\n"
     "  --encoding  the file's records: gbk (default), utf-8, or marc-8 (MARC 21 with leader/09 blank)\n"
+    "  --add-fields TEMPLATE  adds the fields of the MARC text file TEMPLATE to every record first:\n"
+    "              {isbn}, {date} (YYYYMMDD) and {seq:N} (N, then counting up) filled for each\n"
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
@@ -71,6 +76,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         std::string_view arg = argv[i];
         std::string_view encoding;
         bool output = false;
+        if (arg == "--add-fields" && i + 1 < argc) {
+            options.addFields = argv[++i];
+            continue;
+        }
+        if (arg.starts_with("--add-fields=")) {
+            options.addFields = arg.substr(std::strlen("--add-fields="));
+            continue;
+        }
         if (arg == "--encoding" && i + 1 < argc) {
             encoding = argv[++i];
         } else if (arg.starts_with("--encoding=")) {
@@ -208,8 +221,10 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             if (pieces[i].size() > Decode::kIso2709LongestRecord)
                 throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
                                           " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
-            options.format->render(Decode::RecordFileText(pieces[i], options.encoding),
-                                   Decode::CountsOf(options.encoding), slice.text, slice.notes);
+            const Decode::RecordEncoding counts = Decode::CountsOf(options.encoding);
+            options.format->render(options.added.To(Decode::RecordFileText(pieces[i], options.encoding), counts,
+                                                    firstNumber + i - 1),
+                                   counts, slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const Decode::UntitledRecord&) {
@@ -298,12 +313,20 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string_view(argv[1]) == "search")
         return BrevoraMarc::Search(argc - 1, argv + 1);
-    const auto options = ParseArguments(argc, argv);
+    auto options = ParseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;
         return 2;
     }
-    if (const std::optional<int> status = BrevoraMarc::WriteMarcTextFile(options->file, *options->format))
+    if (!options->addFields.empty()) {
+        std::string trouble;
+        if (!options->added.Read(options->addFields, trouble)) {
+            std::cerr << "brevora-marc: the template " << options->addFields << " cannot be used: " << trouble << '\n';
+            return 2;
+        }
+    }
+    if (const std::optional<int> status =
+            BrevoraMarc::WriteMarcTextFile(options->file, *options->format, options->added))
         return *status;
     std::string why;
     RecordChunks chunks;

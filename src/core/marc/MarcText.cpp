@@ -16,8 +16,9 @@ constexpr char16_t kBlank = u'\\';
 // A control field's or the leader's text: its blanks as "\", the characters MARC text marks as mnemonics.
 void AppendFixed(std::u16string& out, std::u16string_view text);
 
-// A subfield value: its characters, those MARC text marks written as mnemonics.
-void AppendValue(std::u16string& out, std::u16string_view text) {
+}  // namespace
+
+void AppendMarcTextValue(std::u16string& out, std::u16string_view text) {
     for (const char16_t c : text) {
         switch (c) {
             case u'$': out += u"{dollar}"; break;
@@ -27,6 +28,12 @@ void AppendValue(std::u16string& out, std::u16string_view text) {
             default: out += c; break;
         }
     }
+}
+
+namespace {
+
+void AppendValue(std::u16string& out, std::u16string_view text) {
+    AppendMarcTextValue(out, text);
 }
 
 void AppendFixed(std::u16string& out, std::u16string_view text) {
@@ -82,8 +89,9 @@ bool PlainTag(std::u16string_view tag) {
     return true;
 }
 
-// One field's line ("=TAG  ..." with its continuations), or why it is no field.
-std::u16string FieldOf(std::u16string_view line, RecordField& field) {
+}  // namespace
+
+std::u16string ReadMarcTextField(std::u16string_view line, RecordField& field) {
     if (line.size() < 6 || line[0] != u'=' || line[4] != u' ' || line[5] != u' ')
         return u"字段行须以“=”、三个字符的字段标识符和两个空格开始";
     field.tag = std::u16string(line.substr(1, 3));
@@ -125,6 +133,8 @@ std::u16string FieldOf(std::u16string_view line, RecordField& field) {
     return {};
 }
 
+namespace {
+
 // The record of one block of lines (the first at `first`), or why it makes none.
 MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t first, RecordEncoding counts) {
     MarcTextRecord read;
@@ -143,7 +153,7 @@ MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t fi
     std::size_t total = 24 + 1 + 1;  // leader, directory's end, record's end
     for (std::size_t i = 1; i < lines.size(); ++i) {
         RecordField field;
-        const std::u16string why = FieldOf(lines[i], field);
+        const std::u16string why = ReadMarcTextField(lines[i], field);
         if (!why.empty())
             return refuse(first + i, why);
         const std::size_t length =

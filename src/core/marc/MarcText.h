@@ -5,6 +5,7 @@
 // in the record's own characters. Records are separated by an empty line.
 #pragma once
 
+#include "marc/RecordComposer.h"
 #include "marc/RecordEncoding.h"
 
 #include <cstddef>
@@ -29,6 +30,13 @@ struct MarcTextRecord {
 // Every record of a MARC text, in order. Lines end in CR LF or LF; an empty line (or one of blanks) ends
 // a record; a line that does not begin with "=" goes on the field before it.
 std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts = RecordEncoding::Utf8);
+
+// One field's line ("=TAG  ...", its continuations joined) read into `field`; gives why it is no field
+// (in Chinese), empty when it is one.
+std::u16string ReadMarcTextField(std::u16string_view line, RecordField& field);
+
+// A subfield value appended as MARC text writes it, the characters it marks as mnemonics.
+void AppendMarcTextValue(std::u16string& out, std::u16string_view value);
 
 // Whether a file's text is MARC text: its first line begins with "=LDR".
 bool IsMarcText(std::u16string_view text);

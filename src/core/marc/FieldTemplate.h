@@ -1,0 +1,36 @@
+// The library's own fields: a template of field lines in MARC text ("=905  \\$aBRV$b{seq:000100}"),
+// added to records with its placeholders filled: {isbn} the record's first ISBN (010 $a, else 020 $a),
+// {date} the day as YYYYMMDD, {seq:N} N for the first record and counting up from there, N's width kept
+// with leading zeros. Added fields go in tag order, after any field of the same tag the record has.
+#pragma once
+
+#include "marc/RecordComposer.h"
+#include "marc/RecordEncoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+struct FieldTemplate {
+    std::vector<std::u16string> lines;  // one field each, placeholders as written
+};
+
+// The template of `text` (its lines ending in CR LF or LF; empty lines passed over), or why it is none:
+// `error` says the line (from 1) and what is wrong, in Chinese.
+FieldTemplate ReadFieldTemplate(std::u16string_view text, std::u16string& error);
+
+// What the placeholders stand for, for one record.
+struct TemplateValues {
+    std::u16string date;    // YYYYMMDD
+    std::size_t index = 0;  // the record's place among those the template is added to, from 0
+};
+
+// `record` (its numbers counted in `counts`) with the template's fields added, counted the same way.
+// Throws RecordError when the record cannot be read, or would grow beyond what ISO 2709 can hold.
+std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added,
+                                  const TemplateValues& values);
+
+}  // namespace Decode

@@ -1,0 +1,48 @@
+#include "AddedFields.h"
+
+#include "files/ReadFile.h"
+#include "text/TextCodecs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace BrevoraMarc {
+
+bool AddedFields::Read(const std::string& path, std::string& trouble) {
+    const Decode::SmallFile file = Decode::ReadSmallFile(path, std::size_t{1} << 20);
+    if (file.outcome != Decode::OpenOutcome::Opened) {
+        trouble = file.outcome == Decode::OpenOutcome::NotRegularFile ? "it is not a regular file"
+                                                                      : std::strerror(file.error ? file.error : EIO);
+        return false;
+    }
+    if (file.tooLarge) {
+        trouble = "it is larger than 1 MB";
+        return false;
+    }
+    std::u16string text = Decode::BytesToText(file.bytes);
+    if (text.starts_with(u"\uFEFF"))
+        text.erase(0, 1);
+    std::u16string error;
+    Decode::FieldTemplate read = Decode::ReadFieldTemplate(text, error);
+    if (!error.empty()) {
+        trouble = Decode::TextToUtf8(error);
+        return false;
+    }
+    template_ = std::move(read);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char day[9] = {};
+    std::strftime(day, sizeof day, "%Y%m%d", &local);
+    date_ = Decode::BytesToText(day);
+    return true;
+}
+
+std::u16string AddedFields::To(std::u16string record, Decode::RecordEncoding counts, std::size_t index) const {
+    if (!template_)
+        return record;
+    return Decode::WithTemplateFields(record, counts, *template_, {date_, index});
+}
+
+}  // namespace BrevoraMarc
