@@ -1,6 +1,7 @@
 // The command-line tool as a whole process: its output, its messages and its exit status.
 #include "CatalogueServer.h"
 #include "Decode.h"
+#include "hits/HitExport.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -818,6 +819,75 @@ TEST_F(BrevoraMarc, AddedFieldsCountOnFromRecordToRecordAndABadTemplateIsRefused
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("cannot be used: \xE7\xAC\xAC" "2\xE8\xA1\x8C"), std::string::npos) << bad.err;  // 第2行
+}
+
+// The export dialog writes hits, which hold a GBK record as its own bytes and copy them: for the real
+// samples in every encoding, the dialog's standard types and MARCXML write byte for byte what
+// brevora-marc writes from the same file (which the tests above read back in yaz-marcdump, MARC::Record
+// and MARC::File::XML as the originals read), the grid's own lines are those the records' text gives,
+// and yaz reads the GBK file without a remark.
+TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEncoding) {
+    const struct {
+        const char* name;
+        const char* encoding;
+        Decode::FileEncoding file;
+    } samples[] = {
+        {"ltianan-datatransfer__cnmarc_nlc_gbk.iso", "gbk", Decode::FileEncoding::Gbk},
+        {"brainsoon-unidentified__cnmarc_cbip_gbk_4recs.iso", "gbk", Decode::FileEncoding::Gbk},
+        {"COMBINED__cnmarc_gbk_6recs.iso", "gbk", Decode::FileEncoding::Gbk},
+        {"lra-unidentified__cnmarc_utf8.iso", "utf-8", Decode::FileEncoding::Utf8},
+        {"edsu-pymarc__unimarc_testunimarc.dat", "utf-8", Decode::FileEncoding::Utf8},
+        {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8", Decode::FileEncoding::Utf8},
+        {"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8", Decode::FileEncoding::Utf8},
+        {"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", "marc-8", Decode::FileEncoding::Marc8},
+    };
+    std::vector<std::tuple<fs::path, std::string, Decode::FileEncoding>> files = {
+        {FixturePath("catalogue.iso"), "gbk", Decode::FileEncoding::Gbk}};
+    for (const auto& sample : samples) {
+        if (fs::exists(TestRecords::SamplesDir() / sample.name))
+            files.emplace_back(TestRecords::SamplesDir() / sample.name, sample.encoding, sample.file);
+    }
+    for (const auto& [file, encoding, fileEncoding] : files) {
+        const std::string name = file.filename().string();
+        const std::string bytes = ReadFileBytes(file);
+        Hits::HitList hits;
+        std::vector<std::u16string> records;
+        for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
+            records.push_back(Decode::RecordFileText(piece, fileEncoding));
+            hits.Add(Hits::MakeHit(records.back(), Decode::CountsOf(fileEncoding), {}, Hits::Origin::SingleSearch, u"q"));
+        }
+        // The grid's own line, copied from a hit's GBK bytes, is the line its text gives.
+        const fs::path lines = dir_ / "dialog0";
+        const fs::path fromText = dir_ / "text0";
+        fs::remove(lines);
+        fs::remove(fromText);
+        Decode::ExportNotes lineNotes;
+        Hits::ExportHits(lines.string(), *Decode::DialogFormat(0), hits, lineNotes);
+        Decode::WriteExport(
+            fromText.string(), *Decode::DialogFormat(0), records.size(),
+            [&records, fileEncoding](std::size_t i, std::u16string&) {
+                return Decode::ExportRecord{records[i], Decode::CountsOf(fileEncoding), {}};
+            },
+            lineNotes);
+        EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(fromText)) << name;
+        const struct {
+            int type;  // the dialog's
+            std::vector<std::string> tool;
+        } forms[] = {
+            {2, {"--encoding", encoding, "mrc", file.string()}},
+            {3, {"--encoding", encoding, "marcxml", file.string()}},
+            {4, {"--encoding", encoding, "--output-encoding", "utf-8", "mrc", file.string()}},
+        };
+        for (const auto& form : forms) {
+            const fs::path out = dir_ / ("dialog" + std::to_string(form.type));
+            fs::remove(out);  // the standard types append
+            Decode::ExportNotes notes;
+            Hits::ExportHits(out.string(), *Decode::DialogFormat(form.type), hits, notes);
+            EXPECT_EQ(ReadFileBytes(out), Tool(form.tool).out) << name << " type " << form.type;
+        }
+        const ToolRun yaz = Yaz({"-o", "line", (dir_ / "dialog2").string()});
+        EXPECT_FALSE(HasRemark(yaz)) << name << yaz.err;
+    }
 }
 
 }  // namespace

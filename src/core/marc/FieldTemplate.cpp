@@ -5,7 +5,6 @@
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
-#include "text/TextCodecs.h"
 
 #include <algorithm>
 
@@ -54,34 +53,32 @@ std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const 
     return out;
 }
 
+// The field a template line makes for a record, or why it makes none.
+std::u16string FieldOfLine(std::u16string_view line, std::u16string_view isbn, const TemplateValues& values,
+                           RecordField& field) {
+    std::u16string why;
+    const std::u16string filled = Filled(line, isbn, values, why);
+    return why.empty() ? ReadMarcTextField(filled, field) : why;
+}
+
 }  // namespace
 
 FieldTemplate ReadFieldTemplate(std::u16string_view text, std::u16string& error) {
     FieldTemplate added;
     error.clear();
-    std::size_t number = 0;
-    for (std::size_t at = 0; at <= text.size();) {
-        const std::size_t stop = std::min(text.find(u'\n', at), text.size());
-        std::u16string_view line = text.substr(at, stop - at);
-        if (line.ends_with(u'\r'))
-            line.remove_suffix(1);
-        ++number;
-        at = stop + 1;
-        if (line.find_first_not_of(u" \t") != std::u16string_view::npos) {
-            // Tried with every placeholder filled, so that a line that cannot make a field is told now.
-            std::u16string why;
-            const std::u16string filled = Filled(line, u"978-7-111-07919-4", {u"20261230", 0}, why);
-            RecordField field;
-            if (why.empty())
-                why = ReadMarcTextField(filled, field);
-            if (!why.empty()) {
-                error = u"第" + Number(number) + u"行：" + why;
-                return {};
-            }
-            added.lines.emplace_back(line);
+    const std::vector<std::u16string_view> lines = MarcTextLines(text);
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::u16string_view line = lines[number - 1];
+        if (line.find_first_not_of(u" \t") == std::u16string_view::npos)
+            continue;
+        // Tried with every placeholder filled, so that a line that cannot make a field is told now.
+        RecordField field;
+        const std::u16string why = FieldOfLine(line, u"978-7-111-07919-4", {u"20261230", 0}, field);
+        if (!why.empty()) {
+            error = u"第" + Number(number) + u"行：" + why;
+            return {};
         }
-        if (stop == text.size())
-            break;
+        added.lines.emplace_back(line);
     }
     return added;
 }
@@ -98,29 +95,18 @@ std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding cou
     for (const StandardField& field : parts.fields)
         fields.push_back({std::u16string(field.tag), std::u16string(field.text)});
     for (const std::u16string& line : added.lines) {
-        std::u16string why;
         RecordField field;
-        const std::u16string filled = Filled(line, isbn, values, why);
-        if (why.empty())
-            why = ReadMarcTextField(filled, field);
-        if (!why.empty())
+        if (!FieldOfLine(line, isbn, values, field).empty())
             throw RecordError("a template line makes no field");
         // After every field of its tag or a lower one.
         const auto place = std::find_if(fields.begin(), fields.end(),
                                         [&field](const RecordField& other) { return other.tag > field.tag; });
         fields.insert(place, std::move(field));
     }
-    std::u16string leader(record.substr(0, std::min<std::size_t>(kLeaderLength, record.size())));
-    std::size_t total = kLeaderLength + 2;
-    for (const RecordField& field : fields) {
-        const std::size_t length =
-            (counts == RecordEncoding::Utf8 ? Utf8Length(field.text) : OutputGbk(field.text).size()) + 1;
-        if (length > 9999)
-            throw RecordError("a field is longer than an ISO 2709 field can be");
-        total += kEntryLength + length;
-    }
-    if (total > 99999)
-        throw RecordError("the record is longer than an ISO 2709 record can be");
+    if (const std::optional<Overflow> over = Iso2709Overflow(fields, counts))
+        throw RecordError(over->record ? "the record is longer than an ISO 2709 record can be"
+                                       : "a field is longer than an ISO 2709 field can be");
+    const std::u16string leader(record.substr(0, std::min<std::size_t>(kLeaderLength, record.size())));
     return ComposeRecord(leader, fields, counts);
 }
 

@@ -3,8 +3,8 @@
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
-#include "text/TextCodecs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Decode {
@@ -150,21 +150,15 @@ MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t fi
     if (!leader || leader->size() != 24)
         return refuse(first, u"记录头标须是24个字符");
     std::vector<RecordField> fields;
-    std::size_t total = 24 + 1 + 1;  // leader, directory's end, record's end
     for (std::size_t i = 1; i < lines.size(); ++i) {
         RecordField field;
         const std::u16string why = ReadMarcTextField(lines[i], field);
         if (!why.empty())
             return refuse(first + i, why);
-        const std::size_t length =
-            (counts == RecordEncoding::Utf8 ? Utf8Length(field.text) : OutputGbk(field.text).size()) + 1;
-        if (length > 9999)
-            return refuse(first + i, u"字段超过9999字节");
-        total += 12 + length;
-        if (total > 99999)
-            return refuse(first + i, u"记录超过99999字节");
         fields.push_back(std::move(field));
     }
+    if (const std::optional<Overflow> over = Iso2709Overflow(fields, counts))
+        return refuse(first + 1 + over->field, over->record ? u"记录超过99999字节" : u"字段超过9999字节");
     if (fields.empty())
         return refuse(first, u"记录没有字段");
     read.record = ComposeRecord(*leader, fields, counts);
@@ -216,14 +210,9 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
             records.push_back(RecordOf(lines, first, counts));
         lines.clear();
     };
-    std::size_t number = 0;
-    for (std::size_t at = 0; at <= text.size();) {
-        const std::size_t stop = std::min(text.find(u'\n', at), text.size());
-        std::u16string_view line = text.substr(at, stop - at);
-        if (line.ends_with(u'\r'))
-            line.remove_suffix(1);
-        ++number;
-        at = stop + 1;
+    const std::vector<std::u16string_view> all = MarcTextLines(text);
+    for (std::size_t number = 1; number <= all.size(); ++number) {
+        const std::u16string_view line = all[number - 1];
         if (line.find_first_not_of(u" \t") == std::u16string_view::npos) {
             end();
         } else if (line.front() != u'=' && !lines.empty()) {
@@ -233,11 +222,23 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
                 first = number;
             lines.emplace_back(line);
         }
-        if (stop == text.size())
-            break;
     }
     end();
     return records;
+}
+
+std::vector<std::u16string_view> MarcTextLines(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    for (std::size_t at = 0;;) {
+        const std::size_t stop = std::min(text.find(u'\n', at), text.size());
+        std::u16string_view line = text.substr(at, stop - at);
+        if (line.ends_with(u'\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (stop == text.size())
+            return lines;
+        at = stop + 1;
+    }
 }
 
 bool IsMarcText(std::u16string_view text) {

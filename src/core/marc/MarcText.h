@@ -38,6 +38,9 @@ std::u16string ReadMarcTextField(std::u16string_view line, RecordField& field);
 // A subfield value appended as MARC text writes it, the characters it marks as mnemonics.
 void AppendMarcTextValue(std::u16string& out, std::u16string_view value);
 
+// The lines of a MARC text (or a template of its field lines), each without its CR LF or LF.
+std::vector<std::u16string_view> MarcTextLines(std::u16string_view text);
+
 // Whether a file's text is MARC text: its first line begins with "=LDR".
 bool IsMarcText(std::u16string_view text);
 

@@ -1,6 +1,7 @@
 #include "marc/RecordComposer.h"
 
 #include "marc/ParsedRecord.h"
+#include "marc/RecordFile.h"
 #include "text/TextCodecs.h"
 
 #include <cstdio>
@@ -20,6 +21,23 @@ std::u16string Digits(std::size_t value, int width) {
 
 }  // namespace
 
+std::size_t FieldBytes(std::u16string_view text, RecordEncoding counts) {
+    return (counts == RecordEncoding::Utf8 ? TextToUtf8(text) : TextToGbk(text)).size();
+}
+
+std::optional<Overflow> Iso2709Overflow(const std::vector<RecordField>& fields, RecordEncoding counts) {
+    std::size_t total = kLeaderLength + 2;  // the leader, the directory's end and the record's end
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const std::size_t length = FieldBytes(fields[index].text, counts) + 1;
+        if (length > kIso2709LongestField)
+            return Overflow{index, false};
+        total += kEntryLength + length;
+        if (total > kIso2709LongestRecord)
+            return Overflow{index, true};
+    }
+    return std::nullopt;
+}
+
 std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
                              RecordEncoding counts) {
     std::u16string directory;
@@ -29,8 +47,7 @@ std::u16string ComposeRecord(std::u16string_view leader, const std::vector<Recor
         const std::size_t start = bytes;
         data += field.text;
         data += kFieldTerminator;
-        const std::size_t length =
-            (counts == RecordEncoding::Utf8 ? TextToUtf8(field.text) : TextToGbk(field.text)).size() + 1;
+        const std::size_t length = FieldBytes(field.text, counts) + 1;
         bytes += length;
         directory += field.tag.substr(0, 3);
         directory += Digits(length, 4);

@@ -57,15 +57,31 @@ void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding o
 
 // Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
 // and no 200 (UNIMARC's title).
-bool Marc21(std::u16string_view text, std::size_t entries) {
+namespace {
+
+template <typename Char>
+bool Marc21Tags(std::basic_string_view<Char> record, std::size_t entries) {
+    const auto is = [](std::basic_string_view<Char> tag, const char* digits) {
+        return tag.size() == 3 && tag[0] == Char(digits[0]) && tag[1] == Char(digits[1]) && tag[2] == Char(digits[2]);
+    };
     bool marc21 = false;
     for (std::size_t index = 0; index < entries; ++index) {
-        const std::u16string_view tag = text.substr(kLeaderLength + index * kEntryLength, 3);
-        if (tag == u"200")
+        const std::basic_string_view<Char> tag = record.substr(kLeaderLength + index * kEntryLength, 3);
+        if (is(tag, "200"))
             return false;
-        marc21 = marc21 || tag == u"245";
+        marc21 = marc21 || is(tag, "245");
     }
     return marc21;
+}
+
+}  // namespace
+
+bool Marc21(std::u16string_view text, std::size_t entries) {
+    return Marc21Tags(text, entries);
+}
+
+bool Marc21(std::string_view bytes, std::size_t entries) {
+    return Marc21Tags(bytes, entries);
 }
 
 // Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield

@@ -41,6 +41,8 @@ void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding o
 // Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
 // and no 200 (UNIMARC's title).
 bool Marc21(std::u16string_view text, std::size_t entries);
+// The same for a record's bytes, whose leader and directory are plain ASCII.
+bool Marc21(std::string_view bytes, std::size_t entries);
 
 // Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield
 // delimiter; indicators alone make an empty field, not an irregular one.

@@ -216,8 +216,4 @@ std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records, Reco
     return rows;
 }
 
-bool AnyTitled(const std::vector<ResultRow>& rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) { return !row[kTitleColumn].empty(); });
-}
-
 }  // namespace Decode

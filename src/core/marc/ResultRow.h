@@ -45,7 +45,5 @@ ResultRow BuildShownCells(std::u16string_view record, std::string* failure = nul
 // cannot be read (or held) gives none.
 std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records,
                                        RecordEncoding counts = RecordEncoding::Gbk);
-// Whether any of the rows has a title: only such a row is listed.
-bool AnyTitled(const std::vector<ResultRow>& rows);
 
 }  // namespace Decode

@@ -265,16 +265,7 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
         // The record as it is, but for its leader: the bytes are copied, nothing converted.
         char* head = out.data() + at;
         FixLeader(head, out.size() - at, base);
-        bool marc21 = false;
-        for (std::size_t entry = kLeaderLength; entry + 1 < base; entry += kEntryLength) {
-            const std::string_view tag(head + entry, 3);
-            if (tag == "200") {
-                marc21 = false;
-                break;
-            }
-            marc21 = marc21 || tag == "245";
-        }
-        if (marc21)
+        if (Marc21(std::string_view(out).substr(at), (base - 1 - kLeaderLength) / kEntryLength))
             head[23] = '0';  // MARC 21's entry map is "4500"
         if (notes && !DataFieldsBeginRight(std::string_view(out).substr(at), base))
             ++notes->irregular;

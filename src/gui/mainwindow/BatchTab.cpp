@@ -15,8 +15,6 @@
 #include "search/RecordLimit.h"
 #include "search/Sources.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>

@@ -29,7 +29,6 @@ CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
 void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
     const std::string chosenName = chosen_ > 0 ? targets_[static_cast<std::size_t>(chosen_ - 1)].name : std::string();
     targets_ = std::move(targets);
-    ++generation_;
     chosen_ = 0;
     const QSignalBlocker quiet(CatalogueBox);
     CatalogueBox->clear();

@@ -7,7 +7,6 @@
 
 #include <QObject>
 
-#include <cstdint>
 #include <vector>
 
 class QComboBox;
@@ -27,8 +26,6 @@ class CatalogueChoice : public QObject {
     void SetTargets(std::vector<Catalogue::Target> targets);
     // The chosen catalogue, or null for the record service.
     const Catalogue::Target* Chosen() const;
-    // Changes whenever the list does.
-    std::uint32_t Generation() const { return generation_; }
 
   signals:
     // "公共目录设置…" was chosen (the choice itself stays as it was).
@@ -39,7 +36,6 @@ class CatalogueChoice : public QObject {
     void ShowChoice();
 
     std::vector<Catalogue::Target> targets_;
-    std::uint32_t generation_ = 0;
     int chosen_ = 0;
     QComboBox* CatalogueBox;
 };
