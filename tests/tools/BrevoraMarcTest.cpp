@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -891,3 +893,129 @@ TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEnc
 }
 
 }  // namespace
+
+namespace {
+
+// The (record, tag) pairs of findings: brevora-marc check's lines "RECORD<TAB>TAG<TAB>message".
+std::set<std::pair<int, std::string>> CheckPairs(const std::string& out) {
+    std::set<std::pair<int, std::string>> pairs;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t second = line.find('\t', tab + 1);
+        if (tab == std::string::npos || second == std::string::npos)
+            continue;
+        pairs.emplace(std::stoi(line.substr(0, tab)), line.substr(tab + 1, second - tab - 1));
+    }
+    return pairs;
+}
+
+// The same pairs from MARC::Lint's warnings ("TAG: message"), each record's ended by an empty line.
+std::set<std::pair<int, std::string>> LintPairs(const std::string& out) {
+    std::set<std::pair<int, std::string>> pairs;
+    std::istringstream lines(out);
+    int record = 1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            ++record;
+            continue;
+        }
+        if (line == "unreadable")
+            continue;
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos)
+            pairs.emplace(record, line.substr(0, colon));
+    }
+    return pairs;
+}
+
+}  // namespace
+
+// brevora-marc check flags what MARC::Lint flags on the MARC 21 samples: of the (record, tag) pairs either
+// finds, at least nine in ten are found by both, counted each way over every sample file.
+TEST_F(BrevoraMarc, CheckFindsWhatMarcLintFindsOnMarc21Records) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& [name, encoding] :
+         {std::pair{"debian-idzebra-2.0-examples__marc21_sample-marc_24recs_trailing_padding.mrc", "utf-8"},
+          std::pair{"edsu-pymarc__marc21_marc_20recs.dat", "utf-8"},
+          std::pair{"edsu-pymarc__marc21_utf8_without_leader_flag.dat", "utf-8"},
+          std::pair{"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8"},
+          std::pair{"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8"},
+          std::pair{"internetarchive-openlibrary__marc21_utf8_japanese_880.mrc", "utf-8"},
+          std::pair{"marc4j__marc21_brkrtest_utf8_8recs.mrc", "utf-8"},
+          std::pair{"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", "marc-8"},
+          std::pair{"marc4j__marc21_unordered_directory.mrc", "utf-8"}}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.emplace_back(TestRecords::SamplesDir() / name, encoding);
+    }
+    if (files.empty())
+        GTEST_SKIP() << "no MARC 21 samples beside the project";
+    const std::string readers = Readers();
+    std::size_t ours = 0;
+    std::size_t lints = 0;
+    std::size_t both = 0;
+    for (const auto& [file, encoding] : files) {
+        const ToolRun check = Tool({"--encoding", encoding, "check", file.string()});
+        const std::set<std::pair<int, std::string>> found = CheckPairs(check.out);
+        EXPECT_EQ(check.status, found.empty() ? 0 : 1) << file << check.err;
+        const ToolRun lint = Run("perl", {readers, "lint", file.string()});
+        ASSERT_EQ(lint.status, 0) << lint.err;
+        const std::set<std::pair<int, std::string>> linted = LintPairs(lint.out);
+        std::vector<std::pair<int, std::string>> common;
+        std::set_intersection(found.begin(), found.end(), linted.begin(), linted.end(), std::back_inserter(common));
+        ours += found.size();
+        lints += linted.size();
+        both += common.size();
+    }
+    ASSERT_GT(lints, 0u);
+    EXPECT_GE(both * 10, ours * 9) << both << " of our " << ours << " pairs are MARC::Lint's";
+    EXPECT_GE(both * 10, lints * 9) << both << " of MARC::Lint's " << lints << " pairs are ours";
+}
+
+// Each finding is one line, its record counted in file order; a sound file gives none and status 0; a MARC
+// text whose record makes none names it with its line; a file that cannot be opened gives status 2.
+TEST_F(BrevoraMarc, CheckPrintsOneLinePerFindingAndItsStatusSaysWhetherThereWasAny) {
+    // A sound CNMARC record as MARC text (its title 中国房地产统计年鉴).
+    const std::string sound =
+        "=LDR  00000nam\\\\2200000\\\\\\450\\\r\n"
+        "=001  012000000001\r\n"
+        "=010  \\\\$a7-5074-1126-5$dCNY375.00\r\n"
+        "=100  \\\\$a20021005d1999\\\\\\\\kemy0chiy0110\\\\\\\\ea\r\n"
+        "=101  0\\$achi\r\n"
+        "=200  1\\$a\xE4\xB8\xAD\xE5\x9B\xBD\xE6\x88\xBF\xE5\x9C\xB0\xE4\xBA\xA7\xE7\xBB\x9F\xE8\xAE\xA1\xE5\xB9\xB4\xE9\x89\xB4\r\n";
+    const ToolRun clean = Tool({"check", WriteFile("sound.mrk", sound).string()});
+    EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+    const ToolRun asMrc = Tool({"check", WriteFile("sound.mrc", Tool({"mrc", (dir_ / "sound.mrk").string()}).out).string()});
+    EXPECT_EQ(asMrc.status, 0) << asMrc.out;
+
+    // The second record loses its title ($a) and its ISBN's check digit; the third gets a second 100.
+    std::string second = sound;
+    second.replace(second.find("$a\xE4\xB8\xAD"), 2, "$e");
+    second.replace(second.find("1126-5"), 6, "1126-6");
+    std::string third = sound;
+    const std::size_t general = third.find("=100");
+    third.insert(general, third.substr(general, third.find("\r\n", general) + 2 - general));
+    const std::string three = sound + "\r\n" + second + "\r\n" + third;
+    const ToolRun checked = Tool({"check", WriteFile("checked.mrk", three).string()});
+    EXPECT_EQ(checked.status, 1) << checked.err;
+    EXPECT_EQ(Lines(checked.out),
+              (std::vector<std::string>{
+                  // 子字段$a的ISBN校验位错误（7-5074-1126-6）
+                  "2\t010\t\xE5\xAD\x90\xE5\xAD\x97\xE6\xAE\xB5$a\xE7\x9A\x84ISBN\xE6\xA0\xA1\xE9\xAA\x8C\xE4\xBD\x8D\xE9\x94\x99"
+                  "\xE8\xAF\xAF\xEF\xBC\x88" "7-5074-1126-6\xEF\xBC\x89",
+                  // 缺少子字段$a（正题名）
+                  "2\t200\t\xE7\xBC\xBA\xE5\xB0\x91\xE5\xAD\x90\xE5\xAD\x97\xE6\xAE\xB5$a\xEF\xBC\x88\xE6\xAD\xA3\xE9\xA2\x98"
+                  "\xE5\x90\x8D\xEF\xBC\x89",
+                  // 字段不可重复
+                  "3\t100\t\xE5\xAD\x97\xE6\xAE\xB5\xE4\xB8\x8D\xE5\x8F\xAF\xE9\x87\x8D\xE5\xA4\x8D"}))
+        << checked.out;
+
+    // A record of the text that makes none is named at its line.
+    const ToolRun broken = Tool({"check", WriteFile("broken.mrk", sound + "\r\n=LDR  short\r\n=001  1\r\n").string()});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(Lines(broken.out).size(), 1u) << broken.out;
+    EXPECT_TRUE(broken.out.starts_with("2\tLDR\t\xE7\xAC\xAC" "8\xE8\xA1\x8C")) << broken.out;  // 第8行
+
+    EXPECT_EQ(Tool({"check", (dir_ / "missing.mrc").string()}).status, 2);
+}

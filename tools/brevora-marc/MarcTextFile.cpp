@@ -12,8 +12,7 @@
 
 namespace BrevoraMarc {
 
-std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
-                                     const AddedFields& added) {
+std::optional<std::u16string> MarcTextOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char start[7] = {};
     if (!in || !in.read(start, sizeof start - 1))
@@ -28,8 +27,16 @@ std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::Expo
     std::u16string text = Decode::BytesToText(bytes);
     if (text.starts_with(u"\uFEFF"))
         text.erase(0, 1);
+    return text;
+}
+
+std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
+                                     const AddedFields& added) {
+    const std::optional<std::u16string> text = MarcTextOfFile(path);
+    if (!text)
+        return std::nullopt;
     std::vector<RecordOut> records;
-    for (Decode::MarcTextRecord& read : Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8)) {
+    for (Decode::MarcTextRecord& read : Decode::ReadMarcText(*text, Decode::RecordEncoding::Utf8)) {
         if (!read.error.empty()) {
             records.push_back({{}, "cannot be read: " + Decode::TextToUtf8(read.error)});
             continue;

@@ -11,6 +11,10 @@
 
 namespace BrevoraMarc {
 
+// The text of the file at `path` when it is MARC text (its first line begins with "=LDR"), a byte-order
+// mark left out; none when it is not, or cannot be read.
+std::optional<std::u16string> MarcTextOfFile(const std::string& path);
+
 // When the file at `path` is MARC text, writes its records in `format`, the fields `added` added to
 // each, and gives the exit status (a record that makes none is named with its line, and the status is
 // 1); none when it is not MARC text.

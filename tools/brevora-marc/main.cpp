@@ -2,17 +2,20 @@
 // are the rows of the table of export formats that have a word.
 //
 //   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
+//   brevora-marc [--encoding gbk|utf-8|marc-8] check FILE
 //   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
 // one without a title, which the desktop program would not list) gives one line on standard error and
 // the tool goes on.
-// Exit status: 0 every record read, 1 some could not be read, 2 the file could not be opened (or usage).
+// Exit status: 0 every record read, 1 some could not be read, 2 the file could not be opened (or usage);
+// for check: 0 no finding, 1 some.
 
 #include "BrevoraSettings.h"
 #include "Decode.h"
 #include "LossNotes.h"
 #include "AddedFields.h"
+#include "CheckMode.h"
 #include "MarcTextFile.h"
 #include "SearchMode.h"
 
@@ -44,6 +47,7 @@ struct Options {
     std::string file;
     std::string addFields;  // the template file of --add-fields; empty for none
     BrevoraMarc::AddedFields added;
+    bool check = false;  // brevora-marc check FILE: findings, not records
 };
 
 constexpr std::string_view kUsage =
@@ -65,6 +69,9 @@ constexpr std::string_view kUsage =
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
     "                           [--output-encoding gbk|utf-8]\n"
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]\n"
+    "   or: brevora-marc [--encoding gbk|utf-8|marc-8] check FILE\n"
+    "           one line per finding: the record's number (from 1), a tab, the tag, a tab, the finding;\n"
+    "           exit 1 when there is any\n"
     "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -118,6 +125,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
     if (mode.empty() || !haveFile)
         return std::nullopt;
+    if (mode == "check") {
+        options.check = true;
+        return options;
+    }
     options.format = Decode::NamedFormat(mode, outputEncoding);
     if (!options.format)
         return std::nullopt;
@@ -318,6 +329,8 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    if (options->check)
+        return BrevoraMarc::Check(options->file, options->encoding);
     if (!options->addFields.empty()) {
         std::string trouble;
         if (!options->added.Read(options->addFields, trouble)) {

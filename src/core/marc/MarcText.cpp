@@ -3,6 +3,7 @@
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
+#include "text/TextCodecs.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,11 +44,6 @@ void AppendFixed(std::u16string& out, std::u16string_view text) {
         else
             AppendValue(out, std::u16string_view(&c, 1));
     }
-}
-
-std::u16string Number(std::size_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 // The text of a value with its mnemonics read, or none for a "{" that opens no mnemonic MARC text knows.
@@ -135,12 +131,16 @@ std::u16string ReadMarcTextField(std::u16string_view line, RecordField& field) {
 
 namespace {
 
-// The record of one block of lines (the first at `first`), or why it makes none.
-MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t first, RecordEncoding counts) {
+// The record of one block of lines (each field's continuations joined to it; `numbers` the line each
+// begins on), or why it makes none.
+MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, const std::vector<std::size_t>& numbers,
+                        RecordEncoding counts) {
     MarcTextRecord read;
+    const std::size_t first = numbers.front();
     read.line = first;
     const auto refuse = [&read](std::size_t line, const std::u16string& why) {
-        read.error = u"第" + Number(line) + u"行：" + why;
+        read.error = u"第" + DecimalText(static_cast<long long>(line)) + u"行：" + why;
+        read.errorLine = line;
         return read;
     };
     const std::u16string& head = lines.front();
@@ -154,11 +154,11 @@ MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, std::size_t fi
         RecordField field;
         const std::u16string why = ReadMarcTextField(lines[i], field);
         if (!why.empty())
-            return refuse(first + i, why);
+            return refuse(numbers[i], why);
         fields.push_back(std::move(field));
     }
     if (const std::optional<Overflow> over = Iso2709Overflow(fields, counts))
-        return refuse(first + 1 + over->field, over->record ? u"记录超过99999字节" : u"字段超过9999字节");
+        return refuse(numbers[1 + over->field], over->record ? u"记录超过99999字节" : u"字段超过9999字节");
     if (fields.empty())
         return refuse(first, u"记录没有字段");
     read.record = ComposeRecord(*leader, fields, counts);
@@ -204,11 +204,12 @@ std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
 std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts) {
     std::vector<MarcTextRecord> records;
     std::vector<std::u16string> lines;  // the record's lines, continuations joined
-    std::size_t first = 0;
+    std::vector<std::size_t> numbers;   // the line each of them begins on
     const auto end = [&] {
         if (!lines.empty())
-            records.push_back(RecordOf(lines, first, counts));
+            records.push_back(RecordOf(lines, numbers, counts));
         lines.clear();
+        numbers.clear();
     };
     const std::vector<std::u16string_view> all = MarcTextLines(text);
     for (std::size_t number = 1; number <= all.size(); ++number) {
@@ -218,9 +219,8 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
         } else if (line.front() != u'=' && !lines.empty()) {
             lines.back() += line;  // a field's text going on
         } else {
-            if (lines.empty())
-                first = number;
             lines.emplace_back(line);
+            numbers.push_back(number);
         }
     }
     end();

@@ -25,6 +25,7 @@ struct MarcTextRecord {
     std::u16string record;
     std::u16string error;  // empty when the text made a record
     std::size_t line = 0;
+    std::size_t errorLine = 0;  // the line the error is on
 };
 
 // Every record of a MARC text, in order. Lines end in CR LF or LF; an empty line (or one of blanks) ends

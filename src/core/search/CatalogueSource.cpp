@@ -12,11 +12,6 @@ namespace Search {
 
 namespace {
 
-std::u16string Number(long long value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // What the common Bib-1 and SRU diagnostics mean, in Chinese; empty for one not listed.
 std::u16string_view DiagnosticMeaning(int code, bool sru) {
     if (sru) {
@@ -108,8 +103,8 @@ std::u16string ServerText(const std::string& bytes) {
 std::u16string CatalogueMessage(const Catalogue::Answer& answer, std::u16string_view name) {
     const std::u16string who = u"检索目标“" + std::u16string(name) + u"”";
     if (answer.status == Catalogue::Answer::Status::Failed)
-        return who + std::u16string(FailureMeaning(answer.code)) + u"（错误号" + Number(answer.code) + u"），请稍后重试或检查检索目标的设置。";
-    std::u16string text = who + u"报告错误（诊断号" + Number(answer.code) + u"）";
+        return who + std::u16string(FailureMeaning(answer.code)) + u"（错误号" + Decode::DecimalText(answer.code) + u"），请稍后重试或检查检索目标的设置。";
+    std::u16string text = who + u"报告错误（诊断号" + Decode::DecimalText(answer.code) + u"）";
     const std::u16string_view meaning = DiagnosticMeaning(answer.code, answer.sru);
     text += meaning.empty() ? std::u16string(u"：") + ServerText(answer.message)
                             : std::u16string(u"：") + std::u16string(meaning);
@@ -138,7 +133,7 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
             outcome.kind = OutcomeKind::Refused;
             outcome.message = CatalogueMessage(answer, outcome.source);
             outcome.stopMessage = outcome.message;
-            outcome.detail = Number(answer.code);
+            outcome.detail = Decode::DecimalText(answer.code);
             return outcome;
         case Catalogue::Answer::Status::NoHits:
             outcome.kind = OutcomeKind::NothingFound;

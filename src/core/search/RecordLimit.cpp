@@ -1,5 +1,7 @@
 #include "search/RecordLimit.h"
 
+#include "text/TextCodecs.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -96,8 +98,7 @@ std::u16string NormalizeRecordLimit(std::u16string_view text) {
     value = std::nearbyint(number.negative ? -value : value);  // halves to even
     if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
         return kDefaultRecordLimit;
-    const std::string digits = std::to_string(static_cast<int>(value));
-    return std::u16string(digits.begin(), digits.end());
+    return Decode::DecimalText(static_cast<int>(value));
 }
 
 }  // namespace Search

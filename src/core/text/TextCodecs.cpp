@@ -132,6 +132,11 @@ std::u16string BytesToText(std::string_view bytes) {
     return out;
 }
 
+std::u16string DecimalText(long long value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 std::string TextToUtf8(std::u16string_view text) {
     std::string out;
     AppendUtf8(out, text);

@@ -49,6 +49,9 @@ std::optional<std::size_t> ExactGbkLength(std::u16string_view text);
 // How many bytes AppendUtf8 writes for `text`.
 std::size_t Utf8Length(std::u16string_view text);
 
+// A number in decimal digits, as messages and MARC text write it.
+std::u16string DecimalText(long long value);
+
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);
 

@@ -1,0 +1,190 @@
+#include "marc/RecordCheck.h"
+
+#include "marc/CheckRules.h"
+#include "marc/MarcText.h"
+#include "marc/Marc21Tags.h"
+#include "marc/ParsedRecord.h"
+#include "marc/RecordError.h"
+#include "marc/StandardParts.h"
+#include "text/TextCodecs.h"
+
+#include <algorithm>
+
+namespace Decode {
+
+std::vector<Subfield> SubfieldsOf(std::u16string_view text) {
+    std::vector<Subfield> subfields;
+    std::size_t at = text.find(kSubfieldDelimiter);
+    while (at != std::u16string_view::npos) {
+        const std::size_t next = text.find(kSubfieldDelimiter, at + 1);
+        const std::u16string_view piece = text.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1);
+        if (piece.empty())
+            subfields.push_back({0, {}});
+        else
+            subfields.push_back({piece[0], piece.substr(1)});
+        at = next;
+    }
+    return subfields;
+}
+
+std::u16string_view FirstSubfield(std::u16string_view text, char16_t code) {
+    for (const Subfield& subfield : SubfieldsOf(text)) {
+        if (subfield.code == code)
+            return subfield.value;
+    }
+    return {};
+}
+
+char16_t Indicator(std::u16string_view text, int which) {
+    const std::size_t at = static_cast<std::size_t>(which - 1);
+    return at < text.size() && text[at] != kSubfieldDelimiter ? text[at] : u' ';
+}
+
+bool IsbnCheckDigitHolds(std::u16string_view number) {
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (number.size() == 10) {
+        if (!std::all_of(number.begin(), number.end() - 1, digit) || !(digit(number[9]) || number[9] == u'X'))
+            return false;
+        int sum = 0;
+        for (std::size_t i = 0; i < 10; ++i)
+            sum += static_cast<int>(10 - i) * (number[i] == u'X' ? 10 : number[i] - u'0');
+        return sum % 11 == 0;
+    }
+    if (number.size() == 13 && std::all_of(number.begin(), number.end(), digit)) {
+        int sum = 0;
+        for (std::size_t i = 0; i < 13; ++i)
+            sum += (number[i] - u'0') * (i % 2 == 0 ? 1 : 3);
+        return sum % 10 == 0;
+    }
+    return false;
+}
+
+std::u16string Number(std::size_t value) {
+    return DecimalText(static_cast<long long>(value));
+}
+
+std::u16string Ascii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+namespace {
+
+bool IsTagCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// An indicator MARC 21 and UNIMARC allow: a digit, a lower-case letter, a blank, or the fill character.
+bool IsIndicatorCharacter(char16_t c) {
+    return c == u' ' || c == u'|' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+}
+
+// A character as a finding quotes it.
+std::u16string Quoted(std::u16string_view text) {
+    return u"“" + std::u16string(text) + u"”";
+}
+
+// What every record must be, whatever its format: the leader's codes plain, tags of three digits or
+// letters, data fields of two indicators and subfields each with a code.
+void CheckStructure(std::u16string_view leader, const std::vector<CheckedField>& fields, FindingList& findings) {
+    for (const std::size_t at : {std::size_t{5}, std::size_t{6}, std::size_t{7}}) {
+        if (at < leader.size() && !(leader[at] >= u'a' && leader[at] <= u'z') && leader[at] != u' ')
+            findings.Add("LDR", 1,
+                         u"头标第" + Number(at) + u"位应为小写字母，实为" + Quoted(leader.substr(at, 1)));
+    }
+    for (const CheckedField& field : fields) {
+        if (field.tag.size() != 3 || !std::all_of(field.tag.begin(), field.tag.end(), IsTagCharacter)) {
+            findings.Add(field.tag, field.line, u"字段标识符" + Quoted(field.tag) + u"应为三位数字或字母");
+            continue;
+        }
+        if (field.control)
+            continue;
+        if (field.text.size() < 2 || field.text.substr(0, 2).find(kSubfieldDelimiter) != std::u16string_view::npos) {
+            findings.Add(field.tag, field.line, u"缺少指示符：数据字段应以两位指示符开始");
+            continue;
+        }
+        for (int which = 1; which <= 2; ++which) {
+            if (!IsIndicatorCharacter(field.text[static_cast<std::size_t>(which - 1)]))
+                findings.Add(field.tag, field.line,
+                             u"第" + Number(static_cast<std::size_t>(which)) + u"指示符" +
+                                 Quoted(field.text.substr(static_cast<std::size_t>(which - 1), 1)) +
+                                 u"应为数字、小写字母或空格");
+        }
+        const std::u16string_view data = field.text.substr(2);
+        if (data.empty()) {
+            findings.Add(field.tag, field.line, u"字段没有子字段");
+            continue;
+        }
+        if (data[0] != kSubfieldDelimiter)
+            findings.Add(field.tag, field.line, u"指示符后应为子字段标识符（$）");
+        for (const Subfield& subfield : SubfieldsOf(data)) {
+            if (subfield.code == 0)
+                findings.Add(field.tag, field.line, u"有子字段没有代码（$后没有字母或数字）");
+            else if (subfield.code <= u' ' || subfield.code >= 0x7F)
+                findings.Add(field.tag, field.line, u"子字段代码" + Quoted(std::u16string_view(&subfield.code, 1)) +
+                                                        u"应为字母或数字");
+        }
+    }
+}
+
+// MARC 21 by its tags: a 245 title, or no 200 (UNIMARC's title) and an 008.
+bool IsMarc21(const std::vector<CheckedField>& fields) {
+    bool title = false;
+    bool unimarcTitle = false;
+    bool fixed = false;
+    for (const CheckedField& field : fields) {
+        title = title || field.tag == u"245";
+        unimarcTitle = unimarcTitle || field.tag == u"200";
+        fixed = fixed || field.tag == u"008";
+    }
+    return title || (!unimarcTitle && fixed);
+}
+
+}  // namespace
+
+std::vector<Finding> CheckRecord(std::u16string_view record, RecordEncoding counts) {
+    std::vector<Finding> out;
+    FindingList findings(out);
+    RecordParts parts;
+    try {
+        ReadStandardParts(record, parts, counts);
+    } catch (const RecordError& e) {
+        findings.Add("LDR", 1, u"记录无法读取（" + BytesToText(e.what()) + u"）");
+        return out;
+    }
+    std::vector<CheckedField> fields;
+    fields.reserve(parts.fields.size());
+    for (std::size_t i = 0; i < parts.fields.size(); ++i) {
+        const StandardField& field = parts.fields[i];
+        fields.push_back({field.tag, field.text, ControlField(field.tag, field.text), i + 2});
+    }
+    CheckStructure(record.substr(0, kLeaderLength), fields, findings);
+    if (IsMarc21(fields))
+        CheckMarc21(fields, findings);
+    else
+        CheckCnmarc(fields, counts, findings);
+    std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return out;
+}
+
+std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts) {
+    const std::vector<MarcTextRecord> records = ReadMarcText(text, counts);
+    if (records.empty())
+        return {Finding{"LDR", u"没有记录：MARC文本应以“=LDR”行开始", 1}};
+    if (!records[0].error.empty())
+        return {Finding{"LDR", records[0].error, std::max<std::size_t>(records[0].errorLine, 1)}};
+    // The record's n-th field line is the n-th line of the text that begins with "=".
+    std::vector<std::size_t> fieldLines;
+    const std::vector<std::u16string_view> lines = MarcTextLines(text);
+    for (std::size_t i = records[0].line - 1; i < lines.size(); ++i) {
+        if (lines[i].find_first_not_of(u" \t") == std::u16string_view::npos)
+            break;
+        if (lines[i].starts_with(u"="))
+            fieldLines.push_back(i + 1);
+    }
+    std::vector<Finding> findings = CheckRecord(records[0].record, counts);
+    for (Finding& finding : findings)
+        finding.line = finding.line - 1 < fieldLines.size() ? fieldLines[finding.line - 1] : records[0].line;
+    return findings;
+}
+
+}  // namespace Decode

@@ -1,0 +1,35 @@
+// Checking a record before it goes into a library system: its structure (the leader, tags, indicators,
+// subfield codes, lengths) and the rules of its format. MARC 21 by the format's tag table (whether a
+// field repeats, the values of its indicators, its subfields and whether they repeat, as MARC::Lint
+// applies them), the 020 check digit and the 245 title with its punctuation and non-filing indicator;
+// CNMARC (and UNIMARC) by its own: 001, 100 with its 36-character $a and the character sets at 26-29,
+// 101, 200 with $a, the 010 check digit, the common tags that do not repeat.
+#pragma once
+
+#include "marc/RecordEncoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Decode {
+
+struct Finding {
+    std::string tag;         // a field's tag, "LDR" for the leader or the record as a whole, "1XX"
+    std::u16string message;  // in Chinese
+    // The line of the record's MARC text it is about (MarcTextOf's, counted from 1: 1 the leader, 2 the
+    // first field); 1 for the record as a whole.
+    std::size_t line = 1;
+};
+
+// The findings of a record whose numbers count in `counts`, in the order of its fields; none for a sound
+// record. A record that cannot be read gives one finding, which says why. Never throws but for memory.
+std::vector<Finding> CheckRecord(std::u16string_view record, RecordEncoding counts);
+
+// The findings of a MARC text holding one record (its first, when it holds more), as the record it makes
+// with its numbers counted in `counts`: why it makes none, else the record's; `line` is the line of the
+// text (from 1) each is on.
+std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts);
+
+}  // namespace Decode
