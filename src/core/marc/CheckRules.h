@@ -47,7 +47,7 @@ class FindingList {
     void Add(std::u16string_view tag, std::size_t line, std::u16string message) {
         std::string ascii;
         for (const char16_t c : tag)
-            ascii += c > u' ' && c < 0x7F ? static_cast<char>(c) : '?';
+            ascii += c >= u' ' && c < 0x7F ? static_cast<char>(c) : '?';
         out_.push_back({std::move(ascii), std::move(message), line});
     }
 
