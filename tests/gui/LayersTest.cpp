@@ -71,7 +71,9 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"gui/mainwindow", with(searchOnly, {"desktop", "controls", "mainwindow"})},
         {"gui/account", with(core, {"desktop", "controls", "account"})},
         {"gui/catalogues", with(core, {"desktop", "controls", "catalogues"})},
-        {"gui/program", with(core, {"desktop", "controls", "login", "mainwindow", "account", "catalogues", "program"})},
+        {"gui/editor", with(searchOnly, {"desktop", "controls", "editor"})},
+        {"gui/program",
+         with(core, {"desktop", "controls", "login", "mainwindow", "account", "catalogues", "editor", "program"})},
     };
     // Every folder has its row, so a new one cannot slip past the rule.
     for (const char* side : {"core", "gui"}) {

@@ -1,12 +1,15 @@
 #include "mainwindow/ExportFlow.h"
 
 #include "controls/FlexGrid.h"
+#include "desktop/LibraryFields.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
 #include "hits/HitExport.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/ExportFormats.h"
+#include "marc/FieldTemplate.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -58,9 +62,25 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
             QStringLiteral("%1\n%2\n\n原因：%3").arg(what, QDir::toNativeSeparators(path), reason),
             Desktop::MessageIcon::Critical);
     };
+    // The library's own fields, when the cataloguer has them added to every export.
+    Desktop::LibraryFields library = Desktop::LoadLibraryFields();
+    std::optional<Decode::FieldTemplate> added;
+    if (library.onExport && !library.text.trimmed().isEmpty()) {
+        std::u16string trouble;
+        added = Decode::ReadFieldTemplate(library.text.toStdU16String(), trouble);
+        if (!trouble.empty()) {
+            added.reset();
+            Desktop::Notify(window, QStringLiteral("温馨提示"),
+                            QStringLiteral("本馆字段模板无法使用（%1），本次导出不添加本馆字段。").arg(Desktop::ToQString(trouble)),
+                            Desktop::MessageIcon::Information);
+        }
+    }
+    const std::size_t count = pane.Hits().Count();
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
-        Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes);
+        Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes, added ? &*added : nullptr,
+                         {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(),
+                          static_cast<std::size_t>(library.used)});
     } catch (const Decode::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
@@ -71,6 +91,11 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         return;
     }
     QStringList told;
+    if (added) {
+        library.used += count;  // the next record's {seq:N} goes on from here
+        if (!Desktop::SaveLibraryFields(library))
+            told << QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。");
+    }
     if (notes.skipped > 0)
         told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);
     if (notes.irregular > 0)

@@ -231,9 +231,24 @@ void FroMain::OpenViewer() {
     if (viewer_)
         viewer_->close();  // at most one viewer
     viewer_ = new MarcShow(this, Desktop::ToQString(text), showLeft_, showTop_);
+    connect(viewer_, &MarcShow::EditRequested, this, [this, row] { RequestEdit(row); });
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();
+}
+
+void FroMain::RequestEdit(int row) {
+    const ResultGrid& results = pane_->Results();
+    if (pane_->Busy() || row < 1 || row >= results.RowsWithHeader() || !results.HitAt(row))
+        return;
+    if (viewer_)
+        viewer_->close();
+    // Asked once the viewer has gone, so that the editor does not open inside the viewer's own key.
+    const auto index = static_cast<std::size_t>(row - 1);
+    QTimer::singleShot(0, this, [this, index] {
+        if (index < hits_.Count())
+            emit EditRequested(index);
+    });
 }
 
 void FroMain::closeEvent(QCloseEvent* event) {
@@ -271,6 +286,10 @@ bool FroMain::GridKey(const QKeyEvent& key) {
     const bool menu = key.key() == Qt::Key_Menu ||
                       (key.key() == Qt::Key_F10 && key.modifiers().testFlag(Qt::ShiftModifier));
     const bool open = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (key.key() == Qt::Key_F2 || (key.key() == Qt::Key_E && key.modifiers() == Qt::ControlModifier)) {
+        RequestEdit(Grid1->Row());
+        return true;
+    }
     if (!menu && !open)
         return false;
     // As a mouse-down in the middle of the current row's first cell would do it.

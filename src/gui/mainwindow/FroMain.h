@@ -67,15 +67,22 @@ class FroMain : public QWidget {
     // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
     CatalogueChoice& Catalogues() const { return *catalogues_; }
 
+    // Asks for the record editor on the hit of grid row `row` (its keyboard way from the grid and the
+    // viewer): nothing while rows are being written or for a row without a hit.
+    void RequestEdit(int row);
+
   signals:
     // The cataloguer asked to edit the list of public catalogues.
     void CataloguesEditRequested();
+    // The cataloguer asked to edit the record of hit `index` (once the viewer is closed).
+    void EditRequested(std::size_t index);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The grid's keys of its own: the context menu and the viewer; true when the key was one of them.
+    // The grid's keys of its own: the context menu, the viewer and the editor (F2 or Ctrl+E); true when
+    // the key was one of them.
     bool GridKey(const QKeyEvent& key);
 
   private:

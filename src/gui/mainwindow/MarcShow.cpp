@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -94,6 +95,12 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     Text1->setPalette(colours);
     // The display text's lines end in CR LF; the viewer shows them as lines.
     Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_E)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &MarcShow::EditRequested);
+    }
 }
 
 QString MarcShow::Text() const {

@@ -1,6 +1,6 @@
 // The record viewer: a borderless window with a title band, showing a record as MARC text lines. It opens
 // beside the pointer, stays above the main window, and closes as soon as it loses activation or its
-// close area at the band's right end is clicked.
+// close area at the band's right end is clicked. F2 or Ctrl+E asks for the record editor on the record.
 #pragma once
 
 #include <QWidget>
@@ -23,6 +23,10 @@ class MarcShow : public QWidget {
     MarcShow(QWidget* owner, const QString& text, double leftTwips, double topTwips);
 
     QString Text() const;
+
+  signals:
+    // F2 or Ctrl+E: the cataloguer asked to edit the record shown.
+    void EditRequested();
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "account/AccountWindows.h"
 #include "catalogues/TargetsDialog.h"
 #include "desktop/MessageBoxes.h"
+#include "editor/RecordEditor.h"
 #include "desktop/Text.h"
 #include "files/SafeWrite.h"
 #include "journal/RunJournal.h"
@@ -105,6 +106,18 @@ void Program::EditCatalogues() {
     choice.SetTargets(dialog.Targets());
 }
 
+void Program::EditRecord(std::size_t index) {
+    if (!main_ || index >= main_->Hits().Count())
+        return;
+    try {
+        Editor::RecordEditor editor(main_.get(), main_->Hits(), index);
+        editor.exec();
+    } catch (const std::exception&) {
+        Desktop::Notify(main_.get(), QStringLiteral("错误提示"), QStringLiteral("记录编辑窗口无法打开（内存不足）。"),
+                        Desktop::MessageIcon::Critical);
+    }
+}
+
 namespace {
 
 // Why the journal could not be used, as the cataloguer is told it.
@@ -204,6 +217,7 @@ void Program::OpenMainWindow(const QString& user, const QString& serverName) {
         QStringList problems;
         main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath(), &problems));
         connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
+        connect(main_.get(), &MainWindow::FroMain::EditRequested, this, &Program::EditRecord);
         if (!problems.isEmpty()) {
             // Told once, when the list is read; the list as read is used. A file of garbage has a
             // problem on every line: the first few say enough.

@@ -60,6 +60,9 @@ class Program : public QObject {
     // The list's dialog over the main window; the list saved (passwords to the keyring) and used.
     void EditCatalogues();
 
+    // The record editor on hit `index` of the main window's hit list, modal over the window.
+    void EditRecord(std::size_t index);
+
     // The journal of the batch run and the grid's rows, once the main window is open (null when none
     // could be opened).
     Journal::RunJournal* RunJournal() const { return journal_.get(); }

@@ -1,0 +1,297 @@
+#include "editor/RecordEditor.h"
+
+#include "desktop/LibraryFields.h"
+#include "desktop/Look.h"
+#include "desktop/MessageBoxes.h"
+#include "desktop/Text.h"
+#include "editor/TemplateDialog.h"
+#include "marc/FieldTemplate.h"
+#include "marc/MarcText.h"
+#include "marc/RecordCheck.h"
+#include "marc/RecordError.h"
+#include "text/TextCodecs.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <vector>
+
+namespace Editor {
+
+namespace {
+
+constexpr int kLineRole = Qt::UserRole;
+
+QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The first character of `line` (a text line without its end) that GBK cannot hold as itself: its column,
+// counted from 1 in characters; none when it holds them all.
+std::optional<std::size_t> FirstOutsideGbk(std::u16string_view line) {
+    if (Decode::ExactGbkLength(line))
+        return std::nullopt;
+    for (std::size_t at = 0, column = 1; at < line.size(); ++column) {
+        const bool pair = at + 1 < line.size() && QChar::isHighSurrogate(line[at]) && QChar::isLowSurrogate(line[at + 1]);
+        const std::size_t length = pair ? 2 : 1;
+        if (!Decode::ExactGbkLength(line.substr(at, length)))
+            return column;
+        at += length;
+    }
+    return std::nullopt;  // each alone is held: only together would they be composed
+}
+
+}  // namespace
+
+RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t index)
+    : QDialog(owner), hits_(hits), index_(index) {
+    setObjectName(QStringLiteral("RecordEditor"));
+    const Hits::Hit& hit = hits_.At(index_);
+    setWindowTitle(QStringLiteral("编辑记录 - %1").arg(Desktop::ToQString(hit.cells[0])));
+    setWindowIcon(Desktop::ProgramIcon());
+    resize(820, 620);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(Desktop::SongTi(10.5));
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setTabChangesFocus(true);
+    QString text;
+    try {
+        text = Desktop::ToQString(Decode::MarcTextOf(hit.Record(), hit.counts));
+    } catch (const std::exception&) {
+        // A record whose fields cannot be read as they stand: its text is there to be mended.
+        text = Desktop::ToQString(hit.Record());
+    }
+    Text1->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text1->document()->setModified(false);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setToolTip(QStringLiteral("单击一项，转到它所在的行"));
+    connect(List1, &QListWidget::itemClicked, this, &RecordEditor::ShowFinding);
+    connect(List1, &QListWidget::itemActivated, this, &RecordEditor::ShowFinding);
+
+    Command1 = Button(QStringLiteral("撤销(&U)"), QStringLiteral("Command1"), this);
+    Command2 = Button(QStringLiteral("重做(&R)"), QStringLiteral("Command2"), this);
+    Command3 = Button(QStringLiteral("添加本馆字段(&A)"), QStringLiteral("Command3"), this);
+    Command4 = Button(QStringLiteral("本馆字段模板(&T)…"), QStringLiteral("Command4"), this);
+    Command5 = Button(QStringLiteral("保存(&S)"), QStringLiteral("Command5"), this);
+    Command6 = Button(QStringLiteral("取消"), QStringLiteral("Command6"), this);
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    connect(Text1, &QPlainTextEdit::undoAvailable, Command1, &QPushButton::setEnabled);
+    connect(Text1, &QPlainTextEdit::redoAvailable, Command2, &QPushButton::setEnabled);
+    connect(Command1, &QPushButton::clicked, Text1, &QPlainTextEdit::undo);
+    connect(Command2, &QPushButton::clicked, Text1, &QPlainTextEdit::redo);
+    connect(Command3, &QPushButton::clicked, this, &RecordEditor::AddLibraryFields);
+    connect(Command4, &QPushButton::clicked, this, &RecordEditor::EditTemplate);
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+    connect(Command6, &QPushButton::clicked, this, &RecordEditor::reject);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(Command5);
+    buttons->addWidget(Command6);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text1, 3);
+    layout->addWidget(Label1);
+    layout->addWidget(List1, 1);
+    layout->addLayout(buttons);
+
+    // Checked a moment after the typing stops, not at every key.
+    checkSoon_ = new QTimer(this);
+    checkSoon_->setSingleShot(true);
+    checkSoon_->setInterval(300);
+    connect(checkSoon_, &QTimer::timeout, this, &RecordEditor::Recheck);
+    connect(Text1, &QPlainTextEdit::textChanged, checkSoon_, qOverload<>(&QTimer::start));
+    checkSoon_->start(0);
+    Text1->setFocus();
+}
+
+QString RecordEditor::Text() const {
+    return Text1->toPlainText();
+}
+
+QStringList RecordEditor::Findings() const {
+    QStringList shown;
+    for (int i = 0; i < List1->count(); ++i)
+        shown << List1->item(i)->text();
+    return shown;
+}
+
+void RecordEditor::Recheck() {
+    checkSoon_->stop();
+    List1->clear();
+    std::vector<Decode::Finding> findings;
+    try {
+        findings = Decode::CheckMarcText(Desktop::FromQString(Text1->toPlainText()), hits_.At(index_).counts);
+    } catch (const std::exception&) {
+        Label1->setText(QStringLiteral("检查无法完成（内存不足）"));
+        return;
+    }
+    for (const Decode::Finding& finding : findings) {
+        auto* item = new QListWidgetItem(QStringLiteral("第%1行 %2：%3")
+                                             .arg(finding.line)
+                                             .arg(QString::fromLatin1(finding.tag.c_str()), Desktop::ToQString(finding.message)),
+                                         List1);
+        item->setData(kLineRole, static_cast<qulonglong>(finding.line));
+    }
+    Label1->setText(findings.empty() ? QStringLiteral("检查：没有发现问题")
+                                     : QStringLiteral("检查：发现%1处问题，单击一项转到它所在的行").arg(findings.size()));
+}
+
+void RecordEditor::ShowFinding(QListWidgetItem* item) {
+    if (item)
+        GoToLine(static_cast<int>(item->data(kLineRole).toULongLong()));
+}
+
+void RecordEditor::GoToLine(int line, int column) {
+    const QTextBlock block = Text1->document()->findBlockByNumber(std::max(line, 1) - 1);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::max(column - 1, 0));
+    Text1->setTextCursor(cursor);
+    Text1->centerCursor();
+    Text1->setFocus();
+}
+
+std::optional<std::u16string> RecordEditor::BuiltRecord() {
+    const Decode::RecordEncoding counts = hits_.At(index_).counts;
+    const std::u16string text = Desktop::FromQString(Text1->toPlainText());
+    const std::vector<std::u16string_view> lines = Decode::MarcTextLines(text);
+    const auto refuse = [this](const QString& why, std::size_t line, std::size_t column = 0) {
+        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("记录无法保存：%1").arg(why),
+                        Desktop::MessageIcon::Critical);
+        GoToLine(static_cast<int>(line), static_cast<int>(column));
+        return std::nullopt;
+    };
+    if (counts == Decode::RecordEncoding::Gbk) {
+        // The record's numbers count GBK bytes: a character GBK cannot hold would become "?".
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const std::optional<std::size_t> column = FirstOutsideGbk(lines[i])) {
+                const std::u16string_view rest = lines[i].substr(*column - 1);
+                const int length = rest.size() > 1 && QChar::isHighSurrogate(rest[0]) ? 2 : 1;
+                return refuse(QStringLiteral("第%1行第%2列的字符“%3”GBK无法表示（这条记录按GBK计数），请改用其他字符。")
+                                  .arg(i + 1)
+                                  .arg(*column)
+                                  .arg(Desktop::ToQString(rest.substr(0, static_cast<std::size_t>(length)))),
+                              i + 1, *column);
+            }
+        }
+    }
+    std::vector<Decode::MarcTextRecord> records = Decode::ReadMarcText(text, counts);
+    if (records.empty())
+        return refuse(QStringLiteral("没有记录，MARC文本应以“=LDR”行开始。"), 1);
+    if (!records[0].error.empty())
+        return refuse(Desktop::ToQString(records[0].error), records[0].errorLine);
+    if (records.size() > 1)
+        return refuse(QStringLiteral("第%1行：编辑框中只能有一条记录（记录之间不能有空行）。").arg(records[1].line),
+                      records[1].line);
+    return std::move(records[0].record);
+}
+
+bool RecordEditor::Save() {
+    try {
+        const std::optional<std::u16string> record = BuiltRecord();
+        if (!record)
+            return false;
+        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        const std::size_t findings = Decode::CheckRecord(*record, counts).size();
+        if (findings > 0) {
+            Recheck();
+            if (Desktop::Ask(this, QStringLiteral("操作询问"),
+                             QStringLiteral("记录有%1处问题（见编辑框下方的列表）。\n仍要保存吗？（Y/N）").arg(findings),
+                             Desktop::MessageIcon::Question, Desktop::MessageAnswer::No) != Desktop::MessageAnswer::Yes)
+                return false;
+        }
+        hits_.Replace(index_, *record, counts);
+        Text1->document()->setModified(false);
+        return true;
+    } catch (const std::exception&) {
+        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("记录无法保存（内存不足），记录保持原样。"),
+                        Desktop::MessageIcon::Critical);
+        return false;
+    }
+}
+
+void RecordEditor::AddLibraryFields() {
+    try {
+        Desktop::LibraryFields library = Desktop::LoadLibraryFields();
+        if (library.text.trimmed().isEmpty()) {
+            Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("还没有本馆字段模板，请先设置模板。"),
+                            Desktop::MessageIcon::Information);
+            EditTemplate();
+            library = Desktop::LoadLibraryFields();
+            if (library.text.trimmed().isEmpty())
+                return;
+        }
+        std::u16string trouble;
+        const Decode::FieldTemplate added = Decode::ReadFieldTemplate(Desktop::FromQString(library.text), trouble);
+        if (!trouble.empty()) {
+            Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("本馆字段模板有误：%1").arg(Desktop::ToQString(trouble)),
+                            Desktop::MessageIcon::Critical);
+            return;
+        }
+        const std::optional<std::u16string> record = BuiltRecord();
+        if (!record)
+            return;
+        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        std::u16string with;
+        try {
+            with = Decode::WithTemplateFields(*record, counts, added,
+                                              {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(),
+                                               static_cast<std::size_t>(library.used)});
+        } catch (const Decode::RecordError&) {
+            Desktop::Notify(this, QStringLiteral("错误提示"),
+                            QStringLiteral("添加本馆字段后记录将超过ISO 2709的长度限制（字段9999字节、记录99999字节），没有添加。"),
+                            Desktop::MessageIcon::Critical);
+            return;
+        }
+        // One edit of the text, undone by one undo.
+        QTextCursor cursor(Text1->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(Desktop::ToQString(Decode::MarcTextOf(with, counts)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ++library.used;  // the next record's {seq:N} goes on from here
+        if (!Desktop::SaveLibraryFields(library))
+            Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。"),
+                            Desktop::MessageIcon::Information);
+    } catch (const std::exception&) {
+        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("本馆字段无法添加（内存不足）。"),
+                        Desktop::MessageIcon::Critical);
+    }
+}
+
+void RecordEditor::EditTemplate() {
+    TemplateDialog dialog(this);
+    dialog.exec();
+}
+
+void RecordEditor::reject() {
+    if (Text1->document()->isModified() &&
+        Desktop::Ask(this, QStringLiteral("操作询问"), QStringLiteral("放弃对这条记录所做的修改吗？（Y/N）"),
+                     Desktop::MessageIcon::Question, Desktop::MessageAnswer::No) != Desktop::MessageAnswer::Yes)
+        return;
+    QDialog::reject();
+}
+
+}  // namespace Editor

@@ -1,0 +1,90 @@
+#include "editor/TemplateDialog.h"
+
+#include "desktop/LibraryFields.h"
+#include "desktop/Look.h"
+#include "desktop/MessageBoxes.h"
+#include "desktop/Text.h"
+#include "marc/FieldTemplate.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace Editor {
+
+TemplateDialog::TemplateDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("TemplateDialog"));
+    setWindowTitle(QStringLiteral("本馆字段模板"));
+    resize(640, 360);
+    const Desktop::LibraryFields library = Desktop::LoadLibraryFields();
+
+    Label1 = new QLabel(QStringLiteral("每行一个字段，写法同MARC文本，例如 =905  \\\\$aBRV$b{seq:000100}\n"
+                                       "{isbn} 记录的第一个ISBN，{date} 当天日期（YYYYMMDD），"
+                                       "{seq:N} 流水号（从N起逐条加一，保持N的位数）"),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Text1 = new QPlainTextEdit(library.text, this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(Desktop::SongTi(10.5));
+    Text1->setTabChangesFocus(true);
+    Check1 = new QCheckBox(QStringLiteral("导出时为每条记录添加本馆字段"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setChecked(library.onExport);
+    Command1 = new QPushButton(QStringLiteral("确定"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("取消"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Check1);
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Text1, 1);
+    layout->addLayout(buttons);
+}
+
+bool TemplateDialog::Save() {
+    try {
+        const QString text = Text1->toPlainText();
+        std::u16string trouble;
+        Decode::ReadFieldTemplate(Desktop::FromQString(text), trouble);
+        if (!trouble.empty()) {
+            Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("模板无法保存：%1").arg(Desktop::ToQString(trouble)),
+                            Desktop::MessageIcon::Critical);
+            return false;
+        }
+        Desktop::LibraryFields library = Desktop::LoadLibraryFields();
+        if (library.text != text)
+            library.used = 0;  // a new template counts from its own N
+        library.text = text;
+        library.onExport = Check1->isChecked();
+        if (!Desktop::SaveLibraryFields(library)) {
+            Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("模板无法保存到设置中（设置文件无法写入）。"),
+                            Desktop::MessageIcon::Critical);
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("模板无法保存（内存不足）。"),
+                        Desktop::MessageIcon::Critical);
+        return false;
+    }
+}
+
+}  // namespace Editor

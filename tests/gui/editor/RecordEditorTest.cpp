@@ -1,0 +1,202 @@
+// The record editor on a hit: its MARC text in the record's own characters; an edit saved replaces the
+// hit and reaches the journal; undo and redo; text that makes no record and characters GBK cannot hold
+// refused with their line, the hit unchanged; findings listed, a click going to the line, a warning before
+// a record with findings is saved; the library's own fields from their template, counting on from hit to
+// hit.
+#include "desktop/LibraryFields.h"
+#include "editor/RecordEditor.h"
+#include "editor/TemplateDialog.h"
+#include "hits/HitList.h"
+#include "journal/RunJournal.h"
+#include "marc/MarcField.h"
+#include "support/ScriptedDesktop.h"
+#include "support/TestRecords.h"
+#include "text/TextCodecs.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Decode::RecordEncoding;
+using TestRecords::Sub;
+
+std::u16string Cnmarc(std::u16string_view title, std::u16string_view isbn = u"978-7-115-27075-7") {
+    return TestRecords::BuildRecord({{u"001", u"012000000001"},
+                                     {u"010", u"  " + Sub(u'a', isbn) + Sub(u'd', u"CNY99.00")},
+                                     {u"100", u"  " + Sub(u'a', u"20021005d1999    kemy0chiy0110    ea")},
+                                     {u"101", u"0 " + Sub(u'a', u"chi")},
+                                     {u"200", u"1 " + Sub(u'a', title) + Sub(u'f', u"林幼槐主编")}});
+}
+
+class RecordEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Desktop::SaveLibraryFields({});
+        hits_.Add(Hits::MakeHit(Cnmarc(u"软件加密与解密"), RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"x"));
+    }
+
+    template <typename Widget>
+    static Widget* Find(const QWidget& window, const char* name) {
+        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void SetText(const QWidget& editor, const QString& text) {
+        Find<QPlainTextEdit>(editor, "Text1")->setPlainText(text);
+    }
+    std::u16string Title(std::size_t index = 0) const { return Decode::GetMarcField(hits_.At(index).Record(), u"200a"); }
+    QString LastMessage() const {
+        return desktop_.messages.Shown().empty() ? QString() : desktop_.messages.Shown().back().text;
+    }
+
+    TestDesktop::ScriptedDesktop desktop_;
+    Hits::HitList hits_;
+    TestRecords::ScratchDir dir_;
+};
+
+TEST_F(RecordEditorTest, AnEditSavedReplacesTheHitAndReachesTheJournal) {
+    Journal::RunJournal journal((dir_ / "journal.sqlite").string());
+    hits_.Clear();
+    hits_.Observe(&journal);
+    hits_.Add(Hits::MakeHit(Cnmarc(u"软件加密与解密"), RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"x"));
+    hits_.EndAnswer();
+    Editor::RecordEditor editor(nullptr, hits_, 0);
+    QString text = editor.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("=200  1\\$a软件加密与解密$f林幼槐主编"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("=LDR  ")));
+    text.replace(QStringLiteral("软件加密与解密"), QStringLiteral("软件加密与解密（第2版）"));
+    SetText(editor, text);
+    QTest::mouseClick(Find<QPushButton>(editor, "Command5"), Qt::LeftButton);  // 保存
+    EXPECT_EQ(editor.result(), QDialog::Accepted) << LastMessage().toStdString();
+    EXPECT_EQ(Title(), u"软件加密与解密（第2版）");
+    EXPECT_TRUE(hits_.At(0).edited);
+    EXPECT_EQ(hits_.At(0).counts, RecordEncoding::Gbk);
+    EXPECT_EQ(hits_.At(0).cells[0], u"软件加密与解密（第2版）");
+    EXPECT_FALSE(hits_.At(0).Gbk().empty());  // still held as its GBK bytes: its numbers count them
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->hits.size(), 1u);
+    EXPECT_EQ(kept->hits[0].Record(), hits_.At(0).Record());
+    EXPECT_TRUE(kept->hits[0].edited);
+    hits_.Forget(&journal);
+}
+
+TEST_F(RecordEditorTest, UndoAndRedoTakeTheTextBackAndForth) {
+    Editor::RecordEditor editor(nullptr, hits_, 0);
+    const QString original = editor.Text();
+    auto* text = Find<QPlainTextEdit>(editor, "Text1");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("=300  ab$aNote"));
+    const QString typed = editor.Text();
+    EXPECT_NE(typed, original);
+    auto* undo = Find<QPushButton>(editor, "Command1");
+    ASSERT_TRUE(undo->isEnabled());
+    while (undo->isEnabled())
+        QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(editor.Text(), original);
+    auto* redo = Find<QPushButton>(editor, "Command2");
+    ASSERT_TRUE(redo->isEnabled());
+    while (redo->isEnabled())
+        QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_EQ(editor.Text(), typed);
+}
+
+TEST_F(RecordEditorTest, TextThatMakesNoRecordIsRefusedWithItsLineAndTheHitStaysAsItWas) {
+    const std::u16string before = hits_.At(0).Record();
+    struct Case {
+        const char* what;
+        QString from, to;
+        QString said;  // in the message
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"a tag of two digits", QStringLiteral("=101  "), QStringLiteral("=10  "), QStringLiteral("第5行"), 5},
+        {"an indicator of three characters", QStringLiteral("=200  1\\$a"), QStringLiteral("=200  1\\\\$a"),
+         QStringLiteral("第6行"), 6},
+        {"a subfield without a code", QStringLiteral("$f林幼槐主编"), QStringLiteral("$f林幼槐主编$"), QStringLiteral("第6行"), 6},
+        {"a field over 9,999 bytes", QStringLiteral("$f林幼槐主编"), QStringLiteral("$f") + QString(5000, QChar(0x6797)),
+         QStringLiteral("第6行"), 6},
+        {"no leader", QStringLiteral("=LDR  "), QStringLiteral("=XYZ  "), QStringLiteral("第1行"), 1},
+        {"a character GBK cannot hold", QStringLiteral("软件加密"), QStringLiteral("软件\u0E01加密"),
+         QStringLiteral("第6行第13列的字符“\u0E01”"), 6},
+    };
+    for (const Case& c : cases) {
+        Editor::RecordEditor editor(nullptr, hits_, 0);
+        QString text = editor.Text();
+        ASSERT_TRUE(text.contains(c.from)) << c.what;
+        SetText(editor, text.replace(c.from, c.to));
+        desktop_.messages.Forget();
+        EXPECT_FALSE(editor.Save()) << c.what;
+        EXPECT_TRUE(LastMessage().contains(c.said)) << c.what << ": " << LastMessage().toStdString();
+        EXPECT_EQ(Find<QPlainTextEdit>(editor, "Text1")->textCursor().blockNumber() + 1, c.line) << c.what;
+        EXPECT_EQ(hits_.At(0).Record(), before) << c.what;
+        EXPECT_FALSE(hits_.At(0).edited) << c.what;
+    }
+}
+
+TEST_F(RecordEditorTest, AUtf8CountedHitTakesWhatGbkCannotHold) {
+    Hits::HitList hits;
+    hits.Add(Hits::MakeHit(Cnmarc(u"Tiếng Việt"), RecordEncoding::Utf8, u"目录", Hits::Origin::SingleSearch, u"x"));
+    Editor::RecordEditor editor(nullptr, hits, 0);
+    SetText(editor, editor.Text().replace(QStringLiteral("Tiếng Việt"), QStringLiteral("Tiếng Việt \u0E01")));
+    desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);  // its 100 says GBK: a finding
+    EXPECT_TRUE(editor.Save()) << LastMessage().toStdString();
+    EXPECT_EQ(Decode::GetMarcField(hits.At(0).Record(), u"200a", RecordEncoding::Utf8), u"Tiếng Việt \u0E01");
+    EXPECT_EQ(hits.At(0).counts, RecordEncoding::Utf8);
+}
+
+TEST_F(RecordEditorTest, FindingsAreListedAClickGoesToTheLineAndARecordWithThemIsSavedOnlyWhenConfirmed) {
+    Editor::RecordEditor editor(nullptr, hits_, 0);
+    editor.Recheck();
+    EXPECT_TRUE(editor.Findings().isEmpty()) << editor.Findings().join(QLatin1Char('\n')).toStdString();
+    SetText(editor, editor.Text().replace(QStringLiteral("115-27075-7"), QStringLiteral("115-27075-8")));
+    editor.Recheck();
+    ASSERT_EQ(editor.Findings().size(), 1);
+    EXPECT_TRUE(editor.Findings()[0].startsWith(QStringLiteral("第3行 010："))) << editor.Findings()[0].toStdString();
+    auto* list = Find<QListWidget>(editor, "List1");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(Find<QPlainTextEdit>(editor, "Text1")->textCursor().blockNumber(), 2);
+
+    desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::No);
+    EXPECT_FALSE(editor.Save());
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("记录有1处问题"))) << LastMessage().toStdString();
+    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a"), u"978-7-115-27075-7");
+    desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);
+    EXPECT_TRUE(editor.Save());
+    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a"), u"978-7-115-27075-8");
+}
+
+// The template kept in the settings; a template that does not parse is refused with its line; added to three
+// hits one after another, {seq:000100} counts 000100, 000101, 000102 and {isbn} is each record's own.
+TEST_F(RecordEditorTest, TheLibrarysFieldsAreAddedFromTheTemplateCountingOnFromHitToHit) {
+    hits_.Add(Hits::MakeHit(Cnmarc(u"第二本", u"7-5074-1126-5"), RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"y"));
+    hits_.Add(Hits::MakeHit(Cnmarc(u"第三本", u"9787302158387"), RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"z"));
+    {
+        Editor::TemplateDialog dialog(nullptr);
+        Find<QPlainTextEdit>(dialog, "Text1")->setPlainText(QStringLiteral("=905  \\\\$aBRV$b{seq:000100}\n=95  x"));
+        EXPECT_FALSE(dialog.Save());
+        EXPECT_TRUE(LastMessage().contains(QStringLiteral("第2行"))) << LastMessage().toStdString();
+        Find<QPlainTextEdit>(dialog, "Text1")->setPlainText(QStringLiteral("=905  \\\\$aBRV$b{seq:000100}$c{isbn}"));
+        EXPECT_TRUE(dialog.Save());
+    }
+    EXPECT_EQ(Desktop::LoadLibraryFields().text, QStringLiteral("=905  \\\\$aBRV$b{seq:000100}$c{isbn}"));
+    const std::vector<std::u16string> isbns = {u"978-7-115-27075-7", u"7-5074-1126-5", u"9787302158387"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Editor::RecordEditor editor(nullptr, hits_, i);
+        QTest::mouseClick(Find<QPushButton>(editor, "Command3"), Qt::LeftButton);  // 添加本馆字段
+        EXPECT_TRUE(editor.Text().contains(QStringLiteral("=905  \\\\$aBRV"))) << editor.Text().toStdString();
+        EXPECT_TRUE(editor.Save()) << LastMessage().toStdString();
+        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905b"), u"000" + Decode::DecimalText(100 + static_cast<long long>(i)));
+        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905c"), isbns[i]);
+    }
+    EXPECT_EQ(Desktop::LoadLibraryFields().used, 3u);
+}
+
+}  // namespace
