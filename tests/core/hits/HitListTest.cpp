@@ -141,3 +141,31 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's own fields added by an export: every hit written gets them, {seq:N} counting on from the
+// first value given, and the hits themselves stay as they were.
+TEST(Hits, AnExportWithTheLibrarysFieldsAddsThemToEveryRecordWrittenAndLeavesTheHitsAlone) {
+    TestRecords::ScratchDir dir;
+    Hits::HitList hits;
+    for (int i = 0; i < 3; ++i)
+        hits.Add(Hits::MakeHit(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    std::u16string trouble;
+    const Decode::FieldTemplate added = Decode::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000098}$d{date}", trouble);
+    ASSERT_TRUE(trouble.empty());
+    Decode::ExportNotes notes;
+    const std::string path = (dir / "out.mrc").string();
+    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes, &added, {u"20261230", 2});
+    const std::string bytes = TestRecords::ReadFileBytes(path);
+    for (const char* seq : {"\x1F" "b000100", "\x1F" "b000101", "\x1F" "b000102"})
+        EXPECT_NE(bytes.find(seq), std::string::npos) << seq;
+    EXPECT_EQ(bytes.find("\x1F" "b000103"), std::string::npos);
+    EXPECT_NE(bytes.find("\x1F" "d20261230"), std::string::npos);
+    for (std::size_t i = 0; i < hits.Count(); ++i) {
+        EXPECT_EQ(hits.At(i).Record(), TestRecords::kWorkedExample);
+        EXPECT_TRUE(hits.At(i).exported);
+    }
+}
+
+}  // namespace

@@ -147,3 +147,35 @@ TEST_F(ViewerTest, TextStandsOnTheTextViewsWhiteInTheDesignsFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record editor's keyboard way: F2 or Ctrl+E on the grid's current row, and the same keys in the
+// viewer, ask for the editor on that row's hit once the viewer has gone; the blank row asks for nothing.
+TEST_F(ViewerTest, F2OrCtrlEOnTheGridOrInTheViewerAsksForTheEditorOnTheHit) {
+    std::vector<std::size_t> asked;
+    QObject::connect(window_.get(), &MainWindow::FroMain::EditRequested, window_.get(),
+                     [&asked](std::size_t index) { asked.push_back(index); });
+    QTest::keyClick(grid_, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.empty());  // the blank row
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    grid_->setFocus();
+    QTest::keyClick(grid_, Qt::Key_Down);
+    QTest::keyClick(grid_, Qt::Key_F2);
+    QApplication::processEvents();
+    QTest::keyClick(grid_, Qt::Key_E, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{1, 1}));
+
+    ClickRow(1);
+    ASSERT_NE(window_->Viewer(), nullptr);
+    const QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
+    emit viewer->EditRequested();  // as its F2 shortcut does
+    QApplication::processEvents();
+    EXPECT_EQ(asked, (std::vector<std::size_t>{1, 1, 0}));
+    EXPECT_TRUE(viewer.isNull() || !viewer->isVisible());
+}
+
+}  // namespace
