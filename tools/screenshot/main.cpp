@@ -15,6 +15,7 @@
 #include "desktop/Translation.h"
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
+#include "editor/RecordEditor.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
 #include "program/Program.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -173,6 +175,21 @@ int main(int argc, char** argv) {
         std::cout << viewerPath.toStdString() << '\n';
         window->Viewer()->close();
         Settle();
+
+        // The record editor on the same hit with a finding: its title's first indicator made "2".
+        {
+            Editor::RecordEditor editor(window, window->Hits(), 1);
+            auto* text = Find<QPlainTextEdit>(&editor, "Text1");
+            QString marc = text->toPlainText();
+            const qsizetype title = marc.indexOf(QStringLiteral("\n=200  "));
+            if (title >= 0)
+                marc[title + 7] = QLatin1Char('2');
+            text->setPlainText(marc);
+            editor.Recheck();
+            editor.show();
+            if (!Save(&editor, folder, QStringLiteral("record-editor.png")))
+                return 1;
+        }
 
         // The grid's context menu at the pointer over the same hit, its second item under the pointer.
         QCursor::setPos(grid->viewport()->mapToGlobal(hit));

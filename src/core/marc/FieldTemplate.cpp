@@ -5,17 +5,13 @@
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
+#include "text/TextCodecs.h"
 
 #include <algorithm>
 
 namespace Decode {
 
 namespace {
-
-std::u16string Number(std::size_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // The line with its placeholders filled, each value written as MARC text writes a value; `why` says
 // what is wrong with a "{seq:...}" that holds no number.
@@ -41,7 +37,7 @@ std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const 
             std::size_t first = 0;
             for (const char16_t c : digits)
                 first = first * 10 + static_cast<std::size_t>(c - u'0');
-            std::u16string number = Number(first + values.index);
+            std::u16string number = DecimalText(static_cast<long long>(first + values.index));
             if (number.size() < digits.size())
                 number.insert(0, digits.size() - number.size(), u'0');
             out += number;
@@ -75,7 +71,7 @@ FieldTemplate ReadFieldTemplate(std::u16string_view text, std::u16string& error)
         RecordField field;
         const std::u16string why = FieldOfLine(line, u"978-7-111-07919-4", {u"20261230", 0}, field);
         if (!why.empty()) {
-            error = u"第" + Number(number) + u"行：" + why;
+            error = u"第" + DecimalText(static_cast<long long>(number)) + u"行：" + why;
             return {};
         }
         added.lines.emplace_back(line);
