@@ -286,7 +286,7 @@ bool FroMain::GridKey(const QKeyEvent& key) {
     const bool menu = key.key() == Qt::Key_Menu ||
                       (key.key() == Qt::Key_F10 && key.modifiers().testFlag(Qt::ShiftModifier));
     const bool open = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    if (key.key() == Qt::Key_F2 || (key.key() == Qt::Key_E && key.modifiers() == Qt::ControlModifier)) {
+    if (IsEditKey(key)) {
         RequestEdit(Grid1->Row());
         return true;
     }

@@ -12,8 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -95,12 +95,29 @@ MarcShow::MarcShow(QWidget* owner, const QString& text, double leftTwips, double
     Text1->setPalette(colours);
     // The display text's lines end in CR LF; the viewer shows them as lines.
     Text1->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text1->installEventFilter(this);  // F2 and Ctrl+E, wherever the viewer's focus is
+}
 
-    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_E)}) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, &MarcShow::EditRequested);
+bool MarcShow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        if (IsEditKey(*static_cast<QKeyEvent*>(event))) {
+            emit EditRequested();
+            return true;
+        }
     }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MarcShow::keyPressEvent(QKeyEvent* event) {
+    if (IsEditKey(*event)) {
+        emit EditRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool IsEditKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_F2 || (key.key() == Qt::Key_E && key.modifiers() == Qt::ControlModifier);
 }
 
 QString MarcShow::Text() const {

@@ -8,7 +8,13 @@
 class QLabel;
 class QPlainTextEdit;
 
+class QKeyEvent;
+
 namespace MainWindow {
+
+// The keys that ask for the record editor, on the grid and in the viewer: F2 (a grid's usual "edit this"
+// key) and Ctrl+E.
+bool IsEditKey(const QKeyEvent& key);
 
 class MarcShow : public QWidget {
     Q_OBJECT
@@ -30,6 +36,8 @@ class MarcShow : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QLabel* Image1;

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 namespace {
 
 using Decode::RecordEncoding;
@@ -85,6 +88,33 @@ TEST_F(RecordEditorTest, AnEditSavedReplacesTheHitAndReachesTheJournal) {
     EXPECT_EQ(kept->hits[0].Record(), hits_.At(0).Record());
     EXPECT_TRUE(kept->hits[0].edited);
     hits_.Forget(&journal);
+}
+
+// The program killed right after the save: the journal gives the edited record back on the next start.
+TEST_F(RecordEditorTest, AnEditSavedSurvivesTheProgramBeingKilled) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string path = (dir_ / "killed.sqlite").string();
+    EXPECT_EXIT(
+        {
+            Journal::RunJournal journal(path);
+            Hits::HitList hits;
+            hits.Observe(&journal);
+            hits.Add(Hits::MakeHit(Cnmarc(u"软件加密与解密"), RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"x"));
+            hits.EndAnswer();
+            Editor::RecordEditor editor(nullptr, hits, 0);
+            SetText(editor, editor.Text().replace(QStringLiteral("软件加密与解密"), QStringLiteral("加密与解密")));
+            if (editor.Save())
+                std::raise(SIGKILL);
+            std::_Exit(3);  // not saved
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const Journal::RunJournal journal(path);
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->hits.size(), 1u);
+    EXPECT_EQ(Decode::GetMarcField(kept->hits[0].Record(), u"200a"), u"加密与解密");
+    EXPECT_TRUE(kept->hits[0].edited);
+    EXPECT_EQ(kept->hits[0].counts, RecordEncoding::Gbk);
 }
 
 TEST_F(RecordEditorTest, UndoAndRedoTakeTheTextBackAndForth) {

@@ -172,7 +172,7 @@ TEST_F(ViewerTest, F2OrCtrlEOnTheGridOrInTheViewerAsksForTheEditorOnTheHit) {
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     const QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
-    emit viewer->EditRequested();  // as its F2 shortcut does
+    QTest::keyClick(viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
     QApplication::processEvents();
     EXPECT_EQ(asked, (std::vector<std::size_t>{1, 1, 0}));
     EXPECT_TRUE(viewer.isNull() || !viewer->isVisible());
