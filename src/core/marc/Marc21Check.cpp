@@ -24,6 +24,21 @@ const Marc21Tag* FindMarc21Tag(std::u16string_view tag) {
     return found;
 }
 
+CodeStanding StandingIn(std::u16string_view code, const char* const* current, std::size_t currentCount,
+                        const char* const* obsolete, std::size_t obsoleteCount) {
+    const auto in = [code](const char* const* list, std::size_t count) {
+        const char* const* end = list + count;
+        const auto less = [](const char* row, std::u16string_view key) {
+            return std::lexicographical_compare(row, row + std::strlen(row), key.begin(), key.end());
+        };
+        const char* const* found = std::lower_bound(list, end, code, less);
+        return found != end && std::strlen(*found) == code.size() && std::equal(code.begin(), code.end(), *found);
+    };
+    if (in(current, currentCount))
+        return CodeStanding::Current;
+    return in(obsolete, obsoleteCount) ? CodeStanding::Obsolete : CodeStanding::Unknown;
+}
+
 namespace {
 
 bool Allows(const char* codes, char16_t code) {
@@ -116,7 +131,7 @@ void CheckIsbn(const CheckedField& field, std::u16string_view tag, FindingList& 
     }
 }
 
-// Language codes (MARC Code List for Languages): three lower-case letters each, back to back.
+// Language codes (MARC Code List for Languages), three letters each, back to back.
 void CheckLanguages(const CheckedField& field, std::u16string_view tag, FindingList& findings) {
     if (Indicator(field.text, 2) == u'7')
         return;  // codes of another list, named in $2
@@ -127,13 +142,14 @@ void CheckLanguages(const CheckedField& field, std::u16string_view tag, FindingL
                              std::u16string(subfield.value) + u"）");
             continue;
         }
-        if (!Allows("abdefghijkmnpqrt", subfield.code))
-            continue;
         for (std::size_t at = 0; at < subfield.value.size(); at += 3) {
             const std::u16string_view code = subfield.value.substr(at, 3);
-            if (!std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; }))
-                findings.Add(tag, field.line, u"子字段$" + std::u16string(1, subfield.code) + u"的语种代码“" +
-                                                  std::u16string(code) + u"”无效");
+            const CodeStanding standing = StandingIn(code, kMarc21Languages, kMarc21LanguagesCount,
+                                                     kMarc21ObsoleteLanguages, kMarc21ObsoleteLanguagesCount);
+            if (standing != CodeStanding::Current)
+                findings.Add(tag, field.line,
+                             u"子字段$" + std::u16string(1, subfield.code) + u"的语种代码“" + std::u16string(code) +
+                                 (standing == CodeStanding::Obsolete ? u"”已停用" : u"”不在MARC语种代码表中"));
         }
     }
 }
@@ -141,8 +157,18 @@ void CheckLanguages(const CheckedField& field, std::u16string_view tag, FindingL
 // Geographic area codes (MARC Code List for Geographic Areas): seven characters each.
 void CheckAreas(const CheckedField& field, std::u16string_view tag, FindingList& findings) {
     for (const Subfield& subfield : SubfieldsOf(field.text)) {
-        if (subfield.code == u'a' && subfield.value.size() != 7)
+        if (subfield.code != u'a')
+            continue;
+        if (subfield.value.size() != 7) {
             findings.Add(tag, field.line, u"子字段$a应为7个字符（" + std::u16string(subfield.value) + u"）");
+            continue;
+        }
+        const CodeStanding standing =
+            StandingIn(subfield.value, kMarc21Areas, kMarc21AreasCount, kMarc21ObsoleteAreas, kMarc21ObsoleteAreasCount);
+        if (standing != CodeStanding::Current)
+            findings.Add(tag, field.line,
+                         u"子字段$a的地理区域代码“" + std::u16string(subfield.value) +
+                             (standing == CodeStanding::Obsolete ? u"”已停用" : u"”不在MARC地理区域代码表中"));
     }
 }
 
