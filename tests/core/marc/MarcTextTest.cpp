@@ -97,3 +97,22 @@ TEST(MarcText, TextThatMakesNoRecordIsRefusedWithItsLineAndWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field's text may go on over lines; a fault after such a field is told at its own line, not at the
+// count of fields.
+TEST(MarcText, AFaultAfterAFieldGoingOnOverLinesIsToldAtItsOwnLine) {
+    const std::u16string text =
+        u"=LDR  00000nam0\\2200000\\\\\\450\\\r\n"
+        u"=001  BRV 1\r\n"
+        u"=330  \\\\$a一段很长的提要，\r\n"
+        u"接着写在下一行\r\n"
+        u"=24  10$aBroken\r\n";
+    const std::vector<Decode::MarcTextRecord> records = Decode::ReadMarcText(text);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].errorLine, 5u);
+    EXPECT_TRUE(records[0].error.starts_with(u"第5行")) << Decode::TextToUtf8(records[0].error);
+}
+
+}  // namespace
