@@ -16,6 +16,7 @@
 #include "login/Frm_Login.h"
 #include "login/Skin.h"
 #include "editor/RecordEditor.h"
+#include "editor/TemplateDialog.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
 #include "program/Program.h"
@@ -188,6 +189,13 @@ int main(int argc, char** argv) {
             editor.Recheck();
             editor.show();
             if (!Save(&editor, folder, QStringLiteral("record-editor.png")))
+                return 1;
+            // The template of the library's own fields, as the editor's 本馆字段模板… opens it.
+            Editor::TemplateDialog fields(&editor);
+            Find<QPlainTextEdit>(&fields, "Text1")->setPlainText(
+                QStringLiteral("=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=690  \\\\$aTP309$v5\n=998  \\\\$a{date}"));
+            fields.show();
+            if (!Save(&fields, folder, QStringLiteral("library-fields.png")))
                 return 1;
         }
 
