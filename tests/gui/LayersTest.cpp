@@ -42,8 +42,8 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "files", "service", "catalogue", "marc", "hits", "search", "batch",
-                                        "journal"};
+    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "hits", "search",
+                                        "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
     std::set<std::string> searchOnly = core;
@@ -57,14 +57,15 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     // A window folder sees the core, the seams and the controls, never another window folder.
     const std::map<std::string, std::set<std::string>> allowed = {
         {"core/text", {"text"}},
+        {"core/isbn", {"isbn"}},
         {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
-        {"core/marc", {"text", "files", "marc"}},
-        {"core/catalogue", {"catalogue"}},
-        {"core/hits", {"text", "files", "marc", "hits"}},
-        {"core/search", {"text", "service", "catalogue", "marc", "hits", "search"}},
-        {"core/batch", {"text", "files", "marc", "hits", "search", "batch"}},
-        {"core/journal", {"text", "marc", "hits", "search", "batch", "journal"}},
+        {"core/marc", {"text", "isbn", "files", "marc"}},
+        {"core/catalogue", {"isbn", "catalogue"}},
+        {"core/hits", {"text", "isbn", "files", "marc", "hits"}},
+        {"core/search", {"text", "isbn", "service", "catalogue", "marc", "hits", "search"}},
+        {"core/batch", {"text", "isbn", "files", "marc", "hits", "search", "batch"}},
+        {"core/journal", {"text", "isbn", "marc", "hits", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},

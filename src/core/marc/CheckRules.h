@@ -30,9 +30,6 @@ std::u16string_view FirstSubfield(std::u16string_view text, char16_t code);
 // The indicator (1 or 2) of a data field; a blank when the field is too short to hold it.
 char16_t Indicator(std::u16string_view text, int which);
 
-// Whether the number's check digit holds: 10 digits (the last may be X) or 13 digits.
-bool IsbnCheckDigitHolds(std::u16string_view number);
-
 // Numbers and text as findings say them.
 std::u16string Number(std::size_t value);
 std::u16string Ascii(std::string_view text);

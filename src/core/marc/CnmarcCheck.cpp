@@ -1,6 +1,7 @@
 // CNMARC's rules (中国机读目录格式, WH/T 0503-96, on UNIMARC: IFLA, UNIMARC Manual - Bibliographic
 // Format, 3rd edition, 2008): the mandatory 001, 100, 101 and 200, the fixed length of 100 $a and its
 // character sets, the ISBN's check digit in 010, and the common fields that do not repeat.
+#include "isbn/IsbnForms.h"
 #include "marc/CheckRules.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void CheckIsbns(const CheckedField& field, FindingList& findings) {
         }
         if (number.size() != 10 && number.size() != 13)
             findings.Add("010", field.line, u"子字段$a的ISBN位数不对（" + std::u16string(subfield.value) + u"）");
-        else if (!IsbnCheckDigitHolds(number))
+        else if (!Isbn::CheckDigitHolds(number))
             findings.Add("010", field.line, u"子字段$a的ISBN校验位错误（" + std::u16string(subfield.value) + u"）");
     }
 }

@@ -2,6 +2,7 @@
 // Congress, https://www.loc.gov/marc/bibliographic/): one 1XX main entry, a 245 title, each field's
 // repeatability, its indicators' values, its subfields and their repeatability, an 880 read by the rules
 // of the field its $6 links it to; and the ISBN (020), language (041) and geographic area (043) codes.
+#include "isbn/IsbnForms.h"
 #include "marc/CheckRules.h"
 #include "marc/Marc21Tags.h"
 #include "marc/ParsedRecord.h"
@@ -113,7 +114,7 @@ void CheckIsbn(const CheckedField& field, std::u16string_view tag, FindingList& 
             }
             if (!IsbnForm(number))
                 findings.Add(tag, field.line, u"子字段$a的ISBN位数不对（" + std::u16string(subfield.value) + u"）");
-            else if (!IsbnCheckDigitHolds(number))
+            else if (!Isbn::CheckDigitHolds(number))
                 findings.Add(tag, field.line, u"子字段$a的ISBN校验位错误（" + std::u16string(subfield.value) + u"）");
         } else if (subfield.code == u'z') {
             // $z holds a cancelled or invalid ISBN: one whose check digit holds belongs in $a.
@@ -125,7 +126,7 @@ void CheckIsbn(const CheckedField& field, std::u16string_view tag, FindingList& 
                 value.starts_with(u"ISBN") ||
                 (dash != std::u16string_view::npos && dash + 1 < value.size() && digit(value[dash + 1]) &&
                  std::all_of(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(dash), digit));
-            if (written && number.size() == 10 && IsbnCheckDigitHolds(number))
+            if (written && number.size() == 10 && Isbn::CheckDigitHolds(number))
                 findings.Add(tag, field.line, u"子字段$z的ISBN校验位正确：有效的ISBN应记入$a");
         }
     }

@@ -40,25 +40,6 @@ char16_t Indicator(std::u16string_view text, int which) {
     return at < text.size() && text[at] != kSubfieldDelimiter ? text[at] : u' ';
 }
 
-bool IsbnCheckDigitHolds(std::u16string_view number) {
-    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    if (number.size() == 10) {
-        if (!std::all_of(number.begin(), number.end() - 1, digit) || !(digit(number[9]) || number[9] == u'X'))
-            return false;
-        int sum = 0;
-        for (std::size_t i = 0; i < 10; ++i)
-            sum += static_cast<int>(10 - i) * (number[i] == u'X' ? 10 : number[i] - u'0');
-        return sum % 11 == 0;
-    }
-    if (number.size() == 13 && std::all_of(number.begin(), number.end(), digit)) {
-        int sum = 0;
-        for (std::size_t i = 0; i < 13; ++i)
-            sum += (number[i] - u'0') * (i % 2 == 0 ? 1 : 3);
-        return sum % 10 == 0;
-    }
-    return false;
-}
-
 std::u16string Number(std::size_t value) {
     return DecimalText(static_cast<long long>(value));
 }
