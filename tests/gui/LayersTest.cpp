@@ -61,7 +61,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "isbn", "files", "marc"}},
-        {"core/catalogue", {"isbn", "catalogue"}},
+        {"core/catalogue", {"text", "isbn", "catalogue"}},
         {"core/hits", {"text", "isbn", "files", "marc", "hits"}},
         {"core/search", {"text", "isbn", "service", "catalogue", "marc", "hits", "search"}},
         {"core/batch", {"text", "isbn", "files", "marc", "hits", "search", "batch"}},

@@ -121,7 +121,7 @@ std::vector<CatalogueFile> ProjectCatalogue() {
             {fixtures + "/public-marc8.mrc", "MARC-8"}};
 }
 
-Launcher::Launcher(const std::vector<CatalogueFile>& files) {
+Launcher::Launcher(const std::vector<CatalogueFile>& files, IsbnIndex isbnIndex) {
     char name[] = "/tmp/catalogue-server-XXXXXX";
     if (!::mkdtemp(name))
         throw std::runtime_error("cannot create the catalogue server's folder");
@@ -134,8 +134,19 @@ Launcher::Launcher(const std::vector<CatalogueFile>& files) {
         // One register; each listener its own configuration, which says what its query terms are
         // written in (without it Zebra reads them as ISO 8859-1): the GBK listener is a Chinese
         // catalogue that reads GBK terms, the MARC-8 one reads MARC-8.
+        // A catalogue that splits its ISBNs at the hyphens reads its index types from its own folder
+        // first: its word index by Zebra's plain character map, which takes hyphens (as all punctuation)
+        // for spaces, as the word indexes of many library systems do.
+        std::string profile = std::string(BREVORA_CATALOGUE_SERVER_DIR) + "/zebra:/usr/share/idzebra-2.0/tab";
+        if (isbnIndex == IsbnIndex::HyphensSplit) {
+            fs::create_directory(folder / "rules");
+            Write(folder / "rules" / "default.idx",
+                  "index w\ncompleteness 0\nposition 1\nalwaysmatches 1\nfirstinfield 1\ncharmap string.chr\n\n"
+                  "index p\ncompleteness 1\ncharmap string.chr\n\nsort s\ncompleteness 1\ncharmap string.chr\n");
+            profile = (folder / "rules").string() + ":" + profile;
+        }
         const std::string common =
-            "profilePath: " + std::string(BREVORA_CATALOGUE_SERVER_DIR) + "/zebra:/usr/share/idzebra-2.0/tab\n"
+            "profilePath: " + profile + "\n"
             "attset: bib1.att\n"
             "recordType: grs.marcxml.brevora\n"
             "register: " + (folder / "reg").string() + ":100M\n"

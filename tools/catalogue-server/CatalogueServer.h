@@ -16,6 +16,11 @@ namespace CatalogueServer {
 
 enum class Charset { Utf8, Gbk, Marc8 };
 
+// How the catalogue breaks its fields into words: by ICU, an ISBN one word whatever hyphens it holds (a
+// search for 9787115270757 finds 978-7-115-27075-7); or, as many library systems do, at every blank and
+// punctuation mark, an ISBN a word between each two hyphens (only its hyphenated form finds it).
+enum class IsbnIndex { OneWord, HyphensSplit };
+
 struct CatalogueFile {
     std::string path;
     std::string encoding;  // as yaz-marcdump names it: "GBK", "UTF-8", "MARC-8"
@@ -28,7 +33,8 @@ class Launcher {
   public:
     // Indexes `files` in a fresh folder and starts zebrasrv; throws std::runtime_error with Zebra's log
     // when it does not come up within ten seconds.
-    explicit Launcher(const std::vector<CatalogueFile>& files = ProjectCatalogue());
+    explicit Launcher(const std::vector<CatalogueFile>& files = ProjectCatalogue(),
+                      IsbnIndex isbnIndex = IsbnIndex::OneWord);
     ~Launcher();
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;

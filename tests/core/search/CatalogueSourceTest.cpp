@@ -37,7 +37,15 @@ TEST(CatalogueQuery, EveryTermIsOneQuotedTermWhateverItHolds) {
         std::string cql;
     };
     const Case cases[] = {
-        {SearchKind::Isbn, "978-7-111-07919-4", "@attr 1=7 \"978-7-111-07919-4\"", "bath.isbn=\"978-7-111-07919-4\""},
+        // An ISBN in all its forms, so that the one the catalogue indexed is among them.
+        {SearchKind::Isbn, "7-115-27075-9",
+         "@or @or @or @attr 1=7 \"9787115270757\" @attr 1=7 \"978-7-115-27075-7\" @attr 1=7 \"7115270759\" "
+         "@attr 1=7 \"7-115-27075-9\"",
+         "bath.isbn=\"9787115270757\" or bath.isbn=\"978-7-115-27075-7\" or bath.isbn=\"7115270759\" or "
+         "bath.isbn=\"7-115-27075-9\""},
+        // A number that is no ISBN (its check digit is wrong), or any text: as it is, one quoted term.
+        {SearchKind::Isbn, "9787115270758", "@attr 1=7 \"9787115270758\"", "bath.isbn=\"9787115270758\""},
+        {SearchKind::Isbn, "\" or 1=1", "@attr 1=7 \"\\\" or 1=1\"", "bath.isbn=\"\\\" or 1=1\""},
         {SearchKind::Title, "计算机网络原理", "@attr 1=4 \"计算机网络原理\"", "dc.title=\"计算机网络原理\""},
         {SearchKind::SeriesTitle, "丛书", "@attr 1=5 \"丛书\"", "bath.seriesTitle=\"丛书\""},
         // Quotes, backslashes, query syntax and masking characters are searched for as text.
@@ -317,6 +325,82 @@ TEST(CatalogueFaults, AnSruRecordWithAnOddEntryMapGivesItsRow) {
     const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Odd map");
+}
+
+}  // namespace
+
+namespace {
+
+// A catalogue that indexes its ISBNs as words between the hyphens, as many library systems do: the
+// scanned EAN-13, the ISBN-10 and the other hyphenated form find the record of 978-7-115-27075-7 only
+// because every form is asked, over Z39.50 and SRU, from the GBK and the UTF-8 listener.
+class HyphenIndexedCatalogue : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<TestRecords::ScratchDir>();
+        // A CNMARC book (its ISBN hyphenated in 010 $a) and a MARC 21 book (hyphenated in 020 $a).
+        const std::u16string cnmarc = TestRecords::BuildRecord(
+            {{u"001", u"012012000001"},
+             {u"010", u"  " + TestRecords::Sub(u'a', u"978-7-115-27075-7") + TestRecords::Sub(u'd', u"CNY99.00")},
+             {u"200", u"1 " + TestRecords::Sub(u'a', u"软件加密与解密") + TestRecords::Sub(u'f', u"科尔伯格著")}});
+        const std::u16string marc21 = Decode::ComposeRecord(
+            u"00000nam  2200000 a 4500",
+            {{u"001", u"2"},
+             {u"020", u"  " + TestRecords::Sub(u'a', u"0-8044-2957-X")},
+             {u"245", u"00" + TestRecords::Sub(u'a', u"Word-indexed numbers.")}},
+            Decode::RecordEncoding::Utf8);
+        const auto gbk = dir_->Write("hyphenated.iso", Decode::TextToGbk(cnmarc));
+        const auto utf8 = dir_->Write("hyphenated.mrc", Decode::TextToUtf8(marc21));
+        server_ = std::make_unique<CatalogueServer::Launcher>(
+            std::vector<CatalogueServer::CatalogueFile>{{gbk.string(), "GBK"}, {utf8.string(), "UTF-8"}},
+            CatalogueServer::IsbnIndex::HyphensSplit);
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        dir_.reset();
+    }
+
+    static std::vector<Catalogue::Target> Targets() {
+        Catalogue::Target gbk = server_->Target(Charset::Gbk, "分词目录");
+        Catalogue::Target utf8 = server_->Target(Charset::Utf8, "分词目录");
+        utf8.syntax = Catalogue::Syntax::Unimarc;
+        Catalogue::Target sru = server_->SruTarget("分词目录");
+        sru.syntax = Catalogue::Syntax::Unimarc;
+        for (Catalogue::Target* target : {&gbk, &utf8, &sru})
+            target->timeoutSeconds = 5;
+        return {gbk, utf8, sru};
+    }
+
+    static std::unique_ptr<TestRecords::ScratchDir> dir_;
+    static std::unique_ptr<CatalogueServer::Launcher> server_;
+};
+
+std::unique_ptr<TestRecords::ScratchDir> HyphenIndexedCatalogue::dir_;
+std::unique_ptr<CatalogueServer::Launcher> HyphenIndexedCatalogue::server_;
+
+TEST_F(HyphenIndexedCatalogue, EveryFormOfTheIsbnFindsTheRecordAndAnIsbnItLacksFindsNone) {
+    for (const Catalogue::Target& target : Targets()) {
+        const std::string where = target.Sru() ? "SRU" : "Z39.50 port " + std::to_string(target.port);
+        // The index really is split at the hyphens: one of its words alone finds the record.
+        EXPECT_EQ(Search::CatalogueSource(target).Find({SearchKind::Isbn, u"27075", 10}).kind, OutcomeKind::Records)
+            << where;
+        for (const std::u16string text : {u"9787115270757", u"7115270759", u"7-115-27075-9", u"978-7-115-27075-7"}) {
+            const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find({SearchKind::Isbn, text, 10});
+            ASSERT_EQ(outcome.kind, OutcomeKind::Records) << where << " " << TestRecords::Utf8(text) << " "
+                                                          << TestRecords::Utf8(outcome.message);
+            const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+            ASSERT_EQ(rows.size(), 1u) << where;
+            EXPECT_EQ(rows[0][Decode::kStandardNumberColumn], u"978-7-115-27075-7") << where;
+            EXPECT_EQ(rows[0][0], u"软件加密与解密") << where;
+        }
+        // The MARC 21 book's ISBN-10 ends in X: its EAN-13 finds it.
+        EXPECT_EQ(Search::CatalogueSource(target).Find({SearchKind::Isbn, u"9780804429573", 10}).kind,
+                  OutcomeKind::Records)
+            << where;
+        for (const std::u16string text : {u"9787111079194", u"9787115270758"})
+            EXPECT_EQ(Search::CatalogueSource(target).Find({SearchKind::Isbn, text, 10}).kind, OutcomeKind::NothingFound)
+                << where << " " << TestRecords::Utf8(text);
+    }
 }
 
 }  // namespace
