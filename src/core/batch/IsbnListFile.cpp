@@ -128,7 +128,7 @@ class ListBuilder {
         const std::u16string_view entry = Trimmed(line);
         if (entry.size() <= 4)
             return;
-        if (dedupe_ && !keys_.Take(Decode::NormalizeIsbn(line)))
+        if (dedupe_ && !keys_.Take(Decode::ListKey(line)))
             return;
         lines_.emplace_back(entry);
     }
@@ -204,7 +204,7 @@ std::vector<std::u16string> WithoutDuplicates(std::vector<std::u16string> lines)
     keys.Reserve(lines.size());
     std::size_t kept = 0;
     for (std::u16string& line : lines) {
-        if (!keys.Take(Decode::NormalizeIsbn(line)))
+        if (!keys.Take(Decode::ListKey(line)))
             continue;
         if (&lines[kept] != &line)
             lines[kept] = std::move(line);

@@ -29,7 +29,7 @@ struct IsbnListRead {
 inline constexpr std::size_t kLongestListLine = 4096;
 
 // The accepted lines of a file's bytes. A line trimmed of its blanks (U+0020) that has 4 characters or
-// fewer is dropped. With `dedupe`, a line whose key (NormalizeIsbn of the line) was taken before is
+// fewer is dropped. With `dedupe`, a line whose key (ListKey of the line) was taken before is
 // dropped too: whole keys are compared, and the first line of a key wins.
 IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe);
 

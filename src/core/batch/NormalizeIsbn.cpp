@@ -1,5 +1,7 @@
 #include "batch/NormalizeIsbn.h"
 
+#include "isbn/IsbnForms.h"
+
 #include <algorithm>
 
 namespace Decode {
@@ -44,6 +46,12 @@ std::u16string NormalizeIsbn(std::u16string_view line) {
     }
     stem.push_back(static_cast<char16_t>(u'0' + (10 - sum % 10) % 10));
     return stem;
+}
+
+std::u16string ListKey(std::u16string_view line) {
+    if (std::optional<std::u16string> key = Isbn::Key(line))
+        return std::move(*key);
+    return NormalizeIsbn(line);
 }
 
 }  // namespace Decode

@@ -10,4 +10,9 @@ namespace Decode {
 // made from it share one key; a line that names none gives itself, trimmed of spaces.
 std::u16string NormalizeIsbn(std::u16string_view line);
 
+// The key under which two lines of an ISBN list are one book: the ISBN-13 of a line that holds an ISBN
+// in any form (its EAN-13, its ISBN-10, hyphenated or not, full-width digits too: Isbn::Key), else the
+// line's NormalizeIsbn key.
+std::u16string ListKey(std::u16string_view line);
+
 }  // namespace Decode

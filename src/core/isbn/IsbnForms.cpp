@@ -43,16 +43,18 @@ char16_t CheckDigit10(std::u16string_view nine) {
     return check == 10 ? u'X' : static_cast<char16_t>(u'0' + check);
 }
 
-// The registration group of `prefix` that `rest` begins with, or null.
+// The registration group of `prefix` that `rest` begins with, or null (the table is sorted by prefix
+// and group, as text).
 const RegistrationGroup* GroupOf(std::u16string_view prefix, std::u16string_view rest) {
     const RegistrationGroup* end = kRegistrationGroups + kRegistrationGroupCount;
+    const auto text = [](const char* c) { return std::string_view(c); };
     for (std::size_t length = 1; length <= 5 && length < rest.size(); ++length) {
-        const std::u16string_view group = rest.substr(0, length);
-        const auto found = std::find_if(kRegistrationGroups, end, [&](const RegistrationGroup& g) {
-            return std::strlen(g.group) == length && std::equal(group.begin(), group.end(), g.group) &&
-                   std::equal(prefix.begin(), prefix.end(), g.prefix);
-        });
-        if (found != end)
+        const std::string key = std::string(prefix.begin(), prefix.end()) + '/' +
+                                std::string(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(length));
+        const auto keyOf = [&](const RegistrationGroup& g) { return std::string(text(g.prefix)) + '/' + g.group; };
+        const RegistrationGroup* found = std::lower_bound(
+            kRegistrationGroups, end, key, [&](const RegistrationGroup& g, const std::string& k) { return keyOf(g) < k; });
+        if (found != end && keyOf(*found) == key)
             return found;
     }
     return nullptr;
@@ -149,7 +151,10 @@ bool CheckDigitHolds(std::u16string_view number) {
     return false;
 }
 
-std::optional<Forms> FormsOf(std::u16string_view text) {
+namespace {
+
+// The ISBN-13 of the ISBN a text holds, hyphens not yet placed; none when it holds none.
+std::optional<std::u16string> Isbn13Of(std::u16string_view text) {
     const Number number = NumberIn(text);
     const std::u16string& digits = number.digits;
     const bool ean = digits.size() == 13 && (digits.starts_with(u"978") || digits.starts_with(u"979"));
@@ -162,9 +167,20 @@ std::optional<Forms> FormsOf(std::u16string_view text) {
     } else {
         return std::nullopt;  // no ISBN, or one whose check digit is wrong
     }
+    // 979-0 is the ISMN's: a 979 number is an ISBN only in a group the agency has given out.
+    if (isbn13.starts_with(u"979") && !GroupOf(u"979", std::u16string_view(isbn13).substr(3, 9)))
+        return std::nullopt;
+    return isbn13;
+}
+
+}  // namespace
+
+std::optional<Forms> FormsOf(std::u16string_view text) {
+    const std::optional<std::u16string> found = Isbn13Of(text);
+    if (!found)
+        return std::nullopt;
+    const std::u16string& isbn13 = *found;
     const std::optional<Parts> parts = PartsOf(isbn13);
-    if (isbn13.starts_with(u"979") && !parts)
-        return std::nullopt;  // 979-0 is the ISMN's, and no other 979 group is an ISBN's without the agency's range
     Forms forms;
     forms.isbn13 = isbn13;
     forms.isbn13Hyphenated = parts ? WithHyphens(isbn13, {3, parts->group, parts->registrant}) : isbn13;
@@ -193,10 +209,7 @@ std::vector<std::u16string> SearchForms(std::u16string_view text) {
 }
 
 std::optional<std::u16string> Key(std::u16string_view text) {
-    const std::optional<Forms> forms = FormsOf(text);
-    if (!forms)
-        return std::nullopt;
-    return forms->isbn13;
+    return Isbn13Of(text);
 }
 
 }  // namespace Isbn

@@ -28,6 +28,15 @@ TEST(IsbnListFile, LinesAsTheFileHoldsThem) {
         {"ShortAndBlankLinesDropped", "\r\n1234\r\n 12 4 \r\n12345\r\n", false, {u"12345"}},
         {"SameLineTwiceWithoutDedupe", "abcdefg\r\nabcdefg\r\n", false, {u"abcdefg", u"abcdefg"}},
         {"SameLineTwiceWithDedupe", "abcdefg\r\nabcdefg\r\n", true, {u"abcdefg"}},
+        // Forms of one ISBN are one book: the EAN-13, the ISBN-10, hyphenated, with a price after it,
+        // in full-width digits; the first line stands for them.
+        {"FormsOfOneIsbnWithDedupe",
+         "9787115270757\r\n7-115-27075-9\r\n978-7-115-27075-7 CNY99.00\r\n"
+         "\xEF\xBC\x97\xEF\xBC\x91\xEF\xBC\x91\xEF\xBC\x95\xEF\xBC\x92\xEF\xBC\x97\xEF\xBC\x90\xEF\xBC\x97"
+         "\xEF\xBC\x95\xEF\xBC\x99\r\n9791090636071\r\n979-10-90636-07-1\r\n",
+         true, {u"9787115270757", u"9791090636071"}},
+        {"FormsOfOneIsbnWithoutDedupe", "9787115270757\r\n7-115-27075-9\r\n", false,
+         {u"9787115270757", u"7-115-27075-9"}},
         {"SameIsbnTwoWaysFirstLineWins",
          "978-7-5360-1234-5\r\n7-5360-1234-X\r\n",
          true,
