@@ -4,6 +4,7 @@
 #include "support/Loopback.h"
 #include "support/SruServer.h"
 #include "support/TestRecords.h"
+#include "text/TextCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,101 @@ TEST_F(BrevoraMarcSearch, AServersLongOrBrokenAnswerGivesOneShortLine) {
     EXPECT_EQ(garbled.status, 2);
     EXPECT_EQ(std::count(garbled.err.begin(), garbled.err.end(), '\n'), 1) << garbled.err;
     EXPECT_TRUE(garbled.err.starts_with("brevora-marc: ")) << garbled.err;
+}
+
+}  // namespace
+
+namespace {
+
+// brevora-marc held: a vendor's list checked against the library's own catalogue, which indexes its ISBNs
+// split at the hyphens, so each entry is found only through its forms.
+class BrevoraMarcHeld : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<TestRecords::ScratchDir>();
+        const auto book = [](std::u16string_view isbn, std::u16string_view title) {
+            return TestRecords::BuildRecord({{u"001", u"1"},
+                                             {u"010", u"  " + TestRecords::Sub(u'a', isbn)},
+                                             {u"200", u"1 " + TestRecords::Sub(u'a', title)}});
+        };
+        std::string holdings;
+        for (const std::u16string& record :
+             {book(u"978-7-115-27075-7", u"软件加密与解密"), book(u"7-5074-1126-5", u"中国房地产统计年鉴")})
+            holdings += Decode::TextToGbk(record);
+        own_ = std::make_unique<CatalogueServer::Launcher>(
+            std::vector<CatalogueServer::CatalogueFile>{{folder_->Write("holdings.iso", holdings).string(), "GBK"}},
+            CatalogueServer::IsbnIndex::HyphensSplit);
+    }
+    static void TearDownTestSuite() {
+        own_.reset();
+        folder_.reset();
+    }
+
+    SearchRun Held(const std::vector<std::string>& args) const {
+        std::string command = std::string("'") + BREVORA_MARC_PATH + "' held";
+        for (const std::string& arg : args)
+            command += " '" + arg + "'";
+        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+        SearchRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = TestRecords::ReadFileBytes(dir_ / "out");
+        run.err = TestRecords::ReadFileBytes(dir_ / "err");
+        return run;
+    }
+
+    static std::unique_ptr<TestRecords::ScratchDir> folder_;
+    static std::unique_ptr<CatalogueServer::Launcher> own_;
+    TestRecords::ScratchDir dir_;
+};
+
+std::unique_ptr<TestRecords::ScratchDir> BrevoraMarcHeld::folder_;
+std::unique_ptr<CatalogueServer::Launcher> BrevoraMarcHeld::own_;
+
+TEST_F(BrevoraMarcHeld, AMixedListIsMarkedHeldAndMissingEntryByEntryInItsOrder) {
+    const std::string held = "\t\xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89\n";  // 本馆已有
+    const std::string missing = "\t\xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F\n";              // 未入藏
+    // The scanned EAN-13, the ISBN-10 of the other held book, books it lacks, a wrong check digit, an
+    // ISSN and an empty line (which the batch tab drops too).
+    const std::string list =
+        "9787115270757\r\n9787111079194\r\n7-5074-1126-5\r\n\r\n9787115270758\r\n0317-8471\r\n7115270759\r\n";
+    const std::string expected = "9787115270757" + held + "9787111079194" + missing + "7-5074-1126-5" + held +
+                                 "9787115270758" + missing + "0317-8471" + missing + "7115270759" + held;
+    for (const std::string& target : {own_->Z3950(Charset::Gbk), own_->Sru(Charset::Utf8)}) {
+        const SearchRun run = Held({"--syntax", "unimarc", "--charset", "gbk", target,
+                                    dir_.Write("list.txt", list).string()});
+        EXPECT_EQ(run.status, 0) << target << run.err;
+        EXPECT_EQ(run.out, expected) << target;
+    }
+    // The same list in UTF-16, as the batch tab reads it too.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("9787111079194\r\n7-115-27075-9\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const SearchRun wide = Held({"--syntax", "unimarc", "--charset", "gbk", own_->Z3950(Charset::Gbk),
+                                 dir_.Write("list16.txt", utf16).string()});
+    EXPECT_EQ(wide.out, "9787111079194" + missing + "7-115-27075-9" + held) << wide.err;
+
+    // A line of 20,000 characters (read, as the batch tab reads it, up to 4,096): the catalogue refuses
+    // so long a term, which is told with its reason, and the next entry is checked.
+    const SearchRun longer = Held({"--syntax", "unimarc", "--charset", "gbk", own_->Z3950(Charset::Gbk),
+                                   dir_.Write("long.txt", std::string(20000, '9') + "\n7115270759\n").string()});
+    EXPECT_EQ(longer.status, 1);
+    EXPECT_TRUE(longer.out.starts_with(std::string(4096, '9') + "\t\xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2\t"))
+        << longer.out.substr(4000);
+    EXPECT_TRUE(longer.out.ends_with("\n7115270759" + held)) << longer.out.substr(4000);
+}
+
+TEST_F(BrevoraMarcHeld, ACatalogueThatDoesNotAnswerIsToldOnEveryEntryAndExitsOne) {
+    const SearchRun closed = Held({"--timeout", "1", "127.0.0.1:" + std::to_string(TestLoopback::ClosedPort()) + "/db",
+                                   dir_.Write("list.txt", "9787115270757\n7115270759\n").string()});
+    EXPECT_EQ(closed.status, 1);
+    const std::string unchecked = "\t\xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2\t";  // 无法检索
+    EXPECT_TRUE(closed.out.starts_with("9787115270757" + unchecked)) << closed.out;
+    EXPECT_NE(closed.out.find("\n7115270759" + unchecked), std::string::npos) << closed.out;
+    EXPECT_EQ(Held({own_->Z3950(Charset::Gbk), (dir_ / "no-such-list.txt").string()}).status, 2);
+    EXPECT_EQ(Held({own_->Z3950(Charset::Gbk)}).status, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //
 //   brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] rows|text|danchen|jinpan|mrc|marcxml FILE
 //   brevora-marc [--encoding gbk|utf-8|marc-8] check FILE
+//   brevora-marc held [options] TARGET LIST
 //   brevora-marc search [options] TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]
 //
 // Output is UTF-8, but for mrc: standard ISO 2709 in GBK. A record that cannot be read (for rows: also
@@ -16,6 +17,7 @@
 #include "LossNotes.h"
 #include "AddedFields.h"
 #include "CheckMode.h"
+#include "HeldMode.h"
 #include "MarcTextFile.h"
 #include "SearchMode.h"
 
@@ -72,6 +74,8 @@ constexpr std::string_view kUsage =
     "   or: brevora-marc [--encoding gbk|utf-8|marc-8] check FILE\n"
     "           one line per finding: the record's number (from 1), a tab, the tag, a tab, the finding;\n"
     "           exit 1 when there is any\n"
+    "   or: brevora-marc held [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
+    "                         TARGET LIST   (each entry of an ISBN list: held by the catalogue or not)\n"
     "   or: brevora-marc --help | --version      (see brevora-marc(1))\n";
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
@@ -324,6 +328,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string_view(argv[1]) == "search")
         return BrevoraMarc::Search(argc - 1, argv + 1);
+    if (argc > 1 && std::string_view(argv[1]) == "held")
+        return BrevoraMarc::Held(argc - 1, argv + 1);
     auto options = ParseArguments(argc, argv);
     if (!options) {
         std::cerr << kUsage;
