@@ -21,6 +21,9 @@ struct Target {
     std::string password;  // never written to a file, a log or a message
     int timeoutSeconds = 10;  // for each of connecting, searching and fetching the records
     bool batchFallback = false;  // asked in a batch run for the entries the record service does not have
+    // The library's own catalogue (本馆目录, at most one in the list): asked whether the library already
+    // holds each hit's book, and, when the batch tab says so, each batch entry before the record service.
+    bool ownCatalogue = false;
 
     bool Sru() const { return host.starts_with("http://") || host.starts_with("https://"); }
     bool operator==(const Target&) const = default;

@@ -60,6 +60,11 @@ std::string Set(Target& target, std::string_view key, std::string_view value) {
             target.batchFallback = value == "yes";
         else
             return "batch" + quoted + "应为yes或no";
+    } else if (key == "own") {
+        if (value == "yes" || value == "no")
+            target.ownCatalogue = value == "yes";
+        else
+            return "own" + quoted + "应为yes或no";
     } else if (key == "password") {
         return "密码不写在此文件中，已忽略；请在“公共目录设置”中输入（保存在桌面的密钥环中）";
     } else {
@@ -97,6 +102,12 @@ std::vector<Target> ReadTargetList(std::string_view text, std::vector<std::strin
             last.name = name + " (" + std::to_string(n) + ")";
         if (last.name != name)
             tell(sectionLine, "名称“" + name + "”重复，改称“" + last.name + "”");
+        // One own catalogue: the first one marked.
+        if (last.ownCatalogue && std::any_of(targets.begin(), targets.end() - 1,
+                                             [](const Target& other) { return other.ownCatalogue; })) {
+            last.ownCatalogue = false;
+            tell(sectionLine, "只能有一个本馆目录，“" + last.name + "”不作为本馆目录");
+        }
     };
     while (!text.empty()) {
         ++number;
@@ -151,6 +162,7 @@ std::string WriteTargetList(const std::vector<Target>& targets) {
         text += "user = " + target.user + "\n";
         text += "timeout = " + std::to_string(target.timeoutSeconds) + "\n";
         text += std::string("batch = ") + (target.batchFallback ? "yes" : "no") + "\n";
+        text += std::string("own = ") + (target.ownCatalogue ? "yes" : "no") + "\n";
     }
     return text;
 }

@@ -62,6 +62,8 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
     TargetTimeout->setSuffix(QStringLiteral(" 秒"));
     TargetBatch = Named(new QCheckBox(QStringLiteral("批量套录时，检索服务器未命中的ISBN也检索此目录"), this),
                         QStringLiteral("TargetBatch"));
+    TargetOwn = Named(new QCheckBox(QStringLiteral("本馆目录：查看本馆是否已有每条命中记录的书（只能有一个）"), this),
+                      QStringLiteral("TargetOwn"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("名称："), TargetName);
@@ -74,6 +76,7 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
     form->addRow(QStringLiteral("密码："), TargetPassword);
     form->addRow(QStringLiteral("超时："), TargetTimeout);
     form->addRow(TargetBatch);
+    form->addRow(TargetOwn);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -103,6 +106,7 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
     for (QComboBox* box : {TargetSyntax, TargetCharset})
         connect(box, &QComboBox::currentIndexChanged, this, &TargetsDialog::Keep);
     connect(TargetBatch, &QCheckBox::toggled, this, &TargetsDialog::Keep);
+    connect(TargetOwn, &QCheckBox::toggled, this, &TargetsDialog::Keep);
 
     if (targets_.empty())
         Show(-1);
@@ -117,7 +121,7 @@ void TargetsDialog::Show(int row) {
     const Catalogue::Target target = any ? targets_[static_cast<std::size_t>(row)] : Catalogue::Target{};
     for (QWidget* w : std::initializer_list<QWidget*>{TargetName, TargetHost, TargetPort, TargetDatabase, TargetSyntax,
                                                       TargetCharset, TargetUser, TargetPassword, TargetTimeout,
-                                                      TargetBatch, RemoveTarget, MoveTargetUp})
+                                                      TargetBatch, TargetOwn, RemoveTarget, MoveTargetUp})
         w->setEnabled(any);
     TargetName->setText(QString::fromStdString(target.name));
     TargetHost->setText(QString::fromStdString(target.host));
@@ -131,6 +135,7 @@ void TargetsDialog::Show(int row) {
     TargetPassword->setText(QString::fromStdString(target.password));
     TargetTimeout->setValue(target.timeoutSeconds);
     TargetBatch->setChecked(target.batchFallback);
+    TargetOwn->setChecked(target.ownCatalogue);
     ShowProtocol();
     showing_ = false;
 }
@@ -158,6 +163,14 @@ void TargetsDialog::Keep() {
     target.password = TargetPassword->text().toStdString();
     target.timeoutSeconds = TargetTimeout->value();
     target.batchFallback = TargetBatch->isChecked();
+    target.ownCatalogue = TargetOwn->isChecked();
+    if (target.ownCatalogue) {
+        // One own catalogue: marking this one unmarks any other.
+        for (Catalogue::Target& other : targets_) {
+            if (&other != &target)
+                other.ownCatalogue = false;
+        }
+    }
     TargetList->item(shown_)->setText(QString::fromStdString(target.name));
     ShowProtocol();
 }

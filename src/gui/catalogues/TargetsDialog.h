@@ -53,6 +53,7 @@ class TargetsDialog : public QDialog {
     QLineEdit* TargetPassword;
     QSpinBox* TargetTimeout;
     QCheckBox* TargetBatch;
+    QCheckBox* TargetOwn;
     QPushButton* AddTarget;
     QPushButton* RemoveTarget;
     QPushButton* MoveTargetUp;

@@ -10,7 +10,7 @@ using Catalogue::Target;
 bool Same(const Target& a, const Target& b) {
     return a.name == b.name && a.host == b.host && a.port == b.port && a.database == b.database &&
            a.syntax == b.syntax && a.charset == b.charset && a.user == b.user && a.timeoutSeconds == b.timeoutSeconds &&
-           a.batchFallback == b.batchFallback;
+           a.batchFallback == b.batchFallback && a.ownCatalogue == b.ownCatalogue;
 }
 
 TEST(TargetList, TheDefaultsAndAnSruTargetReadBackAsWrittenWithoutTheirPasswords) {
@@ -19,7 +19,7 @@ TEST(TargetList, TheDefaultsAndAnSruTargetReadBackAsWrittenWithoutTheirPasswords
     EXPECT_EQ(targets[0].host, "202.96.31.29");
     EXPECT_EQ(targets[2].database, "Voyager");
     targets.push_back({"SRU 目录", "http://127.0.0.1:9999/db", 210, "", Catalogue::Syntax::Marc21,
-                       Catalogue::Charset::Utf8, "lib01", "secret-word", 20, true});
+                       Catalogue::Charset::Utf8, "lib01", "secret-word", 20, true, /*ownCatalogue=*/true});
     const std::string text = Catalogue::WriteTargetList(targets);
     EXPECT_EQ(text.find("secret-word"), std::string::npos);
     const std::vector<Target> read = Catalogue::ReadTargetList(text);
@@ -83,6 +83,22 @@ TEST(TargetList, SectionsStayApartKeepANameAndEachNameIsOnce) {
     ASSERT_EQ(again.size(), read.size());
     for (std::size_t i = 0; i < read.size(); ++i)
         EXPECT_TRUE(Same(again[i], read[i])) << i;
+}
+
+// One own catalogue at most: the first marked stays so, a later one is told and is not.
+TEST(TargetList, OnlyTheFirstTargetMarkedAsTheLibrarysOwnCatalogueIsIt) {
+    std::vector<std::string> problems;
+    const std::vector<Target> read = Catalogue::ReadTargetList(
+        "[本馆]\nhost = opac.example.edu.cn\nown = yes\n"
+        "[分馆]\nhost = branch.example.edu.cn\nown = yes\n"
+        "[国图]\nhost = nlc.example.cn\nown = perhaps\n",
+        &problems);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_TRUE(read[0].ownCatalogue);
+    EXPECT_FALSE(read[1].ownCatalogue);
+    EXPECT_FALSE(read[2].ownCatalogue);
+    EXPECT_EQ(problems, (std::vector<std::string>{"第4行：只能有一个本馆目录，“分馆”不作为本馆目录",
+                                                  "第9行：own“perhaps”应为yes或no"}));
 }
 
 }  // namespace

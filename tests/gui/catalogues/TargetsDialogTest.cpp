@@ -94,3 +94,23 @@ TEST_F(TargetsDialogTest, AListWithATargetWithoutAddressOrWithTwoOfOneNameIsRefu
 }
 
 }  // namespace
+
+namespace {
+
+// One own catalogue: marking a second target as the library's own unmarks the first.
+TEST_F(TargetsDialogTest, MarkingAnotherTargetAsTheOwnCatalogueUnmarksTheFirst) {
+    auto* list = Find<QListWidget>("TargetList");
+    auto* own = Find<QCheckBox>("TargetOwn");
+    list->setCurrentRow(0);
+    own->setChecked(true);
+    list->setCurrentRow(2);
+    EXPECT_FALSE(own->isChecked());
+    own->setChecked(true);
+    ASSERT_EQ(dialog_.Targets().size(), 3u);
+    EXPECT_FALSE(dialog_.Targets()[0].ownCatalogue);
+    EXPECT_TRUE(dialog_.Targets()[2].ownCatalogue);
+    list->setCurrentRow(0);
+    EXPECT_FALSE(own->isChecked());
+}
+
+}  // namespace
