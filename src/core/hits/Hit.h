@@ -22,6 +22,14 @@ enum class Origin : std::uint8_t {
     BatchEntry,    // a batch run; `from` is the list's entry
 };
 
+// Whether the library already holds the hit's book, as its own catalogue said.
+enum class Holding : std::uint8_t {
+    Unknown,    // not asked (no own catalogue, no ISBN, or no answer yet)
+    Held,       // the catalogue has a record of it
+    Missing,    // the catalogue answered that it has none
+    Unchecked,  // the catalogue could not be asked (no answer, a diagnostic)
+};
+
 // The grid's shown cells: title, ISBN/ISSN, author, date, price.
 inline constexpr std::size_t kShownColumns = 5;
 using Cells = std::array<std::u16string, kShownColumns>;
@@ -34,6 +42,9 @@ struct Hit {
     bool edited = false;    // its record was changed in the program since it was found
     bool exported = false;  // written by an export since it was found or last changed
     Cells cells;
+    Holding holding = Holding::Unknown;
+    std::u16string holdingNote;  // for Unchecked: why the catalogue could not be asked
+    std::uint64_t serial = 0;    // given by the hit list when added: the hit's own number while it is listed
 
     // The record string, as it was received (or saved); AppendRecord appends it to `out`.
     std::u16string Record() const;

@@ -23,7 +23,9 @@ void HitList::Tell(HitEvent event, std::size_t index) {
 }
 
 void HitList::Add(Hit hit) {
+    hit.serial = nextSerial_;
     hits_.push_back(std::move(hit));
+    ++nextSerial_;
     Tell(HitEvent::Added, hits_.size() - 1);
 }
 
@@ -35,6 +37,7 @@ void HitList::Replace(std::size_t index, std::u16string_view record, Decode::Rec
     Hit& old = hits_.at(index);
     Hit hit = MakeHit(record, counts, old.source, old.origin, old.from);
     hit.edited = true;
+    hit.serial = old.serial;  // the same hit; what the library holds is asked again for its new record
     old = std::move(hit);
     Tell(HitEvent::Replaced, index);
 }
@@ -50,6 +53,18 @@ void HitList::Clear() {
     hits_.clear();
     hits_.shrink_to_fit();
     Tell(HitEvent::Cleared);
+}
+
+void HitList::SetHolding(std::uint64_t serial, std::size_t hint, Holding holding, std::u16string note) {
+    // Hits only move up (a removal before them), and serials grow with the index.
+    std::size_t at = std::min(hint, hits_.empty() ? 0 : hits_.size() - 1);
+    while (at > 0 && !hits_.empty() && hits_[at].serial > serial)
+        --at;
+    if (at >= hits_.size() || hits_[at].serial != serial)
+        return;  // removed, or cleared, since it was asked
+    hits_[at].holding = holding;
+    hits_[at].holdingNote = std::move(note);
+    Tell(HitEvent::HoldingKnown, at);
 }
 
 void HitList::MarkExported() {

@@ -7,6 +7,7 @@
 #include "hits/Hit.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,13 @@ enum class HitEvent {
     Cleared,      // every hit is gone
     Exported,     // every hit was written by an export
     AnswerEnded,  // the hits added since the last such event are one answer's: kept together from here
+    HoldingKnown,  // the own catalogue said whether the library holds the book of the hit at `index`
 };
 
 class HitObserver {
   public:
     virtual ~HitObserver() = default;
-    // `index` is the hit's for Added, Replaced and Removed, else 0.
+    // `index` is the hit's for Added, Replaced, Removed and HoldingKnown, else 0.
     virtual void HitsChanged(const HitList& hits, HitEvent event, std::size_t index) = 0;
 };
 
@@ -54,12 +56,16 @@ class HitList {
     void Remove(std::size_t index);
     void Clear();
     void MarkExported();
+    // What the own catalogue said of the book of the hit numbered `serial` (its Hit::serial); nothing when
+    // that hit is no longer listed. `hint` is where it was when asked (it may have moved up since).
+    void SetHolding(std::uint64_t serial, std::size_t hint, Holding holding, std::u16string note = {});
 
   private:
     void Tell(HitEvent event, std::size_t index = 0);
 
     std::vector<Hit> hits_;
     std::vector<HitObserver*> observers_;
+    std::uint64_t nextSerial_ = 1;
 };
 
 }  // namespace Hits

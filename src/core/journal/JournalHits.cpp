@@ -85,6 +85,8 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
         case HitEvent::Exported:
             WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1;"); });
             return;
+        case HitEvent::HoldingKnown:
+            return;  // asked again of the own catalogue when the hits are put back
     }
 }
 

@@ -3,21 +3,16 @@
 // imported twice.
 #pragma once
 
+#include "hits/Hit.h"
 #include "search/Source.h"
 
 #include <atomic>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Search {
 
-enum class Holding : std::uint8_t {
-    Unknown,    // not asked (no own catalogue, or not yet)
-    Held,       // the catalogue has a record of it
-    Missing,    // the catalogue answered that it has none
-    Unchecked,  // the catalogue could not be asked (no answer, a diagnostic): `reason` says why
-};
+using Hits::Holding;
 
 struct HoldingAnswer {
     Holding holding = Holding::Unknown;

@@ -69,6 +69,13 @@ std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalo
     return sources;
 }
 
+std::unique_ptr<const Source> OwnCatalogueOf(const std::vector<Catalogue::Target>& targets) {
+    const auto own = std::find_if(targets.begin(), targets.end(), [](const Catalogue::Target& t) { return t.ownCatalogue; });
+    if (own == targets.end())
+        return nullptr;
+    return std::make_unique<CatalogueSource>(*own);
+}
+
 SearchOutcome SearchNotStarted(std::u16string_view reason) {
     return PaidServiceOutcome(reason, {});
 }

@@ -43,6 +43,10 @@ class Sources {
 // A source for each target, in order: for a chain outside the windows (brevora-marc, tests, benchmarks).
 std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalogue::Target>& targets);
 
+// A source of its own (and a connection of its own) for the target marked as the library's own
+// catalogue, for a thread that asks it apart from every other search; null when none is marked.
+std::unique_ptr<const Source> OwnCatalogueOf(const std::vector<Catalogue::Target>& targets);
+
 // What a search that could not even start (no thread or no memory for it) comes to: an exchange that failed.
 SearchOutcome SearchNotStarted(std::u16string_view reason);
 

@@ -71,7 +71,11 @@ class CellPainter final : public QStyledItemDelegate {
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         painter->save();
         painter->setFont(option.font);
-        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        // A row's own colour (the model's foreground) where it gives one, but never over the selection.
+        const QVariant own = selected ? QVariant() : index.data(Qt::ForegroundRole);
+        painter->setPen(own.canConvert<QColor>() ? own.value<QColor>()
+                                                 : option.palette.color(group, selected ? QPalette::HighlightedText
+                                                                                        : QPalette::Text));
         const Qt::Alignment align =
             alignment.isValid() ? alignment.value<Qt::Alignment>() : (Qt::AlignLeft | Qt::AlignVCenter);
         painter->drawText(room, static_cast<int>(align.toInt()),

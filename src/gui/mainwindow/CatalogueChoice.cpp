@@ -45,6 +45,7 @@ void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
     ShowChoice();
     // The list opens as wide as its longest name, whatever the box's own width.
     CatalogueBox->view()->setMinimumWidth(CatalogueBox->view()->sizeHintForColumn(0) + 24);
+    emit TargetsChanged();
 }
 
 const Catalogue::Target* CatalogueChoice::Chosen() const {

@@ -30,6 +30,8 @@ class CatalogueChoice : public QObject {
   signals:
     // "公共目录设置…" was chosen (the choice itself stays as it was).
     void EditRequested();
+    // The list of targets was set anew.
+    void TargetsChanged();
 
   private:
     void Chose(int index);

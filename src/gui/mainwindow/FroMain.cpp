@@ -15,6 +15,7 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/GridMenu.h"
+#include "mainwindow/HoldingsWatch.h"
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
@@ -57,6 +58,19 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     acquisition_ = new AcquisitionBoxes(this);
     catalogues_ = new CatalogueChoice(this);
     connect(catalogues_, &CatalogueChoice::EditRequested, this, &FroMain::CataloguesEditRequested);
+    holdings_ = new HoldingsWatch(hits_, this);
+    connect(catalogues_, &CatalogueChoice::TargetsChanged, this, [this] {
+        // The watch asks anew only when the own catalogue itself changed.
+        std::optional<Catalogue::Target> own;
+        for (const Catalogue::Target& target : catalogues_->Targets()) {
+            if (target.ownCatalogue)
+                own = target;
+        }
+        if (own == ownTarget_)
+            return;
+        ownTarget_ = own;
+        holdings_->SetCatalogue(Search::OwnCatalogueOf(catalogues_->Targets()));
+    });
     Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
     Place(Grid1, {120, 1560, 8055, 3615});
     Grid1->SetSelectionColours(Desktop::kSelectionBackground, QColor(0, 0, 192));
@@ -114,6 +128,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
 
 FroMain::~FroMain() {
     // The parts that show and change the hit list go before it does.
+    delete holdings_;
     delete batch_;
     delete search_;
     delete gridMenu_;

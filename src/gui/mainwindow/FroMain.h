@@ -8,6 +8,8 @@
 #include "search/Sources.h"
 
 #include <QKeyEvent>
+
+#include <optional>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +30,7 @@ class AcquisitionBoxes;
 class CatalogueChoice;
 class BatchTab;
 class GridMenu;
+class HoldingsWatch;
 class MarcShow;
 class ResultPane;
 class SearchTab;
@@ -66,6 +69,8 @@ class FroMain : public QWidget {
 
     // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
     CatalogueChoice& Catalogues() const { return *catalogues_; }
+    // What the library's own catalogue is asked of the hits and the batch entries.
+    HoldingsWatch& Holdings() const { return *holdings_; }
 
     // Asks for the record editor on the hit of grid row `row` (its keyboard way from the grid and the
     // viewer): nothing while rows are being written or for a row without a hit.
@@ -106,6 +111,8 @@ class FroMain : public QWidget {
     SearchTab* search_;
     BatchTab* batch_;
     QPointer<MarcShow> viewer_;
+    HoldingsWatch* holdings_;
+    std::optional<Catalogue::Target> ownTarget_;  // the one the watch asks
 
     // Controls, named as the window's design names them.
     Controls::TabControl* SSTab1;

@@ -1,9 +1,26 @@
 #include "mainwindow/ResultGrid.h"
 
+#include <QColor>
+
 #include <cmath>
 #include <stdexcept>
 
 namespace MainWindow {
+
+namespace {
+
+// What a row says of the library's holdings, in its tool tip; empty while nothing is known.
+std::u16string_view HoldingTip(const Hits::Hit& hit) {
+    switch (hit.holding) {
+        case Hits::Holding::Held: return u"本馆已有";
+        case Hits::Holding::Missing: return u"本馆未入藏";
+        case Hits::Holding::Unchecked: return u"无法查看本馆是否已有：";
+        case Hits::Holding::Unknown: break;
+    }
+    return {};
+}
+
+}  // namespace
 
 ResultGrid::ResultGrid(Hits::HitList& hits, QObject* parent)
     : QAbstractTableModel(parent), hits_(hits), shown_(hits.Count()) {
@@ -35,6 +52,9 @@ QVariant ResultGrid::data(const QModelIndex& index, int role) const {
         return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     const Hits::Hit& hit = hits_.At(static_cast<std::size_t>(index.row()));
     const int column = index.column();
+    // A book the library already holds shows grey at a glance: its record is not to be bought again.
+    if (role == Qt::ForegroundRole)
+        return hit.holding == Hits::Holding::Held ? QVariant(QColor::fromRgb(kHeldColour)) : QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // The record and the spare column are never shown (their width is 0).
         if (column >= static_cast<int>(Hits::kShownColumns))
@@ -43,10 +63,15 @@ QVariant ResultGrid::data(const QModelIndex& index, int role) const {
                                                           : QString())
                                            : QVariant();
         const std::u16string& text = hit.cells[static_cast<std::size_t>(column)];
-        if (role == Qt::ToolTipRole && text.empty())
-            return {};
-        if (role == Qt::ToolTipRole && !hit.source.empty())
-            return QString::fromStdU16String(text + u"\n来源：" + hit.source);
+        if (role == Qt::ToolTipRole) {
+            std::u16string tip = text;
+            if (!text.empty() && !hit.source.empty())
+                tip += u"\n来源：" + hit.source;
+            const std::u16string_view holding = HoldingTip(hit);
+            if (!holding.empty())
+                tip += (tip.empty() ? u"" : u"\n") + std::u16string(holding) + hit.holdingNote;
+            return tip.empty() ? QVariant() : QVariant(QString::fromStdU16String(tip));
+        }
         return QString::fromStdU16String(text);
     }
     return {};
@@ -153,6 +178,10 @@ void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             beginResetModel();
             shown_ = hits.Count();
             endResetModel();
+            return;
+        case HitEvent::HoldingKnown:
+            if (index < shown_)
+                changed(index);
             return;
         case HitEvent::Exported:
         case HitEvent::AnswerEnded:

@@ -1,13 +1,15 @@
 // The result grid's table: a view of the hit list, one row per hit, seven columns (title, ISBN/ISSN,
 // author, date, price, the record itself, an always-empty column). Rows are numbered as the grid numbers
 // them: row 0 is the header, data rows start at 1, and at least one data row always exists (an empty one
-// when the list holds no hit, as after a clear).
+// when the list holds no hit, as after a clear). A row whose book the library already holds is grey,
+// and every row's tool tip says what the library's own catalogue said of it.
 #pragma once
 
 #include "hits/HitList.h"
 #include "marc/ResultRow.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include <chrono>
 #include <string>
@@ -22,6 +24,8 @@ class ResultGrid : public QAbstractTableModel, private Hits::HitObserver {
     // The header texts, each column centred.
     static constexpr const char16_t* kHeaders[kColumns] = {u"题名", u"ISBN/ISSN", u"作者",  u"出版时间",
                                                            u"价格", u"Marc",      u"marctm"};
+    // The text colour of a row whose book the library already holds (its tool tip says "本馆已有").
+    static constexpr QRgb kHeldColour = 0xFF8C8C8C;
     // Shares of the grid width, in percent, of the visible columns; the record columns are hidden.
     static constexpr int kWidthPercent[kColumns] = {36, 18, 22, 13, 8, 0, 0};
 
