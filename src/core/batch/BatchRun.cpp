@@ -94,7 +94,18 @@ void BatchRun::Advance() {
         ++position_;
 }
 
-StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
+StepResult BatchRun::StepHeld() {
+    StepResult result;
+    if (!SetUp() || position_ >= total_ || position_ >= static_cast<std::int32_t>(pending_.size()))
+        return result;
+    notFound_.push_back({Entry(), NotFoundReason::Held, {}, {}});
+    result.kind = StepResult::Kind::NotFound;
+    Advance();
+    Tell(RunEvent::Stepped, &result);
+    return result;
+}
+
+StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_view holdingNote) {
     StepResult result;
     // A paused run still takes the answer of the search that was under way when it was paused.
     if (!SetUp() || position_ >= total_ || position_ >= static_cast<std::int32_t>(pending_.size()))
@@ -110,7 +121,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             // entry goes to the not-found list.
             const std::int32_t end = std::min<std::int32_t>(total_, static_cast<std::int32_t>(pending_.size()));
             for (std::int32_t i = position_; i < end; ++i)
-                notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused, {}});
+                notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused, {}, {}});
             position_ = total_;
             state_ = State::Idle;
             ++generation_;
@@ -120,11 +131,11 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
             return result;
         }
         case Search::OutcomeKind::Failed:
-            notFound_.push_back({entry, NotFoundReason::NoAnswer, outcome.asked});
+            notFound_.push_back({entry, NotFoundReason::NoAnswer, outcome.asked, std::u16string(holdingNote)});
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::NothingFound:
-            notFound_.push_back({entry, NotFoundReason::NotFound, outcome.asked});
+            notFound_.push_back({entry, NotFoundReason::NotFound, outcome.asked, std::u16string(holdingNote)});
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::Records: {
@@ -145,7 +156,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome) {
                 // Every entry ends in one of the two lists: one whose records all lack a title too.
                 notFound_.push_back({entry,
                                      outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled,
-                                     outcome.asked});
+                                     outcome.asked, std::u16string(holdingNote)});
                 result.kind = StepResult::Kind::NotFound;
             }
             break;
@@ -173,7 +184,10 @@ void BatchRun::Restore(KeptRun kept) {
     ++generation_;
 }
 
-std::u16string NoteOf(const NotFoundEntry& entry) {
+namespace {
+
+// What the sources asked say of an entry, or what its reason says.
+std::u16string NotesOfSources(const NotFoundEntry& entry) {
     if (entry.asked.size() < 2)
         return std::u16string(NoteOf(entry.reason));
     using Heard = Search::AskedSource::Heard;
@@ -201,12 +215,24 @@ std::u16string NoteOf(const NotFoundEntry& entry) {
     return note;
 }
 
+}  // namespace
+
+std::u16string NoteOf(const NotFoundEntry& entry) {
+    std::u16string note = NotesOfSources(entry);
+    if (!entry.holdingNote.empty())
+        note += (note.empty() ? u"" : u"；") + entry.holdingNote;
+    return note;
+}
+
+
 std::u16string_view NoteOf(NotFoundReason reason) {
     switch (reason) {
         case NotFoundReason::NoAnswer:
             return kNoAnswerNote;
         case NotFoundReason::Untitled:
             return kUntitledNote;
+        case NotFoundReason::Held:
+            return kHeldNote;
         case NotFoundReason::NotFound:
         case NotFoundReason::Refused:
             break;

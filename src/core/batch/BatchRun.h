@@ -30,6 +30,7 @@ enum class NotFoundReason {
     NoAnswer,  // the exchange failed: it was never really searched
     Untitled,  // records came back, but none has a title, so none could be listed
     Refused,   // the run stopped on the source's word at or before this entry
+    Held,      // the library's own catalogue holds it: it was not searched (nothing paid for)
 };
 
 struct NotFoundEntry {
@@ -37,6 +38,9 @@ struct NotFoundEntry {
     NotFoundReason reason = NotFoundReason::NotFound;
     // When public catalogues stood in for the record service: every source asked. Empty otherwise.
     std::vector<Search::AskedSource> asked;
+    // Why the library's own catalogue could not be asked whether it holds the book (the entry was then
+    // searched as usual); empty otherwise. Not kept by the journal.
+    std::u16string holdingNote;
 };
 
 // What one outcome did.
@@ -116,7 +120,11 @@ class BatchRun {
     // The outcome of the search for Entry(): the entry's hits go to the hit list (before the observer is
     // told of the step) or the entry to the not-found list, and the run moves on; a refusal stops the run
     // and sends that entry and every later one to the not-found list.
-    StepResult Step(const Search::SearchOutcome& outcome);
+    // `holdingNote` goes with the entry to the not-found list, if it goes there.
+    StepResult Step(const Search::SearchOutcome& outcome, std::u16string_view holdingNote = {});
+    // The library's own catalogue holds Entry(): it goes to the not-found list unsearched (reason Held),
+    // and the run moves on.
+    StepResult StepHeld();
     // The run ended after its last entry.
     void Finish();
     // Puts back a run a journal kept: its lists and position, paused when it was set up. Tells no one.
@@ -154,6 +162,8 @@ inline constexpr std::u16string_view kBatchFinishedMessage = u"恭喜,套录完�
 // What a not-found entry whose exchange failed says as its tool tip.
 inline constexpr std::u16string_view kNoAnswerNote = u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
 // What a not-found entry whose answer held only records without a title says.
+// What a not-found entry the library already holds says.
+inline constexpr std::u16string_view kHeldNote = u"本馆已有";
 inline constexpr std::u16string_view kUntitledNote =
     u"检索服务器返回了记录，但记录都没有题名（无法列入命中列表）";
 

@@ -294,10 +294,10 @@ std::optional<Restored> RunJournal::Unfinished() const {
     while (notFound.Step()) {
         const std::int64_t reason = notFound.Integer(1);
         restored.run.notFound.push_back({notFound.Text(0),
-                                     reason >= 0 && reason <= static_cast<std::int64_t>(Batch::NotFoundReason::Refused)
+                                     reason >= 0 && reason <= static_cast<std::int64_t>(Batch::NotFoundReason::Held)
                                          ? static_cast<Batch::NotFoundReason>(reason)
                                          : Batch::NotFoundReason::NotFound,
-                                     AskedOf(notFound.Text(2))});
+                                     AskedOf(notFound.Text(2)), {}});
     }
     return restored;
 }

@@ -10,11 +10,13 @@
 #include "desktop/Text.h"
 #include "mainwindow/AcquisitionBoxes.h"
 #include "mainwindow/CatalogueChoice.h"
+#include "mainwindow/HoldingsWatch.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
 #include "search/RecordLimit.h"
 #include "search/Sources.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -40,12 +42,13 @@ const QString kResume = QStringLiteral("继续套录");
 }  // namespace
 
 BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
-                   const CatalogueChoice& catalogues, ResultPane& pane)
+                   const CatalogueChoice& catalogues, ResultPane& pane, HoldingsWatch& holdings)
     : QObject(page),
       sources_(sources),
       acquisition_(acquisition),
       catalogues_(catalogues),
-      pane_(pane) {
+      pane_(pane),
+      holdings_(holdings) {
     run_.AddHitsTo(&pane_.Hits());
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
@@ -101,6 +104,11 @@ BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBox
     }
     Label5 = Named(new QLabel(page), QStringLiteral("Label5"));
     Place(Label5, {2760, 5220, 2715, 195});
+    // Beside the status line, where the tab has room: no described control moves for it.
+    CheckOwn = Named(new QCheckBox(QStringLiteral("本馆已有的ISBN不再套录"), page), QStringLiteral("CheckOwn"));
+    Place(CheckOwn, {5640, 5205, 2535, 255});
+    CheckOwn->setToolTip(QStringLiteral("公共目录设置中标为“本馆目录”的目录已有的ISBN，不向检索服务器检索（不计费），"
+                                        "列入未命中列表"));
     Label5->setAlignment(Qt::AlignCenter);
 
     Timer1 = Named(new QTimer(this), QStringLiteral("Timer1"));
@@ -298,12 +306,16 @@ int BatchTab::TickOnce() {
     }
 
     const std::uint32_t generation = run_.Generation();
+    std::u16string holdingNote;
+    const BeforeSearch before = AskHoldings(holdingNote);
+    if (before == BeforeSearch::Wait)
+        return -1;  // the own catalogue's answer is on its way: the next tick looks again
     cancel_ = false;
     Search::Query query{Search::SearchKind::Isbn, run_.Entry(), Search::kBatchRecordLimit};
     query.cancel = &cancel_;
     Search::SearchOutcome outcome;
     int clicked = -1;
-    {
+    if (before == BeforeSearch::Search) {
         const ResultPane::BusyScope busy(pane_);
         try {
             // The catalogues as the list is now: a target ticked or unticked during the run counts from
@@ -325,7 +337,7 @@ int BatchTab::TickOnce() {
     }
     Batch::StepResult step;
     try {
-        step = run_.Step(outcome);
+        step = before == BeforeSearch::Held ? run_.StepHeld() : run_.Step(outcome, holdingNote);
     } catch (const std::exception&) {
         return clicked;  // no memory for the entry's rows: the same entry is asked again at the next tick
     }

@@ -10,11 +10,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -33,6 +36,7 @@ namespace MainWindow {
 
 class AcquisitionBoxes;
 class CatalogueChoice;
+class HoldingsWatch;
 class IsbnList;
 class ResultPane;
 
@@ -43,8 +47,10 @@ class BatchTab : public QObject {
     // The controls on `page`; the searches go to the batch source `sources` gives (the record service
     // with `acquisition`, then the catalogues of `catalogues` marked for the batch); the hits go into
     // `pane`'s hit list.
+    // With CheckOwn ticked and an own catalogue in the list, `holdings` says which entries the library
+    // already holds: those are not sent to the record service.
     BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
-             const CatalogueChoice& catalogues, ResultPane& pane);
+             const CatalogueChoice& catalogues, ResultPane& pane, HoldingsWatch& holdings);
 
     // The indexes of the six buttons of CmdBat, as the window's design numbers them.
     enum ButtonIndex : std::size_t {
@@ -64,6 +70,8 @@ class BatchTab : public QObject {
 
     // Label5, the batch status line; the window's layout rule keeps it level with the search status line.
     QLabel* StatusLine() const { return Label5; }
+    // CheckOwn, "本馆已有的ISBN不再套录"; the layout rule keeps it level with the status line too.
+    QCheckBox* OwnCheck() const { return CheckOwn; }
 
     // One tick of the run (the timer's handler). A click on pause or stop while the tick waits on the
     // public catalogues ends the wait and is acted on when the tick is over.
@@ -104,6 +112,9 @@ class BatchTab : public QObject {
     void FinishBatch();
     // One tick; gives the index of the button clicked during its wait, or -1.
     int TickOnce();
+    // What the own catalogue says of the entry about to be searched, with CheckOwn ticked.
+    enum class BeforeSearch { Search, Wait, Held };
+    BeforeSearch AskHoldings(std::u16string& note);
     // The run stopped on the source's refusal: its message, then the lists and the buttons.
     void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
@@ -124,6 +135,11 @@ class BatchTab : public QObject {
     bool ticking_ = false;  // a tick (with its request, rows and messages) is under way
     int held_ = 0;          // questions and refusals open: no tick runs meanwhile
     std::array<IsbnList*, 2> lists_{};
+    HoldingsWatch& holdings_;
+    // The entry whose holdings answer the run waits for, and since when (its position in this run).
+    std::int32_t waitingFor_ = -1;
+    std::uint32_t waitingGeneration_ = 0;
+    std::chrono::steady_clock::time_point waitingSince_;
 
     // Controls, named as the window's design names them.
     std::array<Controls::FlexGrid*, 2> ISBNGrid1{};
@@ -131,6 +147,7 @@ class BatchTab : public QObject {
     Controls::ProgressBar* Bar1;
     std::array<QLabel*, 2> Label4{};
     QLabel* Label5;
+    QCheckBox* CheckOwn;
     QTimer* Timer1;
 };
 

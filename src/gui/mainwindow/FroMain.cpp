@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QCheckBox>
 #include <QLabel>
 
 namespace MainWindow {
@@ -69,7 +70,8 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
         if (own == ownTarget_)
             return;
         ownTarget_ = own;
-        holdings_->SetCatalogue(Search::OwnCatalogueOf(catalogues_->Targets()));
+        holdings_->SetCatalogue(Search::OwnCatalogueOf(catalogues_->Targets()),
+                                std::chrono::seconds(own ? own->timeoutSeconds : 10));
     });
     Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
     Place(Grid1, {120, 1560, 8055, 3615});
@@ -112,7 +114,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
     connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
-    batch_ = new BatchTab(batchPage, sources_, *acquisition_, *catalogues_, *pane_);
+    batch_ = new BatchTab(batchPage, sources_, *acquisition_, *catalogues_, *pane_, *holdings_);
     connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.
@@ -190,6 +192,7 @@ void FroMain::LayOut() {
     move(Label1, PlaceOf(Label1).left, PlaceOf(Grid1).top + PlaceOf(Grid1).height + 90);
     InitialiseColumns();
     move(Label5, PlaceOf(Label5).left, PlaceOf(Label3).top);
+    move(batch_->OwnCheck(), PlaceOf(batch_->OwnCheck()).left, PlaceOf(Label3).top - 15);
 }
 
 void FroMain::ClearResults() {

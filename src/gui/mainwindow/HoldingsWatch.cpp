@@ -19,9 +19,10 @@ HoldingsWatch::~HoldingsWatch() {
     Stop();
 }
 
-void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own) {
+void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own, std::chrono::seconds answerWithin) {
     Stop();
     own_ = std::move(own);
+    answerWithin_ = answerWithin;
     ++generation_;
     entries_.clear();
     askedEntries_.clear();

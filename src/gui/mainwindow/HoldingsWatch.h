@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -35,8 +36,10 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
 
     // The own catalogue from now on (null for none): what was asked of the one before is dropped, and
     // every listed hit is asked again.
-    void SetCatalogue(std::unique_ptr<const Search::Source> own);
+    // `answerWithin` is how long one answer may take (the target's time-out for each of its exchanges).
+    void SetCatalogue(std::unique_ptr<const Search::Source> own, std::chrono::seconds answerWithin = std::chrono::seconds(10));
     bool HasCatalogue() const { return own_ != nullptr; }
+    std::chrono::seconds AnswerWithin() const { return answerWithin_; }
 
     // Entries of a batch run to ask about before the run reaches them, each once (by its ISBN key).
     void Ahead(const std::vector<std::u16string>& entries);
@@ -64,6 +67,7 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
 
     Hits::HitList& hits_;
     std::unique_ptr<const Search::Source> own_;
+    std::chrono::seconds answerWithin_{10};
     std::thread worker_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -111,7 +111,7 @@ TEST_F(SourceChainTest, ASilentCatalogueBeforeItIsWaitedForOnceThenRests) {
 
     // The tool tip of an entry nobody had says the resting catalogue was left out, and for how long.
     Batch::NotFoundEntry entry{u"x", Batch::NotFoundReason::NoAnswer,
-                               {{u"检索服务器", Heard::Nothing}, {u"静", Heard::Resting}}};
+                               {{u"检索服务器", Heard::Nothing}, {u"静", Heard::Resting}}, {}};
     EXPECT_EQ(Batch::NoteOf(entry), u"检索服务器均未命中；未询问：静（刚才超时未应答，5分钟内不再询问）");
 }
 
