@@ -1,7 +1,9 @@
 // From an answer's text to rows painted in the main window's grid, and the grid with 200,000 rows.
 // Runs on Qt's offscreen platform unless a display is named.
 #include "Decode.h"
+#include "CatalogueServer.h"
 #include "Launcher.h"
+#include "mainwindow/CatalogueChoice.h"
 #include "controls/FlexGrid.h"
 #include "desktop/Seams.h"
 #include "hits/HitList.h"
@@ -16,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPushButton>
@@ -264,7 +267,9 @@ void BM_ViewerOpensEntriesSharingOneLargeField(benchmark::State& state) {
 BENCHMARK(BM_ViewerOpensEntriesSharingOneLargeField)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A batch of 1,000 ISBNs against the stand-in service on loopback, from the click on 开始批套 to the end
-// of the run: one tick every 100 ms, so 100 s is the floor; the rest is what the ticks add.
+// of the run: one tick every 100 ms, so 100 s is the floor; the rest is what the ticks add. With
+// own_check=1 the library's own catalogue (a real Zebra holding the project's catalogue, so that two of
+// every three entries are held) is asked about every entry and 本馆已有的ISBN不再套录 is ticked.
 class BenchFiles final : public Desktop::FileDialog {
   public:
     QString path;
@@ -343,6 +348,14 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
     }
     const BatchDesk desk(list);
     MainWindow::FroMain window(session);
+    std::unique_ptr<CatalogueServer::Launcher> own;
+    if (state.range(0) == 1) {
+        own = std::make_unique<CatalogueServer::Launcher>();
+        Catalogue::Target target = own->Target(CatalogueServer::Charset::Gbk, "本馆目录");
+        target.ownCatalogue = true;
+        window.Catalogues().SetTargets({target});
+        window.findChild<QCheckBox*>(QStringLiteral("CheckOwn"))->setChecked(true);
+    }
     window.show();
     auto* load = window.findChild<QPushButton*>(QStringLiteral("CmdBat_0"));
     auto* start = window.findChild<QPushButton*>(QStringLiteral("CmdBat_3"));
@@ -351,12 +364,16 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
         start->click();
         WaitForTheRunToEnd(window);
     }
+    state.counters["not_found"] = static_cast<double>(window.Run().NotFound().size());
     state.counters["rows"] = window.Results().DataRowCount();
     state.counters["entries"] = static_cast<double>(
         window.findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_0"))->model()->rowCount());
     state.counters["floor_s"] = 100;
 }
 BENCHMARK(BM_Batch1000IsbnsAgainstTheStandInService)
+    ->ArgName("own_check")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
