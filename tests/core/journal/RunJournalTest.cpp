@@ -324,4 +324,28 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     EXPECT_EQ(kept->run.pending.size(), 3u);
 }
 
+// An entry the library's own catalogue held comes back from the journal with its reason, so its tool tip
+// still says "本馆已有"; the note of a check that could not be made is the run's own and is not kept.
+TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournal) {
+    Journal::RunJournal journal((dir_ / "journal.sqlite").string());
+    Batch::BatchRun run;
+    Hits::HitList hits;
+    journal.Follow(run, hits);
+    run.Load({u"9787111079194", u"9780000000002", u"9787302158387"});
+    run.Start();
+    run.StepHeld();
+    Search::SearchOutcome miss;
+    miss.kind = Search::OutcomeKind::NothingFound;
+    run.Step(miss, u"未能查看本馆是否已有：超时");
+    EXPECT_EQ(Batch::NoteOf(run.NotFound()[1]), u"未能查看本馆是否已有：超时");
+    run.Pause();
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->run.notFound.size(), 2u);
+    EXPECT_EQ(kept->run.notFound[0].reason, Batch::NotFoundReason::Held);
+    EXPECT_EQ(Batch::NoteOf(kept->run.notFound[0]), u"本馆已有");
+    EXPECT_EQ(kept->run.notFound[1].reason, Batch::NotFoundReason::NotFound);
+    EXPECT_EQ(kept->run.position, 2);
+}
+
 }  // namespace
