@@ -26,6 +26,8 @@ void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own, std:
     ++generation_;
     entries_.clear();
     askedEntries_.clear();
+    if (own_)
+        Start();
     for (std::size_t i = 0; i < hits_.Count(); ++i) {
         const Hits::Hit& hit = hits_.At(i);
         if (!own_) {
@@ -35,13 +37,11 @@ void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own, std:
         }
         AskAbout(hit, i);
     }
-    if (own_)
-        Start();
 }
 
 void HoldingsWatch::AskAbout(const Hits::Hit& hit, std::size_t index) {
     const std::u16string& isbn = hit.cells[Decode::kStandardNumberColumn];
-    if (!own_ || isbn.empty())
+    if (!own_ || !worker_.joinable() || isbn.empty())
         return;
     const std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back({false, hit.serial, index, isbn, generation_});
@@ -49,7 +49,7 @@ void HoldingsWatch::AskAbout(const Hits::Hit& hit, std::size_t index) {
 }
 
 void HoldingsWatch::Ahead(const std::vector<std::u16string>& entries) {
-    if (!own_)
+    if (!own_ || !worker_.joinable())
         return;
     std::vector<Job> added;
     for (const std::u16string& entry : entries) {
