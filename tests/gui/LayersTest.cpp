@@ -42,8 +42,8 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "hits", "search",
-                                        "batch", "journal"};
+    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "crosswalk", "hits",
+                                        "search", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
     std::set<std::string> searchOnly = core;
@@ -62,9 +62,10 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "isbn", "files", "marc"}},
         {"core/catalogue", {"text", "isbn", "catalogue"}},
+        {"core/crosswalk", {"text", "isbn", "files", "marc", "crosswalk"}},
         {"core/hits", {"text", "isbn", "files", "marc", "hits"}},
-        {"core/search", {"text", "isbn", "service", "catalogue", "marc", "hits", "search"}},
-        {"core/batch", {"text", "isbn", "files", "marc", "hits", "search", "batch"}},
+        {"core/search", {"text", "isbn", "service", "catalogue", "marc", "crosswalk", "hits", "search"}},
+        {"core/batch", {"text", "isbn", "files", "marc", "crosswalk", "hits", "search", "batch"}},
         {"core/journal", {"text", "isbn", "marc", "hits", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},

@@ -17,6 +17,7 @@
 #include "LossNotes.h"
 #include "AddedFields.h"
 #include "CheckMode.h"
+#include "ConvertOption.h"
 #include "HeldMode.h"
 #include "MarcTextFile.h"
 #include "SearchMode.h"
@@ -50,10 +51,12 @@ struct Options {
     std::string addFields;  // the template file of --add-fields; empty for none
     BrevoraMarc::AddedFields added;
     bool check = false;  // brevora-marc check FILE: findings, not records
+    bool convert = false;  // --convert cnmarc: MARC 21 records written as CNMARC
 };
 
 constexpr std::string_view kUsage =
-    "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] [--add-fields TEMPLATE] "
+    "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] [--add-fields TEMPLATE]\n"
+    "                    [--convert cnmarc] "
     "rows|text|danchen|jinpan|mrc|marcxml|mrk FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
@@ -66,6 +69,8 @@ constexpr std::string_view kUsage =
     "  --encoding  the file's records: gbk (default), utf-8, or marc-8 (MARC 21 with leader/09 blank)\n"
     "  --add-fields TEMPLATE  adds the fields of the MARC text file TEMPLATE to every record first:\n"
     "              {isbn}, {date} (YYYYMMDD) and {seq:N} (N, then counting up) filled for each\n"
+    "  --convert cnmarc  each MARC 21 record written as CNMARC (one that is not MARC 21 is written as it is\n"
+    "              and named on standard error, exit 1; the fields left out are named too)\n"
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
@@ -93,6 +98,13 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         }
         if (arg.starts_with("--add-fields=")) {
             options.addFields = arg.substr(std::strlen("--add-fields="));
+            continue;
+        }
+        if ((arg == "--convert" && i + 1 < argc) || arg.starts_with("--convert=")) {
+            const std::string_view to = arg == "--convert" ? std::string_view(argv[++i]) : arg.substr(std::strlen("--convert="));
+            if (to != "cnmarc")
+                return std::nullopt;
+            options.convert = true;
             continue;
         }
         if (arg == "--encoding" && i + 1 < argc) {
@@ -205,6 +217,7 @@ struct Slice {
     struct Failure {
         std::size_t at;  // how many records that were read come before the failure
         std::string message;
+        bool only = false;  // only told: the record was written whole (fields a conversion left out)
     };
     std::string text;               // the output of every record that was read, in order
     std::vector<std::size_t> ends;  // where each one's output ends in `text`
@@ -229,6 +242,8 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::size_t before = slice.text.size();
         std::string failure;
+        std::string notConverted;
+        std::string unmapped;
         const std::size_t irregular = slice.notes.irregular;
         try {
             // Past 99,999 bytes a record's numbers cannot say where its fields are: whatever they point at
@@ -237,9 +252,15 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
                 throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
                                           " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
             const Decode::RecordEncoding counts = Decode::CountsOf(options.encoding);
-            options.format->render(options.added.To(Decode::RecordFileText(pieces[i], options.encoding), counts,
-                                                    firstNumber + i - 1),
-                                   counts, slice.text, slice.notes);
+            std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
+            if (options.convert) {
+                BrevoraMarc::ConvertOutcome converted = BrevoraMarc::ConvertToCnmarc(std::move(record), counts);
+                record = std::move(converted.record);
+                notConverted = std::move(converted.notConverted);
+                unmapped = std::move(converted.unmapped);
+            }
+            options.format->render(options.added.To(std::move(record), counts, firstNumber + i - 1), counts,
+                                   slice.text, slice.notes);
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
         } catch (const Decode::UntitledRecord&) {
@@ -248,6 +269,11 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         }
         if (failure.empty()) {
             slice.ends.push_back(slice.text.size());
+            const std::string name = "brevora-marc: record " + std::to_string(firstNumber + i);
+            if (!notConverted.empty())
+                slice.failures.push_back({slice.ends.size(), name + " was written as it is: " + notConverted});
+            if (!unmapped.empty())
+                slice.failures.push_back({slice.ends.size(), name + " was converted without: " + unmapped, true});
             // Written as its directory says, which its field terminators do not bear out: told after it.
             if (slice.notes.irregular > irregular)
                 slice.failures.push_back({slice.ends.size(), "brevora-marc: record " + std::to_string(firstNumber + i) +
@@ -275,7 +301,7 @@ class Writer {
             next = failure.at;
             std::fflush(stdout);
             std::fprintf(stderr, "%s\n", failure.message.c_str());
-            allRead_ = false;
+            allRead_ = allRead_ && failure.only;
         }
         WriteRecords(slice, next, slice.ends.size());
         notes_.replaced += slice.notes.replaced;

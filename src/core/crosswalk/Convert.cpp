@@ -1,0 +1,206 @@
+#include "crosswalk/Crosswalk.h"
+
+#include "crosswalk/CrosswalkParts.h"
+#include "marc/ParsedRecord.h"
+#include "marc/RecordError.h"
+#include "marc/StandardParts.h"
+#include "text/TextCodecs.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Crosswalk {
+
+namespace {
+
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u3000';
+}
+
+// A field as read: indicators, subfields (its $6 kept apart), or a control field's text.
+SourceField Read(std::u16string_view tag, std::u16string_view text, bool control, std::u16string* link) {
+    SourceField field;
+    field.tag = std::u16string(tag);
+    if (control) {
+        field.data = std::u16string(text);
+        return field;
+    }
+    field.ind1 = text.size() > 0 && text[0] != Decode::kSubfieldDelimiter ? text[0] : u' ';
+    field.ind2 = text.size() > 1 && text[1] != Decode::kSubfieldDelimiter ? text[1] : u' ';
+    for (std::size_t at = text.find(Decode::kSubfieldDelimiter); at != std::u16string_view::npos;) {
+        const std::size_t next = text.find(Decode::kSubfieldDelimiter, at + 1);
+        const std::u16string_view piece = text.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1);
+        if (!piece.empty()) {
+            if (piece[0] == u'6') {
+                if (link)
+                    *link = std::u16string(piece.substr(1));
+            } else {
+                field.subfields.push_back({piece[0], std::u16string(piece.substr(1))});
+            }
+        }
+        at = next;
+    }
+    return field;
+}
+
+// "880-01" (a field's link) or "245-01/$1" (its 880's): the tag it names and the occurrence number.
+std::pair<std::u16string, std::u16string> LinkOf(std::u16string_view link) {
+    const std::size_t dash = link.find(u'-');
+    if (dash == std::u16string_view::npos || dash != 3)
+        return {};
+    std::u16string_view number = link.substr(dash + 1);
+    number = number.substr(0, std::min(number.find(u'/'), number.size()));
+    return {std::u16string(link.substr(0, 3)), std::u16string(number)};
+}
+
+}  // namespace
+
+std::u16string Bare(std::u16string_view value, bool period) {
+    while (true) {
+        while (!value.empty() && IsSpace(value.back()))
+            value.remove_suffix(1);
+        while (!value.empty() && IsSpace(value.front()))
+            value.remove_prefix(1);
+        if (value.empty())
+            return {};
+        const char16_t last = value.back();
+        if (last == u'/' || last == u':' || last == u';' || last == u'=' || last == u',' ||
+            (period && last == u'.' && !value.ends_with(u"..."))) {
+            value.remove_suffix(1);
+            continue;
+        }
+        return std::u16string(value);
+    }
+}
+
+const Subfield* First(const SourceField& field, char16_t code) {
+    for (const Subfield& subfield : field.subfields) {
+        if (subfield.code == code)
+            return &subfield;
+    }
+    return nullptr;
+}
+
+void Output::Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::vector<Subfield>& subfields) {
+    std::u16string text{ind1, ind2};
+    for (const Subfield& subfield : subfields) {
+        text += Decode::kSubfieldDelimiter;
+        text += subfield.code;
+        text += subfield.value;
+    }
+    fields.push_back({std::move(tag), std::move(text)});
+}
+
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts) {
+    Converted converted;
+    Decode::RecordParts parts;
+    try {
+        Decode::ReadStandardParts(record, parts, counts);
+    } catch (const Decode::RecordError& e) {
+        converted.message = u"记录无法读取（" + Decode::BytesToText(e.what()) + u"），没有转换";
+        return converted;
+    }
+    const bool title = std::any_of(parts.fields.begin(), parts.fields.end(), [](const auto& f) { return f.tag == u"245"; });
+    const bool unimarc = std::any_of(parts.fields.begin(), parts.fields.end(), [](const auto& f) { return f.tag == u"200"; });
+    if (parts.fields.empty() || !title || unimarc) {
+        converted.message = parts.fields.empty() ? u"空记录，没有转换"
+                            : unimarc            ? u"不是MARC 21记录（有UNIMARC的200字段），没有转换"
+                                                 : u"不是MARC 21记录（没有245字段），没有转换";
+        return converted;
+    }
+
+    // The fields as read, and each 880 by the field it stands for ("245-01").
+    std::vector<SourceField> fields;
+    std::vector<std::u16string> links;
+    std::map<std::u16string, SourceField> script;
+    for (const Decode::StandardField& field : parts.fields) {
+        std::u16string link;
+        SourceField read = Read(field.tag, field.text, Decode::ControlField(field.tag, field.text), &link);
+        if (read.tag == u"880") {
+            const auto [tag, number] = LinkOf(link);
+            if (!tag.empty() && number != u"00")
+                script.emplace(tag + u"-" + number, std::move(read));
+            else
+                fields.push_back(std::move(read)), links.emplace_back();  // a script field with no partner
+            continue;
+        }
+        fields.push_back(std::move(read));
+        links.push_back(std::move(link));
+    }
+    // A field with a partner in script is written from its partner.
+    std::vector<bool> partnered(fields.size(), false);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto [tag, number] = LinkOf(links[i]);
+        const auto found = tag == u"880" ? script.find(fields[i].tag + u"-" + number) : script.end();
+        if (found == script.end())
+            continue;
+        SourceField vernacular = found->second;
+        vernacular.tag = fields[i].tag;
+        fields[i] = std::move(vernacular);
+        partnered[i] = true;
+        script.erase(found);
+    }
+
+    Output out;
+    out.counts = counts;
+    const std::u16string leader = LeaderOf(std::u16string(parts.leader.begin(), parts.leader.end()));
+    std::u16string titleText;
+    for (const SourceField& field : fields) {
+        if (field.tag == u"245") {
+            for (const Subfield& subfield : field.subfields)
+                titleText += subfield.value;
+        }
+    }
+    std::u16string control;
+    std::u16string controlSource;
+    for (const SourceField& field : fields) {
+        if (field.tag == u"001")
+            control = field.data;
+        else if (field.tag == u"003")
+            controlSource = field.data;
+        else if (field.tag == u"005")
+            out.fields.push_back({u"005", field.data});
+    }
+    if (!control.empty()) {
+        out.fields.push_back({u"001", control});
+        if (!controlSource.empty())  // the identifier and its agency, as another system's number
+            out.Add(u"035", u' ', u' ', {{u'a', u"(" + controlSource + u")" + control}});
+    }
+    AddCodedFields(leader, fields, titleText, out);
+
+    const std::vector<Correspondence>& table = Correspondences();
+    for (const SourceField& field : fields) {
+        if (field.tag == u"001" || field.tag == u"003" || field.tag == u"005" || field.tag == u"008" ||
+            field.tag == u"041")
+            continue;  // made above
+        const auto row = std::find_if(table.begin(), table.end(), [&](const Correspondence& c) { return c.from == field.tag; });
+        if (row == table.end()) {
+            if (std::find(converted.unmapped.begin(), converted.unmapped.end(), field.tag) == converted.unmapped.end())
+                converted.unmapped.push_back(field.tag);
+            continue;
+        }
+        row->build(field, row->to, out);
+    }
+    for (const auto& [link, field] : script) {
+        (void)field;
+        const std::u16string name = u"880（" + link + u"，没有对应的字段）";
+        if (std::find(converted.unmapped.begin(), converted.unmapped.end(), name) == converted.unmapped.end())
+            converted.unmapped.push_back(name);
+    }
+
+    std::stable_sort(out.fields.begin(), out.fields.end(),
+                     [](const Decode::RecordField& a, const Decode::RecordField& b) { return a.tag < b.tag; });
+    if (const std::optional<Decode::Overflow> over = Decode::Iso2709Overflow(out.fields, counts)) {
+        converted.message = (over->record ? u"转换后的记录超过99999字节" : u"转换后的" + out.fields[over->field].tag + u"字段超过9999字节") +
+                            std::u16string(u"，没有转换");
+        return converted;
+    }
+    converted.record = Decode::ComposeRecord(leader, out.fields, counts);
+    return converted;
+}
+
+std::u16string NotConvertedMessage(const Converted& converted) {
+    return converted.message;
+}
+
+}  // namespace Crosswalk

@@ -1,0 +1,396 @@
+// The correspondences of the MARC 21 variable fields to CNMARC, one row a field. The sections named are
+// those of LoC's "UNIMARC to MARC 21 Conversion Specifications" (https://www.loc.gov/marc/unimarctomarc21.html),
+// read from the MARC 21 side, and of the IFLA UNIMARC Manual - Bibliographic Format (3rd ed., 2008); the
+// relator codes are UNIMARC's Appendix C.
+#include "crosswalk/CrosswalkParts.h"
+
+#include "isbn/IsbnForms.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Crosswalk {
+
+namespace {
+
+using Subfields = std::vector<Subfield>;
+
+// The subfields whose codes `pairs` maps ("ab" "ae": $a to $a, $b to $e), in their order, bare of ISBD
+// punctuation; the others left out.
+Subfields Mapped(const SourceField& field, std::u16string_view from, std::u16string_view to, bool period = true) {
+    Subfields out;
+    for (const Subfield& subfield : field.subfields) {
+        const std::size_t at = from.find(subfield.code);
+        if (at == std::u16string_view::npos)
+            continue;
+        std::u16string value = Bare(subfield.value, period);
+        if (!value.empty())
+            out.push_back({to[at], std::move(value)});
+    }
+    return out;
+}
+
+void Simple(const SourceField& field, std::u16string_view to, Output& out, std::u16string_view from,
+            std::u16string_view codes, char16_t ind1 = u' ', char16_t ind2 = u' ') {
+    const Subfields subfields = Mapped(field, from, codes);
+    if (!subfields.empty())
+        out.Add(std::u16string(to), ind1, ind2, subfields);
+}
+
+// 020 to 010 (UNIMARC 010; LoC C.1): the ISBN hyphenated by the agency's ranges, its qualifier to $b,
+// its price to $d, a cancelled one to $z.
+void Isbn(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    for (const Subfield& subfield : field.subfields) {
+        if (subfield.code == u'a') {
+            const std::u16string value = Bare(subfield.value);
+            const std::size_t open = value.find(u'(');
+            const std::u16string number = Bare(value.substr(0, open));
+            const std::optional<Isbn::Forms> forms = Isbn::FormsOf(number);
+            // Written in the form the record gives, ISBN-10 or ISBN-13, hyphenated.
+            const auto digits = std::count_if(number.begin(), number.end(),
+                                              [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'X' || c == u'x'; });
+            const bool ten = forms && !forms->isbn10.empty() && digits == 10;
+            subfields.push_back({u'a', !forms ? number : ten ? forms->isbn10Hyphenated : forms->isbn13Hyphenated});
+            if (open != std::u16string::npos) {
+                std::u16string qualifier = value.substr(open + 1);
+                if (!qualifier.empty() && qualifier.back() == u')')
+                    qualifier.pop_back();
+                subfields.push_back({u'b', Bare(qualifier)});
+            }
+        } else if (subfield.code == u'q') {
+            subfields.push_back({u'b', Bare(subfield.value)});
+        } else if (subfield.code == u'c') {
+            subfields.push_back({u'd', Bare(subfield.value)});
+        } else if (subfield.code == u'z') {
+            subfields.push_back({u'z', Bare(subfield.value)});
+        }
+    }
+    if (!subfields.empty())
+        out.Add(std::u16string(to), u' ', u' ', subfields);
+}
+
+void Issn(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"ayz", u"ayz");
+}
+
+// 040 to 801 (LoC 801): the original cataloguing agency (ind2 0) and the ones that modified it (ind2 2).
+void Source040(const SourceField& field, std::u16string_view to, Output& out) {
+    for (const Subfield& subfield : field.subfields) {
+        if (subfield.code == u'a')
+            out.Add(std::u16string(to), u' ', u'0', {{u'b', Bare(subfield.value)}});
+        else if (subfield.code == u'd')
+            out.Add(std::u16string(to), u' ', u'2', {{u'b', Bare(subfield.value)}});
+    }
+}
+
+void LcCall(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"ab", u"ab");
+}
+
+// 082 to 676: the number, its edition ($2) to $v.
+void Dewey(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"a2", u"av");
+}
+
+// 084 with $2 clc (中国图书馆分类法) to 690; other schemes to 686 with their source.
+void OtherClass(const SourceField& field, std::u16string_view to, Output& out) {
+    const Subfield* scheme = First(field, u'2');
+    const bool clc = scheme && Bare(scheme->value).starts_with(u"clc");
+    if (clc)
+        Simple(field, to, out, u"a", u"a");
+    else
+        Simple(field, u"686", out, u"a2", u"a2");
+}
+
+// UNIMARC's relator codes (Appendix C) for MARC 21's relator terms and codes.
+std::u16string RelatorOf(const SourceField& field) {
+    struct Relator {
+        std::u16string_view term;
+        std::u16string_view code;
+        std::u16string_view unimarc;
+    };
+    static constexpr std::array<Relator, 8> kRelators = {{{u"author", u"aut", u"070"},
+                                                          {u"translator", u"trl", u"730"},
+                                                          {u"editor", u"edt", u"340"},
+                                                          {u"illustrator", u"ill", u"440"},
+                                                          {u"compiler", u"com", u"220"},
+                                                          {u"contributor", u"ctb", u"205"},
+                                                          {u"writer of introduction", u"win", u"080"},
+                                                          {u"writer of preface", u"wpr", u"080"}}};
+    for (const Subfield& subfield : field.subfields) {
+        if (subfield.code != u'e' && subfield.code != u'4')
+            continue;
+        const std::u16string said = Bare(subfield.value);
+        for (const Relator& relator : kRelators) {
+            if (said == relator.term || said == relator.code)
+                return std::u16string(relator.unimarc);
+        }
+    }
+    return {};
+}
+
+// A personal name (UNIMARC 700-702, 600): the entry element in $a, the rest in $b, dates to $f,
+// titles to $c, the fuller form to $g; ind2 1 for a surname, 0 for a forename.
+Subfields PersonalName(const SourceField& field, char16_t& ind2) {
+    Subfields out;
+    ind2 = field.ind1 == u'0' ? u'0' : u'1';
+    for (const Subfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value);
+        if (value.empty())
+            continue;
+        if (subfield.code == u'a') {
+            const std::size_t comma = value.find(u',');
+            if (comma != std::u16string::npos && ind2 == u'1') {
+                out.push_back({u'a', Bare(value.substr(0, comma))});
+                const std::u16string rest = Bare(value.substr(comma + 1));
+                if (!rest.empty())
+                    out.push_back({u'b', rest});
+            } else {
+                out.push_back({u'a', value});
+            }
+        } else if (subfield.code == u'd') {
+            out.push_back({u'f', value});
+        } else if (subfield.code == u'c') {
+            out.push_back({u'c', value});
+        } else if (subfield.code == u'q') {
+            out.push_back({u'g', value});
+        }
+    }
+    return out;
+}
+
+bool Secondary(const std::u16string& relator) {
+    return relator == u"730" || relator == u"340" || relator == u"440" || relator == u"220" || relator == u"080";
+}
+
+// 100 to 700, 700 to 701 (or 702 for a secondary responsibility: translator, editor, illustrator ...).
+void Person(const SourceField& field, std::u16string_view to, Output& out) {
+    char16_t ind2 = u'1';
+    Subfields subfields = PersonalName(field, ind2);
+    if (subfields.empty())
+        return;
+    const std::u16string relator = RelatorOf(field);
+    std::u16string tag(to);
+    if (tag == u"701" && Secondary(relator))
+        tag = u"702";
+    if (!relator.empty())
+        subfields.push_back({u'4', relator});
+    out.Add(tag, u' ', ind2, subfields);
+}
+
+// 110/111 to 710, 710/711 to 711 (712 for a secondary responsibility); a meeting is ind1 1.
+void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
+    const bool meeting = field.tag.ends_with(u"11");
+    Subfields subfields = Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
+    if (subfields.empty())
+        return;
+    const std::u16string relator = RelatorOf(field);
+    std::u16string tag(to);
+    if (tag == u"711" && Secondary(relator))
+        tag = u"712";
+    if (!relator.empty())
+        subfields.push_back({u'4', relator});
+    out.Add(tag, meeting ? u'1' : u'0', u'2', subfields);
+}
+
+// 245 to 200 (UNIMARC 200; LoC 200): ind1 1; $a, $b to $e, the first statement of responsibility to $f
+// and the later ones (after " ; ") to $g, $n to $h, $p to $i, $h (the medium) to $b.
+void Title(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    bool responsibility = false;
+    for (const Subfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value);
+        switch (subfield.code) {
+            case u'a': subfields.push_back({u'a', value}); break;
+            case u'b': subfields.push_back({u'e', value}); break;
+            case u'n': subfields.push_back({u'h', value}); break;
+            case u'p': subfields.push_back({u'i', value}); break;
+            case u'h': {
+                std::u16string medium = value;
+                std::erase_if(medium, [](char16_t c) { return c == u'[' || c == u']'; });
+                subfields.push_back({u'b', Bare(medium)});
+                break;
+            }
+            case u'c': {
+                std::u16string_view rest = value;
+                for (std::size_t at = rest.find(u" ; "); !rest.empty(); at = rest.find(u" ; ")) {
+                    const std::u16string part = Bare(rest.substr(0, at));
+                    if (!part.empty())
+                        subfields.push_back({responsibility ? u'g' : u'f', part});
+                    responsibility = true;
+                    rest = at == std::u16string_view::npos ? std::u16string_view() : rest.substr(at + 3);
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    std::erase_if(subfields, [](const Subfield& s) { return s.value.empty(); });
+    if (!subfields.empty())
+        out.Add(std::u16string(to), u'1', u' ', subfields);
+}
+
+// 246 to 510 (parallel title), 512 (cover title) or 517 (other variant titles), by its second indicator.
+void Variant(const SourceField& field, std::u16string_view, Output& out) {
+    const std::u16string_view tag = field.ind2 == u'1' ? u"510" : field.ind2 == u'4' ? u"512" : u"517";
+    Simple(field, tag, out, u"abnp", u"aehi", u'1');
+}
+
+void Edition(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"ab", u"af");
+}
+
+// 260 and 264 (publication) to 210: place $a, publisher $b to $c, date $c to $d.
+void Publication(const SourceField& field, std::u16string_view to, Output& out) {
+    if (field.tag == u"264" && field.ind2 != u'1')
+        return;  // production, distribution, manufacture or copyright: not the publication
+    Simple(field, to, out, u"abc", u"acd");
+}
+
+// 300 to 215: $a, $b to $c, $c to $d, $e. The extent keeps its abbreviations' periods ("274 p."); a
+// dimension's unit is a symbol without one ("22 cm").
+void Extent(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields = Mapped(field, u"a", u"a", /*period=*/false);
+    for (Subfield& other : Mapped(field, u"bce", u"cde"))
+        subfields.push_back(std::move(other));
+    std::stable_sort(subfields.begin(), subfields.end(), [&](const Subfield& x, const Subfield& y) {
+        return std::u16string_view(u"acde").find(x.code) < std::u16string_view(u"acde").find(y.code);
+    });
+    if (!subfields.empty())
+        out.Add(std::u16string(to), u' ', u' ', subfields);
+}
+
+// 490 to 225 (ind1 1 when the series is not traced in the form given, 0 when an 830 traces another).
+void Series(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"avx", u"avx", field.ind1 == u'1' ? u'0' : u'1');
+}
+
+// 830 to 410, an embedded 200 ("$12001 $a...").
+void SeriesEntry(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields = Mapped(field, u"av", u"av");
+    if (subfields.empty())
+        return;
+    subfields.insert(subfields.begin(), {u'1', u"2001 "});
+    out.Add(std::u16string(to), u' ', u'0', subfields);
+}
+
+void Note(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"a", u"a");
+}
+
+// 505 to 327: complete (ind1 0) is 1, incomplete or partial 0.
+void Contents(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"a", u"a", field.ind1 == u'0' ? u'1' : u'0');
+}
+
+// The thesaurus of a MARC 21 subject (second indicator, or $2) as UNIMARC's $2.
+std::u16string Thesaurus(const SourceField& field) {
+    switch (field.ind2) {
+        case u'0': return u"lc";
+        case u'1': return u"lcch";
+        case u'2': return u"mesh";
+        case u'3': return u"nal";
+        case u'5': return u"cash";
+        case u'6': return u"rvm";
+        case u'7':
+            if (const Subfield* source = First(field, u'2'))
+                return Bare(source->value);
+            break;
+        default: break;
+    }
+    return {};
+}
+
+// The subdivisions of a subject, which trade letters: MARC 21's $v (form) is UNIMARC's $j, $x (topical)
+// stays $x, $y (chronological) is $z, $z (geographic) is $y.
+void AddSubdivisions(const SourceField& field, Subfields& out) {
+    for (const Subfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value);
+        if (value.empty())
+            continue;
+        const char16_t code = subfield.code == u'v'   ? u'j'
+                              : subfield.code == u'x' ? u'x'
+                              : subfield.code == u'y' ? u'z'
+                              : subfield.code == u'z' ? u'y'
+                                                      : 0;
+        if (code)
+            out.push_back({code, value});
+    }
+}
+
+void Subject(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    char16_t ind1 = u' ';
+    char16_t ind2 = u' ';
+    if (to == u"600") {
+        subfields = PersonalName(field, ind2);
+    } else if (to == u"601") {
+        ind1 = field.tag == u"611" ? u'1' : u'0';
+        ind2 = u'2';
+        subfields = Mapped(field, u"ab", u"ab");
+    } else {
+        subfields = Mapped(field, u"a", u"a");
+    }
+    if (subfields.empty())
+        return;
+    AddSubdivisions(field, subfields);
+    const std::u16string thesaurus = Thesaurus(field);
+    if (!thesaurus.empty())
+        subfields.push_back({u'2', thesaurus});
+    out.Add(std::u16string(to), ind1, ind2, subfields);
+}
+
+// 856 to 856: the same subfields for the address ($u), its note ($z) and link text ($y).
+void Link(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    for (const Subfield& subfield : field.subfields) {
+        if (subfield.code == u'u' || subfield.code == u'z' || subfield.code == u'y' || subfield.code == u'q')
+            subfields.push_back({subfield.code, subfield.value});
+    }
+    if (!subfields.empty())
+        out.Add(std::u16string(to), field.ind1, u' ', subfields);
+}
+
+}  // namespace
+
+const std::vector<Correspondence>& Correspondences() {
+    // MARC 21 tag, CNMARC tag, builder, section.
+    static const std::vector<Correspondence> kTable = {
+        {u"020", u"010", Isbn, u"UNIMARC 010; LoC at 010 -> 020"},
+        {u"022", u"011", Issn, u"UNIMARC 011; LoC at 011 -> 022"},
+        {u"040", u"801", Source040, u"UNIMARC 801; LoC at 801 -> 040"},
+        {u"050", u"680", LcCall, u"UNIMARC 680; LoC at 680 -> 050"},
+        {u"082", u"676", Dewey, u"UNIMARC 676; LoC at 676 -> 082"},
+        {u"084", u"690", OtherClass, u"CNMARC 690 (中图法); UNIMARC 686; LoC at 686 -> 084"},
+        {u"100", u"700", Person, u"UNIMARC 700; LoC at 700 -> 100"},
+        {u"110", u"710", Corporate, u"UNIMARC 710 ind1 0; LoC at 710 -> 110"},
+        {u"111", u"710", Corporate, u"UNIMARC 710 ind1 1; LoC at 710 -> 111"},
+        {u"245", u"200", Title, u"UNIMARC 200; LoC at 200 -> 245"},
+        {u"246", u"517", Variant, u"UNIMARC 510/512/517; LoC at 510, 512, 517 -> 246"},
+        {u"250", u"205", Edition, u"UNIMARC 205; LoC at 205 -> 250"},
+        {u"260", u"210", Publication, u"UNIMARC 210; LoC at 210 -> 260"},
+        {u"264", u"210", Publication, u"UNIMARC 210; LoC at 210 -> 264"},
+        {u"300", u"215", Extent, u"UNIMARC 215; LoC at 215 -> 300"},
+        {u"490", u"225", Series, u"UNIMARC 225; LoC at 225 -> 490"},
+        {u"500", u"300", Note, u"UNIMARC 300; LoC at 300 -> 500"},
+        {u"504", u"320", Note, u"UNIMARC 320; LoC at 320 -> 504"},
+        {u"505", u"327", Contents, u"UNIMARC 327; LoC at 327 -> 505"},
+        {u"520", u"330", Note, u"UNIMARC 330; LoC at 330 -> 520"},
+        {u"546", u"302", Note, u"UNIMARC 302; LoC at 302 -> 546"},
+        {u"600", u"600", Subject, u"UNIMARC 600; LoC at 600 -> 600"},
+        {u"610", u"601", Subject, u"UNIMARC 601 ind1 0; LoC at 601 -> 610"},
+        {u"611", u"601", Subject, u"UNIMARC 601 ind1 1; LoC at 601 -> 611"},
+        {u"630", u"605", Subject, u"UNIMARC 605; LoC at 605 -> 630"},
+        {u"650", u"606", Subject, u"UNIMARC 606; LoC at 606 -> 650"},
+        {u"651", u"607", Subject, u"UNIMARC 607; LoC at 607 -> 651"},
+        {u"700", u"701", Person, u"UNIMARC 701/702; LoC at 701, 702 -> 700"},
+        {u"710", u"711", Corporate, u"UNIMARC 711/712 ind1 0; LoC at 711, 712 -> 710"},
+        {u"711", u"711", Corporate, u"UNIMARC 711/712 ind1 1; LoC at 711, 712 -> 711"},
+        {u"830", u"410", SeriesEntry, u"UNIMARC 410; LoC at 410 -> 830"},
+        {u"856", u"856", Link, u"UNIMARC 856; LoC at 856 -> 856"},
+    };
+    return kTable;
+}
+
+}  // namespace Crosswalk

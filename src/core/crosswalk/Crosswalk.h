@@ -1,0 +1,31 @@
+// MARC 21 records turned into CNMARC, so that a Chinese library's system takes a foreign book's record
+// found abroad: table-driven, one row per correspondence (Correspondences.cpp), after LoC's "UNIMARC to
+// MARC 21 Conversion Specifications" read backwards, the IFLA UNIMARC manual and CNMARC where it differs.
+// A field with a partner in Chinese (or other) script in an 880 is written from its partner, as a Chinese
+// library catalogues it; the romanised form is left out (CNMARC records hold the script itself). Fields
+// without a correspondence are named in the result, never dropped unsaid.
+#pragma once
+
+#include "marc/RecordEncoding.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Crosswalk {
+
+struct Converted {
+    std::u16string record;                 // the CNMARC record, counted as asked; empty when none was made
+    std::u16string message;                // why none was made (in Chinese); empty when one was
+    std::vector<std::u16string> unmapped;  // the MARC 21 tags left out, each once, in record order
+};
+
+// The CNMARC record of a MARC 21 record whose numbers count in `counts`, counted the same way. A record
+// that is not MARC 21 (no 245, or a UNIMARC 200), that cannot be read, or whose CNMARC form would not fit
+// ISO 2709's numbers is left as it is, with the reason. Never throws but for memory.
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts);
+
+// The same reason, for a tool's standard error: "不是MARC 21记录（没有245字段）", ...
+std::u16string NotConvertedMessage(const Converted& converted);
+
+}  // namespace Crosswalk

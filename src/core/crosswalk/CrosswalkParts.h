@@ -1,0 +1,55 @@
+// What the crosswalk's parts share: a MARC 21 field as read (its 880 partner's script in place of its own
+// text where it has one), the CNMARC fields being made, and the builders of the correspondence table.
+// Internal to core/crosswalk.
+#pragma once
+
+#include "marc/RecordComposer.h"
+#include "marc/RecordEncoding.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Crosswalk {
+
+struct Subfield {
+    char16_t code = 0;
+    std::u16string value;
+};
+
+struct SourceField {
+    std::u16string tag;
+    char16_t ind1 = u' ';
+    char16_t ind2 = u' ';
+    std::vector<Subfield> subfields;  // $6 left out
+    std::u16string data;              // a control field's text
+};
+
+struct Output {
+    std::vector<Decode::RecordField> fields;  // in the order made; sorted by tag at the end
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+    void Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::vector<Subfield>& subfields);
+};
+
+// The value with the ISBD punctuation that precedes the next element taken off its end (" /", " :",
+// " ;", " =", ","), and with `period` a final period too; spaces trimmed.
+std::u16string Bare(std::u16string_view value, bool period = true);
+// The first subfield coded `code`, or none.
+const Subfield* First(const SourceField& field, char16_t code);
+
+// One correspondence: a MARC 21 tag, the CNMARC tag it becomes, and how.
+using Build = void (*)(const SourceField& field, std::u16string_view to, Output& out);
+struct Correspondence {
+    std::u16string_view from;
+    std::u16string_view to;
+    Build build;
+    std::u16string_view source;  // the published section it follows
+};
+const std::vector<Correspondence>& Correspondences();
+
+// The leader's codes, and 100, 101, 102 and 105 from 008 (with 041 for 101).
+std::u16string LeaderOf(std::u16string_view marc21Leader);
+void AddCodedFields(std::u16string_view leader, const std::vector<SourceField>& fields, std::u16string_view titleText,
+                    Output& out);
+
+}  // namespace Crosswalk
