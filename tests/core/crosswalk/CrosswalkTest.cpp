@@ -1,0 +1,273 @@
+// MARC 21 to CNMARC: the Chinese book catalogued abroad with its script in 880s becomes the record a
+// Chinese library would make; every MARC 21 sample record converts, its title, ISBN, names, publisher,
+// date, extent, language and subjects landing in the CNMARC fields the correspondences name, and the
+// result passes the CNMARC checks; the letters that trade places and the relators; what is no MARC 21.
+#include "crosswalk/Crosswalk.h"
+#include "isbn/IsbnForms.h"
+#include "marc/MarcField.h"
+#include "marc/RecordCheck.h"
+#include "marc/RecordComposer.h"
+#include "marc/RecordError.h"
+#include "marc/RecordFile.h"
+#include "marc/StandardParts.h"
+#include "support/TestRecords.h"
+#include "text/TextCodecs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Decode::RecordEncoding;
+using TestRecords::Sub;
+
+std::u16string Field(const std::u16string& record, std::u16string_view selector, RecordEncoding counts) {
+    return Decode::GetMarcField(record, selector, counts);
+}
+
+// Every field of `tag` in the record, as text (indicators and subfields).
+std::vector<std::u16string> Fields(const std::u16string& record, std::u16string_view tag, RecordEncoding counts) {
+    Decode::RecordParts parts;
+    Decode::ReadStandardParts(record, parts, counts);
+    std::vector<std::u16string> out;
+    for (const Decode::StandardField& field : parts.fields) {
+        if (field.tag == tag)
+            out.emplace_back(field.text);
+    }
+    return out;
+}
+
+std::string Said(const std::vector<Decode::Finding>& findings) {
+    std::string out;
+    for (const Decode::Finding& finding : findings)
+        out += finding.tag + " " + Decode::TextToUtf8(finding.message) + "\n";
+    return out;
+}
+
+TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMakes) {
+    const fs::path file = TestRecords::SamplesDir() / "internetarchive-openlibrary__marc21_utf8_chinese_880.mrc";
+    if (!fs::exists(file))
+        GTEST_SKIP() << "no samples beside the project";
+    const std::string bytes = TestRecords::ReadFileBytes(file);
+    const std::u16string record = Decode::RecordFileText(Decode::SplitRecordFile(bytes).at(0), Decode::FileEncoding::Utf8);
+    for (const RecordEncoding counts : {RecordEncoding::Utf8, RecordEncoding::Gbk}) {
+        const std::u16string input =
+            counts == RecordEncoding::Utf8 ? record : Decode::RecordCountedIn(record, RecordEncoding::Utf8, counts);
+        const Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(input, counts);
+        ASSERT_FALSE(converted.record.empty()) << Decode::TextToUtf8(converted.message);
+        const std::u16string& out = converted.record;
+        EXPECT_EQ(Field(out, u"200a", counts), u"乔布斯的秘密日记");
+        // "・" (U+30FB) is no GBK character: a GBK-counted record holds "?" for it from the start.
+        EXPECT_EQ(Field(out, u"200f", counts), counts == RecordEncoding::Utf8 ? u"丹尼尔・莱昂斯著" : u"丹尼尔?莱昂斯著");
+        EXPECT_EQ(Field(out, u"200g", counts), u"刘宁译");
+        EXPECT_EQ(Field(out, u"205a", counts), u"第1版");
+        EXPECT_EQ(Field(out, u"210a", counts), u"北京市");
+        EXPECT_EQ(Field(out, u"210c", counts), u"中信出版社");
+        EXPECT_EQ(Field(out, u"210d", counts), u"2010");
+        EXPECT_EQ(Field(out, u"010a", counts), u"978-7-5086-1772-5");
+        EXPECT_EQ(Field(out, u"010d", counts), u"RMB29.00");
+        EXPECT_EQ(Field(out, u"101c", counts), u"eng");
+        EXPECT_EQ(Fields(out, u"101", counts).at(0).substr(0, 2), u"1 ");  // a translation
+        EXPECT_EQ(Field(out, u"102a", counts), u"CN");
+        EXPECT_EQ(Field(out, u"215a", counts), u"xi, 274 p.");
+        EXPECT_EQ(Field(out, u"215d", counts), u"22 cm");
+        EXPECT_EQ(Field(out, u"700a", counts), u"Lyons");
+        EXPECT_EQ(Field(out, u"700b", counts), u"Daniel");
+        EXPECT_EQ(Field(out, u"701a", counts), u"刘宁");
+        EXPECT_EQ(Field(out, u"606a", counts), u"Executives");
+        EXPECT_EQ(Field(out, u"606j", counts), u"Fiction");
+        EXPECT_EQ(Field(out, u"6062", counts), u"lc");
+        const std::u16string general = Field(out, u"100a", counts);
+        ASSERT_EQ(general.size(), 36u);
+        EXPECT_EQ(general.substr(0, 13), u"20100512d2010");
+        EXPECT_EQ(general.substr(22, 3), u"chi");
+        EXPECT_EQ(general.substr(26, 4), counts == RecordEncoding::Utf8 ? u"50  " : u"0110");
+        EXPECT_EQ(general.substr(34, 2), u"ea");
+        EXPECT_TRUE(Decode::CheckRecord(out, counts).empty()) << Said(Decode::CheckRecord(out, counts));
+        // What was left out is named: the character sets, other systems' numbers, LoC's own fields ...
+        for (const std::u16string tag : {u"066", u"043", u"090", u"240", u"987"})
+            EXPECT_NE(std::find(converted.unmapped.begin(), converted.unmapped.end(), tag), converted.unmapped.end())
+                << TestRecords::Utf8(tag);
+    }
+}
+
+struct Sample {
+    const char* name;
+    Decode::FileEncoding encoding;
+};
+
+// A value without the ISBD punctuation that ends it before the next element (" /", " :", " ;", " =",
+// ","), nor, with `period`, a final period; spaces trimmed. UNIMARC writes no such punctuation.
+std::u16string WithoutIsbdPunctuation(std::u16string_view value, bool period = true) {
+    while (true) {
+        while (!value.empty() && value.back() == u' ')
+            value.remove_suffix(1);
+        while (!value.empty() && value.front() == u' ')
+            value.remove_prefix(1);
+        if (value.empty() || !(std::u16string_view(u"/:;=,").find(value.back()) != std::u16string_view::npos ||
+                               (period && value.back() == u'.' && !value.ends_with(u"..."))))
+            return std::u16string(value);
+        value.remove_suffix(1);
+    }
+}
+
+// A field's subfield as a MARC 21 record holds it, bare of ISBD punctuation (the form the CNMARC field
+// takes), from its 880 partner where it has one.
+std::u16string Expected(const std::u16string& record, std::u16string_view tag, char16_t code, bool period = true) {
+    for (const std::u16string& field : Fields(record, tag, RecordEncoding::Utf8)) {
+        const std::optional<std::u16string_view> link = Decode::FindSubfield(field, u'6');
+        if (link && link->starts_with(u"880-")) {
+            const std::u16string partner = std::u16string(tag) + u"-" + std::u16string(link->substr(4, 2));
+            for (const std::u16string& other : Fields(record, u"880", RecordEncoding::Utf8)) {
+                const std::optional<std::u16string_view> back = Decode::FindSubfield(other, u'6');
+                if (back && back->starts_with(partner))
+                    return WithoutIsbdPunctuation(std::u16string(Decode::FindSubfield(other, code).value_or(u"")), period);
+            }
+        }
+        if (const std::optional<std::u16string_view> value = Decode::FindSubfield(field, code))
+            return WithoutIsbdPunctuation(*value, period);
+        return {};
+    }
+    return {};
+}
+
+TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFieldsAndPassesTheChecks) {
+    const std::vector<Sample> samples = {
+        {"debian-idzebra-2.0-examples__marc21_sample-marc_24recs_trailing_padding.mrc", Decode::FileEncoding::Utf8},
+        {"edsu-pymarc__marc21_marc_20recs.dat", Decode::FileEncoding::Utf8},
+        {"edsu-pymarc__marc21_utf8_without_leader_flag.dat", Decode::FileEncoding::Utf8},
+        {"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", Decode::FileEncoding::Utf8},
+        {"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", Decode::FileEncoding::Utf8},
+        {"internetarchive-openlibrary__marc21_utf8_japanese_880.mrc", Decode::FileEncoding::Utf8},
+        {"marc4j__marc21_brkrtest_utf8_8recs.mrc", Decode::FileEncoding::Utf8},
+        {"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", Decode::FileEncoding::Marc8},
+        {"marc4j__marc21_unordered_directory.mrc", Decode::FileEncoding::Utf8},
+    };
+    std::size_t converted = 0;
+    for (const Sample& sample : samples) {
+        const fs::path file = TestRecords::SamplesDir() / sample.name;
+        if (!fs::exists(file))
+            continue;
+        const std::string bytes = TestRecords::ReadFileBytes(file);
+        std::size_t number = 0;
+        for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
+            ++number;
+            const std::string where = std::string(sample.name) + " record " + std::to_string(number);
+            std::u16string record;
+            try {
+                record = Decode::RecordFileText(piece, sample.encoding);
+                Decode::RecordParts readable;
+                Decode::ReadStandardParts(record, readable, RecordEncoding::Utf8);
+            } catch (const Decode::RecordError&) {
+                continue;  // a record the program does not read is no conversion's business
+            }
+            const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8);
+            ASSERT_FALSE(out.record.empty()) << where << ": " << Decode::TextToUtf8(out.message);
+            ++converted;
+            const auto get = [&](std::u16string_view selector) { return Field(out.record, selector, RecordEncoding::Utf8); };
+            EXPECT_EQ(get(u"200a"), Expected(record, u"245", u'a')) << where;
+            if (const std::u16string isbn = Expected(record, u"020", u'a'); Isbn::Key(isbn)) {
+                EXPECT_EQ(Isbn::Key(get(u"010a")), Isbn::Key(isbn)) << where;
+            }
+            const std::u16string_view publication =
+                Fields(record, u"260", RecordEncoding::Utf8).empty() ? u"264" : u"260";
+            EXPECT_EQ(get(u"210c"), Expected(record, publication, u'b')) << where;
+            EXPECT_EQ(get(u"210d"), Expected(record, publication, u'c')) << where;
+            EXPECT_EQ(get(u"215a"), Expected(record, u"300", u'a', /*period=*/false)) << where;
+            if (const std::u16string name = Expected(record, u"100", u'a'); !name.empty()) {
+                EXPECT_TRUE(name.starts_with(get(u"700a"))) << where;
+            }
+            if (const std::u16string topic = Expected(record, u"650", u'a'); !topic.empty()) {
+                EXPECT_EQ(get(u"606a"), topic) << where;
+            }
+            const std::u16string language = get(u"101a");
+            EXPECT_EQ(language.size(), 3u) << where;
+            std::vector<Decode::Finding> findings = Decode::CheckRecord(out.record, RecordEncoding::Utf8);
+            // A record whose 001 could not be read as a control field has none to carry over.
+            std::erase_if(findings, [&](const Decode::Finding& f) {
+                return f.tag == "001" && Field(record, u"001", RecordEncoding::Utf8).empty();
+            });
+            EXPECT_TRUE(findings.empty()) << where << "\n" << Said(findings);
+        }
+    }
+    if (converted == 0)
+        GTEST_SKIP() << "no samples beside the project";
+    EXPECT_GE(converted, 79u);  // every one of the 79 the program reads
+}
+
+std::u16string Marc21(std::vector<Decode::RecordField> fields) {
+    fields.insert(fields.begin(), {u"008", u"200101s2020    nyu           000 0 eng d"});
+    fields.insert(fields.begin(), {u"001", u"1"});
+    return Decode::ComposeRecord(u"00000nam a2200000 a 4500", fields, RecordEncoding::Utf8);
+}
+
+TEST(Crosswalk, SubdivisionsTradeLettersRelatorsChooseTheFieldAndTheTitleTakesItsParts) {
+    const std::u16string record = Marc21({
+        {u"245", u"14" + Sub(u'a', u"The art of computing.") + Sub(u'n', u"Part 2,") + Sub(u'p', u"Sorting /") +
+                     Sub(u'c', u"by D. Knuth ; with notes by A. Smith.")},
+        {u"650", u" 0" + Sub(u'a', u"Computers") + Sub(u'x', u"History") + Sub(u'z', u"United States") +
+                     Sub(u'y', u"20th century") + Sub(u'v', u"Textbooks.")},
+        {u"700", u"1 " + Sub(u'a', u"Smith, Anne,") + Sub(u'e', u"translator.")},
+        {u"700", u"1 " + Sub(u'a', u"Jones, Bob.")},
+        {u"830", u" 0" + Sub(u'a', u"Computer science series ;") + Sub(u'v', u"12.")},
+    });
+    const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8);
+    ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+    const auto fields = [&](std::u16string_view tag) { return Fields(out.record, tag, RecordEncoding::Utf8); };
+    EXPECT_EQ(fields(u"606"), std::vector<std::u16string>{u"  " + Sub(u'a', u"Computers") + Sub(u'x', u"History") +
+                                                          Sub(u'y', u"United States") + Sub(u'z', u"20th century") +
+                                                          Sub(u'j', u"Textbooks") + Sub(u'2', u"lc")});
+    EXPECT_EQ(fields(u"200"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"The art of computing") + Sub(u'h', u"Part 2") +
+                                                          Sub(u'i', u"Sorting") + Sub(u'f', u"by D. Knuth") +
+                                                          Sub(u'g', u"with notes by A. Smith")});
+    EXPECT_EQ(fields(u"702"), std::vector<std::u16string>{u" 1" + Sub(u'a', u"Smith") + Sub(u'b', u"Anne") + Sub(u'4', u"730")});
+    EXPECT_EQ(fields(u"701"), std::vector<std::u16string>{u" 1" + Sub(u'a', u"Jones") + Sub(u'b', u"Bob")});
+    EXPECT_EQ(fields(u"410"), std::vector<std::u16string>{u" 0" + Sub(u'1', u"2001 ") + Sub(u'a', u"Computer science series") +
+                                                          Sub(u'v', u"12")});
+    EXPECT_EQ(Field(out.record, u"102a", RecordEncoding::Utf8), u"US");  // "nyu": a state of the United States
+}
+
+TEST(Crosswalk, WhatIsNoMarc21IsLeftAsItIsWithItsReason) {
+    struct Case {
+        const char* what;
+        std::u16string record;
+        std::u16string said;
+    };
+    const std::vector<Case> cases = {
+        {"a CNMARC record", TestRecords::BuildRecord({{u"001", u"1"}, {u"200", u"1 " + Sub(u'a', u"题名")}}),
+         u"不是MARC 21记录（有UNIMARC的200字段），没有转换"},
+        {"a MARC 21 record without 245", Marc21({{u"500", u"  " + Sub(u'a', u"A note.")}}),
+         u"不是MARC 21记录（没有245字段），没有转换"},
+        {"no record", u"", u"记录无法读取"},
+        {"bytes that are no record", u"garbage that is not a record at all", u"记录无法读取"},
+    };
+    for (const Case& c : cases) {
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(c.record, RecordEncoding::Utf8);
+        EXPECT_TRUE(out.record.empty()) << c.what;
+        EXPECT_TRUE(out.message.starts_with(c.said)) << c.what << ": " << Decode::TextToUtf8(out.message);
+    }
+}
+
+// The converted record grows by its coded fields: one that would pass 99,999 bytes is refused, not cut.
+TEST(Crosswalk, ARecordThatWouldNotFitIso2709IsRefusedWithItsReason) {
+    std::vector<Decode::RecordField> fields = {{u"245", u"00" + Sub(u'a', u"Long.")}};
+    while (Decode::ComposeRecord(u"00000nam a2200000 a 4500", fields, RecordEncoding::Utf8).size() < 99000)
+        fields.push_back({u"500", u"  " + Sub(u'a', std::u16string(9000, u'n'))});
+    std::u16string record = Marc21(fields);
+    while (record.size() > 99999) {
+        fields.pop_back();
+        record = Marc21(fields);
+    }
+    fields.push_back({u"500", u"  " + Sub(u'a', std::u16string(99999 - record.size() - 12 - 6, u'n'))});
+    record = Marc21(fields);
+    ASSERT_LE(Decode::Utf8Length(record), 99999u);
+    const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8);
+    EXPECT_TRUE(out.record.empty());
+    EXPECT_EQ(out.message, u"转换后的记录超过99999字节，没有转换");
+}
+
+}  // namespace
