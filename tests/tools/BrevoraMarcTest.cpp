@@ -1019,3 +1019,48 @@ TEST_F(BrevoraMarc, CheckPrintsOneLinePerFindingAndItsStatusSaysWhetherThereWasA
 
     EXPECT_EQ(Tool({"check", (dir_ / "missing.mrc").string()}).status, 2);
 }
+
+// --convert cnmarc: every MARC 21 sample converts, and what it writes reads whole in yaz-marcdump and in
+// MARC::Record, with no CNMARC finding of brevora-marc check; a file of UNIMARC records is written as it
+// is, each record named on standard error, exit 1.
+TEST_F(BrevoraMarc, ConvertWritesCnmarcThatTheFieldsReadersReadAndNamesWhatIsNoMarc21) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& [name, encoding] :
+         {std::pair{"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8"},
+          std::pair{"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8"},
+          std::pair{"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", "marc-8"},
+          std::pair{"edsu-pymarc__marc21_marc_20recs.dat", "utf-8"}}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.emplace_back(TestRecords::SamplesDir() / name, encoding);
+    }
+    if (files.empty())
+        GTEST_SKIP() << "no samples beside the project";
+    const std::string readers = Readers();
+    for (const auto& [file, encoding] : files) {
+        const std::string name = file.filename().string();
+        for (const char* output : {"utf-8", "gbk"}) {
+            const ToolRun converted =
+                Tool({"--encoding", encoding, "--convert", "cnmarc", "--output-encoding", output, "mrc", file.string()});
+            EXPECT_EQ(converted.status, 0) << name << converted.err;
+            const fs::path out = WriteFile("converted.mrc", converted.out);
+            const std::string count = Run("perl", {readers, "count", out.string()}).out;
+            const std::string original = Run("perl", {readers, "count", file.string()}).out;
+            EXPECT_EQ(count.substr(0, count.find(' ')), original.substr(0, original.find(' '))) << name << " " << output;
+            EXPECT_EQ(count.substr(count.find(' ') + 1), "0") << name << " " << output;  // none unreadable
+            const ToolRun yaz = Yaz({"-f", std::string(output) == "gbk" ? "GBK" : "UTF-8", "-t", "UTF-8", "-o", "line",
+                                     out.string()});
+            EXPECT_EQ(yaz.err, "") << name << " " << output;
+            EXPECT_NE(yaz.out.find("\n200 1  $a "), std::string::npos) << name;
+            const ToolRun check = Tool({"--encoding", output, "check", out.string()});
+            EXPECT_EQ(check.out, "") << name << " " << output;
+        }
+    }
+    const fs::path unimarc = WriteFile(
+        "unimarc.iso", Decode::TextToGbk(TestRecords::BuildRecord(
+                           {{u"001", u"1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"\u6570\u636E\u7ED3\u6784")}})));
+    const ToolRun left = Tool({"--convert", "cnmarc", "mrc", unimarc.string()});
+    EXPECT_EQ(left.status, 1);
+    EXPECT_EQ(left.out, Tool({"mrc", unimarc.string()}).out);  // written as it was
+    EXPECT_NE(left.err.find("brevora-marc: record 1 was written as it is: "), std::string::npos) << left.err;
+    EXPECT_EQ(Tool({"--convert", "unimarc", "mrc", unimarc.string()}).status, 2);
+}

@@ -5,8 +5,8 @@
 
 namespace BrevoraMarc {
 
-ConvertOutcome ConvertToCnmarc(std::u16string record, Decode::RecordEncoding counts) {
-    Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(record, counts);
+ConvertOutcome ConvertToCnmarc(std::u16string record, Decode::RecordEncoding counts, Decode::RecordEncoding written) {
+    Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(record, counts, written);
     ConvertOutcome outcome;
     if (converted.record.empty()) {
         outcome.record = std::move(record);

@@ -14,6 +14,7 @@ struct ConvertOutcome {
     std::string unmapped;      // the MARC 21 fields left out ("035 066 880（…）"); empty for none
 };
 
-ConvertOutcome ConvertToCnmarc(std::u16string record, Decode::RecordEncoding counts);
+// `written` is the encoding the record is written in, which its 100 $a names.
+ConvertOutcome ConvertToCnmarc(std::u16string record, Decode::RecordEncoding counts, Decode::RecordEncoding written);
 
 }  // namespace BrevoraMarc

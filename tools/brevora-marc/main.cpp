@@ -254,7 +254,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             const Decode::RecordEncoding counts = Decode::CountsOf(options.encoding);
             std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
             if (options.convert) {
-                BrevoraMarc::ConvertOutcome converted = BrevoraMarc::ConvertToCnmarc(std::move(record), counts);
+                BrevoraMarc::ConvertOutcome converted = BrevoraMarc::ConvertToCnmarc(std::move(record), counts, options.format->output);
                 record = std::move(converted.record);
                 notConverted = std::move(converted.notConverted);
                 unmapped = std::move(converted.unmapped);

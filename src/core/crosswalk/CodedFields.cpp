@@ -119,7 +119,7 @@ void AddCodedFields(std::u16string_view, const std::vector<SourceField>& fields,
     general[21] = u'0';
     general.replace(22, 3, u"chi");  // the language of cataloguing: a Chinese library's
     general[25] = u'y';              // no transliteration table named
-    general.replace(26, 4, out.counts == Decode::RecordEncoding::Utf8 ? u"50  " : u"0110");
+    general.replace(26, 4, out.written == Decode::RecordEncoding::Utf8 ? u"50  " : u"0110");
     general.replace(34, 2, std::any_of(titleText.begin(), titleText.end(), Han) ? u"ea" : u"ba");
     out.Add(u"100", u' ', u' ', {{u'a', general}});
 

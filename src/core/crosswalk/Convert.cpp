@@ -91,7 +91,7 @@ void Output::Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::ve
     fields.push_back({std::move(tag), std::move(text)});
 }
 
-Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts) {
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written) {
     Converted converted;
     Decode::RecordParts parts;
     try {
@@ -143,6 +143,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
 
     Output out;
     out.counts = counts;
+    out.written = written;
     const std::u16string leader = LeaderOf(std::u16string(parts.leader.begin(), parts.leader.end()));
     std::u16string titleText;
     for (const SourceField& field : fields) {

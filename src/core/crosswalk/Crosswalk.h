@@ -20,10 +20,14 @@ struct Converted {
     std::vector<std::u16string> unmapped;  // the MARC 21 tags left out, each once, in record order
 };
 
-// The CNMARC record of a MARC 21 record whose numbers count in `counts`, counted the same way. A record
-// that is not MARC 21 (no 245, or a UNIMARC 200), that cannot be read, or whose CNMARC form would not fit
-// ISO 2709's numbers is left as it is, with the reason. Never throws but for memory.
-Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts);
+// The CNMARC record of a MARC 21 record whose numbers count in `counts`, counted the same way; its 100 $a
+// names the character set of `written`, the encoding the record will be written in (UTF-8: "50  ", GBK:
+// "0110"). A record that is not MARC 21 (no 245, or a UNIMARC 200), that cannot be read, or whose CNMARC
+// form would not fit ISO 2709's numbers is left as it is, with the reason. Never throws but for memory.
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written);
+inline Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts) {
+    return Marc21ToCnmarc(record, counts, counts);
+}
 
 // The same reason, for a tool's standard error: "不是MARC 21记录（没有245字段）", ...
 std::u16string NotConvertedMessage(const Converted& converted);
