@@ -127,12 +127,12 @@ void AddCodedFields(std::u16string_view, const std::vector<SourceField>& fields,
     std::vector<Subfield> languages;
     char16_t translation = u'0';
     if (const SourceField* codes = Find(fields, u"041")) {
-        for (const Subfield& subfield : codes->subfields) {
+        for (const SourceSubfield& subfield : codes->subfields) {
             const char16_t code = subfield.code == u'a' ? u'a' : subfield.code == u'h' ? u'c' : subfield.code == u'b' ? u'd' : 0;
             if (!code)
                 continue;
             for (std::size_t at = 0; at + 3 <= subfield.value.size(); at += 3)
-                languages.push_back({code, subfield.value.substr(at, 3)});
+                languages.push_back({code, std::u16string(subfield.value.substr(at, 3))});
             if (code == u'c')
                 translation = u'1';
         }

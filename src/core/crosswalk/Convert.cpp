@@ -20,9 +20,9 @@ bool IsSpace(char16_t c) {
 // A field as read: indicators, subfields (its $6 kept apart), or a control field's text.
 SourceField Read(std::u16string_view tag, std::u16string_view text, bool control, std::u16string* link) {
     SourceField field;
-    field.tag = std::u16string(tag);
+    field.tag = tag;
     if (control) {
-        field.data = std::u16string(text);
+        field.data = text;
         return field;
     }
     field.ind1 = text.size() > 0 && text[0] != Decode::kSubfieldDelimiter ? text[0] : u' ';
@@ -35,7 +35,7 @@ SourceField Read(std::u16string_view tag, std::u16string_view text, bool control
                 if (link)
                     *link = std::u16string(piece.substr(1));
             } else {
-                field.subfields.push_back({piece[0], std::u16string(piece.substr(1))});
+                field.subfields.push_back({piece[0], piece.substr(1)});
             }
         }
         at = next;
@@ -73,8 +73,8 @@ std::u16string Bare(std::u16string_view value, bool period) {
     }
 }
 
-const Subfield* First(const SourceField& field, char16_t code) {
-    for (const Subfield& subfield : field.subfields) {
+const SourceSubfield* First(const SourceField& field, char16_t code) {
+    for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code == code)
             return &subfield;
     }
@@ -131,7 +131,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     std::vector<bool> partnered(fields.size(), false);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const auto [tag, number] = LinkOf(links[i]);
-        const auto found = tag == u"880" ? script.find(fields[i].tag + u"-" + number) : script.end();
+        const auto found = tag == u"880" ? script.find(std::u16string(fields[i].tag) + u"-" + number) : script.end();
         if (found == script.end())
             continue;
         SourceField vernacular = found->second;
@@ -148,11 +148,11 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     std::u16string titleText;
     for (const SourceField& field : fields) {
         if (field.tag == u"245") {
-            for (const Subfield& subfield : field.subfields)
+            for (const SourceSubfield& subfield : field.subfields)
                 titleText += subfield.value;
         }
     }
-    std::u16string control;
+    std::u16string_view control;
     std::u16string controlSource;
     for (const SourceField& field : fields) {
         if (field.tag == u"001")
@@ -160,24 +160,23 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         else if (field.tag == u"003")
             controlSource = field.data;
         else if (field.tag == u"005")
-            out.fields.push_back({u"005", field.data});
+            out.fields.push_back({u"005", std::u16string(field.data)});
     }
     if (!control.empty()) {
-        out.fields.push_back({u"001", control});
+        out.fields.push_back({u"001", std::u16string(control)});
         if (!controlSource.empty())  // the identifier and its agency, as another system's number
-            out.Add(u"035", u' ', u' ', {{u'a', u"(" + controlSource + u")" + control}});
+            out.Add(u"035", u' ', u' ', {{u'a', u"(" + controlSource + u")" + std::u16string(control)}});
     }
     AddCodedFields(leader, fields, titleText, out);
 
-    const std::vector<Correspondence>& table = Correspondences();
     for (const SourceField& field : fields) {
         if (field.tag == u"001" || field.tag == u"003" || field.tag == u"005" || field.tag == u"008" ||
             field.tag == u"041")
             continue;  // made above
-        const auto row = std::find_if(table.begin(), table.end(), [&](const Correspondence& c) { return c.from == field.tag; });
-        if (row == table.end()) {
+        const Correspondence* row = CorrespondenceOf(field.tag);
+        if (!row) {
             if (std::find(converted.unmapped.begin(), converted.unmapped.end(), field.tag) == converted.unmapped.end())
-                converted.unmapped.push_back(field.tag);
+                converted.unmapped.emplace_back(field.tag);
             continue;
         }
         row->build(field, row->to, out);

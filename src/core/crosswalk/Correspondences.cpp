@@ -19,7 +19,7 @@ using Subfields = std::vector<Subfield>;
 // punctuation; the others left out.
 Subfields Mapped(const SourceField& field, std::u16string_view from, std::u16string_view to, bool period = true) {
     Subfields out;
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         const std::size_t at = from.find(subfield.code);
         if (at == std::u16string_view::npos)
             continue;
@@ -41,7 +41,7 @@ void Simple(const SourceField& field, std::u16string_view to, Output& out, std::
 // its price to $d, a cancelled one to $z.
 void Isbn(const SourceField& field, std::u16string_view to, Output& out) {
     Subfields subfields;
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code == u'a') {
             const std::u16string value = Bare(subfield.value);
             const std::size_t open = value.find(u'(');
@@ -76,7 +76,7 @@ void Issn(const SourceField& field, std::u16string_view to, Output& out) {
 
 // 040 to 801 (LoC 801): the original cataloguing agency (ind2 0) and the ones that modified it (ind2 2).
 void Source040(const SourceField& field, std::u16string_view to, Output& out) {
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code == u'a')
             out.Add(std::u16string(to), u' ', u'0', {{u'b', Bare(subfield.value)}});
         else if (subfield.code == u'd')
@@ -95,7 +95,7 @@ void Dewey(const SourceField& field, std::u16string_view to, Output& out) {
 
 // 084 with $2 clc (中国图书馆分类法) to 690; other schemes to 686 with their source.
 void OtherClass(const SourceField& field, std::u16string_view to, Output& out) {
-    const Subfield* scheme = First(field, u'2');
+    const SourceSubfield* scheme = First(field, u'2');
     const bool clc = scheme && Bare(scheme->value).starts_with(u"clc");
     if (clc)
         Simple(field, to, out, u"a", u"a");
@@ -118,7 +118,7 @@ std::u16string RelatorOf(const SourceField& field) {
                                                           {u"contributor", u"ctb", u"205"},
                                                           {u"writer of introduction", u"win", u"080"},
                                                           {u"writer of preface", u"wpr", u"080"}}};
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code != u'e' && subfield.code != u'4')
             continue;
         const std::u16string said = Bare(subfield.value);
@@ -135,7 +135,7 @@ std::u16string RelatorOf(const SourceField& field) {
 Subfields PersonalName(const SourceField& field, char16_t& ind2) {
     Subfields out;
     ind2 = field.ind1 == u'0' ? u'0' : u'1';
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         const std::u16string value = Bare(subfield.value);
         if (value.empty())
             continue;
@@ -199,7 +199,7 @@ void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
 void Title(const SourceField& field, std::u16string_view to, Output& out) {
     Subfields subfields;
     bool responsibility = false;
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         const std::u16string value = Bare(subfield.value);
         switch (subfield.code) {
             case u'a': subfields.push_back({u'a', value}); break;
@@ -294,7 +294,7 @@ std::u16string Thesaurus(const SourceField& field) {
         case u'5': return u"cash";
         case u'6': return u"rvm";
         case u'7':
-            if (const Subfield* source = First(field, u'2'))
+            if (const SourceSubfield* source = First(field, u'2'))
                 return Bare(source->value);
             break;
         default: break;
@@ -305,7 +305,7 @@ std::u16string Thesaurus(const SourceField& field) {
 // The subdivisions of a subject, which trade letters: MARC 21's $v (form) is UNIMARC's $j, $x (topical)
 // stays $x, $y (chronological) is $z, $z (geographic) is $y.
 void AddSubdivisions(const SourceField& field, Subfields& out) {
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         const std::u16string value = Bare(subfield.value);
         if (value.empty())
             continue;
@@ -344,9 +344,9 @@ void Subject(const SourceField& field, std::u16string_view to, Output& out) {
 // 856 to 856: the same subfields for the address ($u), its note ($z) and link text ($y).
 void Link(const SourceField& field, std::u16string_view to, Output& out) {
     Subfields subfields;
-    for (const Subfield& subfield : field.subfields) {
+    for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code == u'u' || subfield.code == u'z' || subfield.code == u'y' || subfield.code == u'q')
-            subfields.push_back({subfield.code, subfield.value});
+            subfields.push_back({subfield.code, std::u16string(subfield.value)});
     }
     if (!subfields.empty())
         out.Add(std::u16string(to), field.ind1, u' ', subfields);
@@ -391,6 +391,19 @@ const std::vector<Correspondence>& Correspondences() {
         {u"856", u"856", Link, u"UNIMARC 856; LoC at 856 -> 856"},
     };
     return kTable;
+}
+
+const Correspondence* CorrespondenceOf(std::u16string_view tag) {
+    // Looked up by the tag's number: a conversion asks once for every field of every record.
+    static const std::array<const Correspondence*, 1000> kByNumber = [] {
+        std::array<const Correspondence*, 1000> rows{};
+        for (const Correspondence& row : Correspondences())
+            rows[static_cast<std::size_t>((row.from[0] - u'0') * 100 + (row.from[1] - u'0') * 10 + (row.from[2] - u'0'))] = &row;
+        return rows;
+    }();
+    if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return nullptr;
+    return kByNumber[static_cast<std::size_t>((tag[0] - u'0') * 100 + (tag[1] - u'0') * 10 + (tag[2] - u'0'))];
 }
 
 }  // namespace Crosswalk

@@ -12,17 +12,25 @@
 
 namespace Crosswalk {
 
+// A subfield of the CNMARC field being made.
 struct Subfield {
     char16_t code = 0;
     std::u16string value;
 };
 
+// A subfield of the MARC 21 record, a view of its text.
+struct SourceSubfield {
+    char16_t code = 0;
+    std::u16string_view value;
+};
+
+// A MARC 21 field as read, its parts views of the record's text (which outlives the conversion).
 struct SourceField {
-    std::u16string tag;
+    std::u16string_view tag;
     char16_t ind1 = u' ';
     char16_t ind2 = u' ';
-    std::vector<Subfield> subfields;  // $6 left out
-    std::u16string data;              // a control field's text
+    std::vector<SourceSubfield> subfields;  // $6 left out
+    std::u16string_view data;               // a control field's text
 };
 
 struct Output {
@@ -36,7 +44,7 @@ struct Output {
 // " ;", " =", ","), and with `period` a final period too; spaces trimmed.
 std::u16string Bare(std::u16string_view value, bool period = true);
 // The first subfield coded `code`, or none.
-const Subfield* First(const SourceField& field, char16_t code);
+const SourceSubfield* First(const SourceField& field, char16_t code);
 
 // One correspondence: a MARC 21 tag, the CNMARC tag it becomes, and how.
 using Build = void (*)(const SourceField& field, std::u16string_view to, Output& out);
@@ -47,6 +55,8 @@ struct Correspondence {
     std::u16string_view source;  // the published section it follows
 };
 const std::vector<Correspondence>& Correspondences();
+// The row of a MARC 21 tag, or null for a tag the table has no row for.
+const Correspondence* CorrespondenceOf(std::u16string_view tag);
 
 // The leader's codes, and 100, 101, 102 and 105 from 008 (with 041 for 101).
 std::u16string LeaderOf(std::u16string_view marc21Leader);

@@ -4,7 +4,6 @@
 #include "marc/RecordFile.h"
 #include "text/TextCodecs.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,17 +11,28 @@ namespace Decode {
 
 namespace {
 
-// `value` as `width` decimal digits.
+// `value` in decimal digits, at least `width` of them (zeros before); a value too large for them keeps
+// all its digits.
 std::u16string Digits(std::size_t value, int width) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%0*zu", width, value);
-    return std::u16string(text, text + std::char_traits<char>::length(text));
+    std::u16string text;
+    do {
+        text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    if (text.size() < static_cast<std::size_t>(width))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), u'0');
+    return text;
 }
 
 }  // namespace
 
 std::size_t FieldBytes(std::u16string_view text, RecordEncoding counts) {
-    return (counts == RecordEncoding::Utf8 ? TextToUtf8(text) : TextToGbk(text)).size();
+    if (counts == RecordEncoding::Utf8)
+        return Utf8Length(text);
+    // Counted without writing the bytes where GBK holds every character as itself; else as written.
+    if (const std::optional<std::size_t> exact = ExactGbkLength(text))
+        return *exact;
+    return TextToGbk(text).size();
 }
 
 std::optional<Overflow> Iso2709Overflow(const std::vector<RecordField>& fields, RecordEncoding counts) {
@@ -42,6 +52,11 @@ std::u16string ComposeRecord(std::u16string_view leader, const std::vector<Recor
                              RecordEncoding counts) {
     std::u16string directory;
     std::u16string data;
+    directory.reserve(fields.size() * kEntryLength);
+    std::size_t characters = 0;
+    for (const RecordField& field : fields)
+        characters += field.text.size() + 1;
+    data.reserve(characters + 1);
     std::size_t bytes = 0;
     for (const RecordField& field : fields) {
         const std::size_t start = bytes;
