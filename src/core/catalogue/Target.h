@@ -24,6 +24,8 @@ struct Target {
     // The library's own catalogue (本馆目录, at most one in the list): asked whether the library already
     // holds each hit's book, and, when the batch tab says so, each batch entry before the record service.
     bool ownCatalogue = false;
+    // Its MARC 21 records are turned into CNMARC as they arrive (the library catalogues in CNMARC).
+    bool convertToCnmarc = false;
 
     bool Sru() const { return host.starts_with("http://") || host.starts_with("https://"); }
     bool operator==(const Target&) const = default;

@@ -65,6 +65,11 @@ std::string Set(Target& target, std::string_view key, std::string_view value) {
             target.ownCatalogue = value == "yes";
         else
             return "own" + quoted + "应为yes或no";
+    } else if (key == "cnmarc") {
+        if (value == "yes" || value == "no")
+            target.convertToCnmarc = value == "yes";
+        else
+            return "cnmarc" + quoted + "应为yes或no";
     } else if (key == "password") {
         return "密码不写在此文件中，已忽略；请在“公共目录设置”中输入（保存在桌面的密钥环中）";
     } else {
@@ -163,6 +168,7 @@ std::string WriteTargetList(const std::vector<Target>& targets) {
         text += "timeout = " + std::to_string(target.timeoutSeconds) + "\n";
         text += std::string("batch = ") + (target.batchFallback ? "yes" : "no") + "\n";
         text += std::string("own = ") + (target.ownCatalogue ? "yes" : "no") + "\n";
+        text += std::string("cnmarc = ") + (target.convertToCnmarc ? "yes" : "no") + "\n";
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "search/CatalogueSource.h"
 
+#include "crosswalk/Crosswalk.h"
 #include "marc/RecordError.h"
 #include "marc/RecordFile.h"
 #include "text/TextCodecs.h"
@@ -156,7 +157,15 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
         outcome.flawed.push_back(Decode::BytesToText(what));
     for (const std::string& bytes : answer.records) {
         try {
-            outcome.records.push_back(Decode::RecordFileText(bytes, encoding));
+            std::u16string record = Decode::RecordFileText(bytes, encoding);
+            if (target.convertToCnmarc) {
+                // The library catalogues in CNMARC: a MARC 21 record comes as its CNMARC form; any other
+                // record (one the target sends in UNIMARC already) as it is.
+                Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(record, outcome.counts);
+                if (!converted.record.empty())
+                    record = std::move(converted.record);
+            }
+            outcome.records.push_back(std::move(record));
         } catch (const Decode::RecordError&) {
             // a damaged record gives no row
         }

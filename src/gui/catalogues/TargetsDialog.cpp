@@ -64,6 +64,9 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
                         QStringLiteral("TargetBatch"));
     TargetOwn = Named(new QCheckBox(QStringLiteral("本馆目录：查看本馆是否已有每条命中记录的书（只能有一个）"), this),
                       QStringLiteral("TargetOwn"));
+    TargetCnmarc = Named(new QCheckBox(QStringLiteral("把此目录的MARC 21记录转换为CNMARC"), this),
+                         QStringLiteral("TargetCnmarc"));
+    TargetCnmarc->setToolTip(QStringLiteral("本馆用CNMARC编目时勾选：外文书的MARC 21记录转换为CNMARC后列入结果"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("名称："), TargetName);
@@ -77,6 +80,7 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
     form->addRow(QStringLiteral("超时："), TargetTimeout);
     form->addRow(TargetBatch);
     form->addRow(TargetOwn);
+    form->addRow(TargetCnmarc);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -107,6 +111,7 @@ TargetsDialog::TargetsDialog(QWidget* owner, std::vector<Catalogue::Target> targ
         connect(box, &QComboBox::currentIndexChanged, this, &TargetsDialog::Keep);
     connect(TargetBatch, &QCheckBox::toggled, this, &TargetsDialog::Keep);
     connect(TargetOwn, &QCheckBox::toggled, this, &TargetsDialog::Keep);
+    connect(TargetCnmarc, &QCheckBox::toggled, this, &TargetsDialog::Keep);
 
     if (targets_.empty())
         Show(-1);
@@ -121,7 +126,7 @@ void TargetsDialog::Show(int row) {
     const Catalogue::Target target = any ? targets_[static_cast<std::size_t>(row)] : Catalogue::Target{};
     for (QWidget* w : std::initializer_list<QWidget*>{TargetName, TargetHost, TargetPort, TargetDatabase, TargetSyntax,
                                                       TargetCharset, TargetUser, TargetPassword, TargetTimeout,
-                                                      TargetBatch, TargetOwn, RemoveTarget, MoveTargetUp})
+                                                      TargetBatch, TargetOwn, TargetCnmarc, RemoveTarget, MoveTargetUp})
         w->setEnabled(any);
     TargetName->setText(QString::fromStdString(target.name));
     TargetHost->setText(QString::fromStdString(target.host));
@@ -136,6 +141,7 @@ void TargetsDialog::Show(int row) {
     TargetTimeout->setValue(target.timeoutSeconds);
     TargetBatch->setChecked(target.batchFallback);
     TargetOwn->setChecked(target.ownCatalogue);
+    TargetCnmarc->setChecked(target.convertToCnmarc);
     ShowProtocol();
     showing_ = false;
 }
@@ -164,6 +170,7 @@ void TargetsDialog::Keep() {
     target.timeoutSeconds = TargetTimeout->value();
     target.batchFallback = TargetBatch->isChecked();
     target.ownCatalogue = TargetOwn->isChecked();
+    target.convertToCnmarc = TargetCnmarc->isChecked();
     if (target.ownCatalogue) {
         // One own catalogue: marking this one unmarks any other.
         for (Catalogue::Target& other : targets_) {

@@ -54,6 +54,7 @@ class TargetsDialog : public QDialog {
     QSpinBox* TargetTimeout;
     QCheckBox* TargetBatch;
     QCheckBox* TargetOwn;
+    QCheckBox* TargetCnmarc;
     QPushButton* AddTarget;
     QPushButton* RemoveTarget;
     QPushButton* MoveTargetUp;

@@ -10,7 +10,7 @@ using Catalogue::Target;
 bool Same(const Target& a, const Target& b) {
     return a.name == b.name && a.host == b.host && a.port == b.port && a.database == b.database &&
            a.syntax == b.syntax && a.charset == b.charset && a.user == b.user && a.timeoutSeconds == b.timeoutSeconds &&
-           a.batchFallback == b.batchFallback && a.ownCatalogue == b.ownCatalogue;
+           a.batchFallback == b.batchFallback && a.ownCatalogue == b.ownCatalogue && a.convertToCnmarc == b.convertToCnmarc;
 }
 
 TEST(TargetList, TheDefaultsAndAnSruTargetReadBackAsWrittenWithoutTheirPasswords) {
@@ -19,7 +19,8 @@ TEST(TargetList, TheDefaultsAndAnSruTargetReadBackAsWrittenWithoutTheirPasswords
     EXPECT_EQ(targets[0].host, "202.96.31.29");
     EXPECT_EQ(targets[2].database, "Voyager");
     targets.push_back({"SRU 目录", "http://127.0.0.1:9999/db", 210, "", Catalogue::Syntax::Marc21,
-                       Catalogue::Charset::Utf8, "lib01", "secret-word", 20, true, /*ownCatalogue=*/true});
+                       Catalogue::Charset::Utf8, "lib01", "secret-word", 20, true, /*ownCatalogue=*/true,
+                       /*convertToCnmarc=*/true});
     const std::string text = Catalogue::WriteTargetList(targets);
     EXPECT_EQ(text.find("secret-word"), std::string::npos);
     const std::vector<Target> read = Catalogue::ReadTargetList(text);

@@ -3,7 +3,10 @@
 // damaged record.
 #include "CatalogueServer.h"
 #include "catalogue/CatalogueQuery.h"
+#include "marc/MarcField.h"
+#include "marc/PasteFormats.h"
 #include "marc/RecordFile.h"
+#include "marc/RecordText.h"
 #include "marc/ResultRow.h"
 #include "search/CatalogueSource.h"
 #include "support/Loopback.h"
@@ -401,6 +404,43 @@ TEST_F(HyphenIndexedCatalogue, EveryFormOfTheIsbnFindsTheRecordAndAnIsbnItLacksF
             EXPECT_EQ(Search::CatalogueSource(target).Find({SearchKind::Isbn, text, 10}).kind, OutcomeKind::NothingFound)
                 << where << " " << TestRecords::Utf8(text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A MARC 21 catalogue whose target says to convert: its records come as CNMARC, so the grid's row and the
+// Danchen and Jinpan paste copies are those of a CNMARC record (200, 210, 010 ... as a Chinese library
+// system takes them); without the option they come as MARC 21.
+TEST_F(CatalogueSourceTest, AMarc21TargetThatConvertsSendsCnmarcRowsAndPasteCopies) {
+    Catalogue::Target target = Z3950(Charset::Utf8, Catalogue::Syntax::Marc21);
+    target.convertToCnmarc = true;
+    const Search::SearchOutcome outcome = Find(target, SearchKind::Isbn, u"9780262046305");
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
+    ASSERT_EQ(outcome.records.size(), 1u);
+    const std::u16string& record = outcome.records[0];
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", outcome.counts), u"Metadata for digital collections");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200f", outcome.counts), u"Søren Ørsted Nielsen");
+    EXPECT_EQ(Decode::GetMarcField(record, u"210c", outcome.counts), u"MIT Press");
+    EXPECT_EQ(Decode::GetMarcField(record, u"010a", outcome.counts), u"978-0-262-04630-5");
+    EXPECT_EQ(Decode::GetMarcField(record, u"245a", outcome.counts), u"");
+    const Decode::ResultRow row = Decode::BuildResultRow(std::u16string_view(record), nullptr, outcome.counts);
+    EXPECT_EQ(row[0], u"Metadata for digital collections");
+    EXPECT_EQ(row[Decode::kStandardNumberColumn], u"978-0-262-04630-5");
+    const std::u16string danchen = Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, outcome.counts));
+    EXPECT_NE(danchen.find(u"200"), std::u16string::npos) << TestRecords::Utf8(danchen);
+    EXPECT_NE(danchen.find(u"Metadata for digital collections"), std::u16string::npos);
+    EXPECT_EQ(danchen.find(u"245"), std::u16string::npos);
+    const std::u16string jinpan = Decode::MarcToJinpanPaste(record, outcome.counts);
+    EXPECT_NE(jinpan.find(u"200"), std::u16string::npos) << TestRecords::Utf8(jinpan);
+    EXPECT_NE(jinpan.find(u"MIT Press"), std::u16string::npos);
+    EXPECT_EQ(jinpan.find(u"245"), std::u16string::npos);
+
+    target.convertToCnmarc = false;
+    const Search::SearchOutcome plain = Find(target, SearchKind::Isbn, u"9780262046305");
+    ASSERT_EQ(plain.records.size(), 1u);
+    EXPECT_EQ(Decode::GetMarcField(plain.records[0], u"200a", plain.counts), u"");
 }
 
 }  // namespace
