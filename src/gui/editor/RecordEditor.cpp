@@ -4,6 +4,7 @@
 #include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
+#include "crosswalk/Crosswalk.h"
 #include "editor/TemplateDialog.h"
 #include "marc/FieldTemplate.h"
 #include "marc/MarcText.h"
@@ -91,6 +92,8 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
     Command4 = Button(QStringLiteral("本馆字段模板(&T)…"), QStringLiteral("Command4"), this);
     Command5 = Button(QStringLiteral("保存(&S)"), QStringLiteral("Command5"), this);
     Command6 = Button(QStringLiteral("取消"), QStringLiteral("Command6"), this);
+    Command7 = Button(QStringLiteral("转换为CNMARC(&C)"), QStringLiteral("Command7"), this);
+    Command7->setToolTip(QStringLiteral("把MARC 21记录转换为CNMARC（外文书：880字段中的中文用作著录文字）"));
     Command1->setEnabled(false);
     Command2->setEnabled(false);
     connect(Text1, &QPlainTextEdit::undoAvailable, Command1, &QPushButton::setEnabled);
@@ -99,6 +102,7 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
     connect(Command2, &QPushButton::clicked, Text1, &QPlainTextEdit::redo);
     connect(Command3, &QPushButton::clicked, this, &RecordEditor::AddLibraryFields);
     connect(Command4, &QPushButton::clicked, this, &RecordEditor::EditTemplate);
+    connect(Command7, &QPushButton::clicked, this, &RecordEditor::ConvertToCnmarc);
     connect(Command5, &QPushButton::clicked, this, [this] {
         if (Save())
             accept();
@@ -106,7 +110,7 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
     connect(Command6, &QPushButton::clicked, this, &RecordEditor::reject);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+    for (QPushButton* button : {Command1, Command2, Command3, Command4, Command7})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(Command5);
@@ -277,6 +281,37 @@ void RecordEditor::AddLibraryFields() {
                             Desktop::MessageIcon::Information);
     } catch (const std::exception&) {
         Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("本馆字段无法添加（内存不足）。"),
+                        Desktop::MessageIcon::Critical);
+    }
+}
+
+void RecordEditor::ConvertToCnmarc() {
+    try {
+        const std::optional<std::u16string> record = BuiltRecord();
+        if (!record)
+            return;
+        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        const Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(*record, counts);
+        if (converted.record.empty()) {
+            Desktop::Notify(this, QStringLiteral("温馨提示"), Desktop::ToQString(converted.message),
+                            Desktop::MessageIcon::Information);
+            return;
+        }
+        // One edit of the text, undone by one undo.
+        QTextCursor cursor(Text1->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(Desktop::ToQString(Decode::MarcTextOf(converted.record, counts)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        Recheck();
+        if (!converted.unmapped.empty()) {
+            QStringList tags;
+            for (const std::u16string& tag : converted.unmapped)
+                tags << Desktop::ToQString(tag);
+            Desktop::Notify(this, QStringLiteral("温馨提示"),
+                            QStringLiteral("已转换为CNMARC。以下MARC 21字段没有对应的CNMARC字段，没有转换：\n%1").arg(tags.join(QStringLiteral("、"))),
+                            Desktop::MessageIcon::Information);
+        }
+    } catch (const std::exception&) {
+        Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("记录无法转换（内存不足）。"),
                         Desktop::MessageIcon::Critical);
     }
 }

@@ -1,7 +1,7 @@
 // The record editor: one hit's record as MARC text, to correct and complete before it goes into the
 // library system. The text can be edited, undone and redone; the record's findings are listed under it
 // as it is edited (a click goes to the line); the library's own fields are added from their template.
-// Saving rebuilds the record counted in the hit's encoding and replaces the hit (its grid row and the
+// A MARC 21 record can be turned into CNMARC in place. Saving rebuilds the record counted in the hit's encoding and replaces the hit (its grid row and the
 // journal follow); text that makes no record, or a character a GBK-counted record cannot hold, is refused
 // with its line; a record with findings is saved only when the cataloguer says so.
 #pragma once
@@ -39,6 +39,9 @@ class RecordEditor : public QDialog {
     bool Save();
     // Adds the library's own fields (their template from the settings) to the record in the editor.
     void AddLibraryFields();
+    // Turns the record in the editor from MARC 21 into CNMARC (the fields left out named to the
+    // cataloguer); a record that is not MARC 21 stays as it is, with the reason.
+    void ConvertToCnmarc();
 
   public slots:
     void reject() override;
@@ -64,6 +67,7 @@ class RecordEditor : public QDialog {
     QPushButton* Command4;  // 本馆字段模板…
     QPushButton* Command5;  // 保存
     QPushButton* Command6;  // 取消
+    QPushButton* Command7;  // 转换为CNMARC
 };
 
 }  // namespace Editor

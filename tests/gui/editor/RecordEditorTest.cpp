@@ -9,6 +9,7 @@
 #include "hits/HitList.h"
 #include "journal/RunJournal.h"
 #include "marc/MarcField.h"
+#include "marc/RecordComposer.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestRecords.h"
 #include "text/TextCodecs.h"
@@ -227,6 +228,45 @@ TEST_F(RecordEditorTest, TheLibrarysFieldsAreAddedFromTheTemplateCountingOnFromH
         EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905c"), isbns[i]);
     }
     EXPECT_EQ(Desktop::LoadLibraryFields().used, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's 转换为CNMARC: a MARC 21 hit's record becomes CNMARC in the text (one undo takes it back),
+// the fields left out are told, and saving keeps it; a CNMARC record stays as it is, with the reason.
+TEST_F(RecordEditorTest, AMarc21RecordIsTurnedIntoCnmarcInTheText) {
+    Hits::HitList hits;
+    hits.Add(Hits::MakeHit(
+        Decode::ComposeRecord(u"00000nam a2200000 a 4500",
+                              {{u"001", u"7"},
+                               {u"008", u"200101s2020    nyu           000 0 eng d"},
+                               {u"020", u"  " + Sub(u'a', u"0262510871")},
+                               {u"090", u"  " + Sub(u'a', u"QA76")},
+                               {u"245", u"10" + Sub(u'a', u"Metadata /") + Sub(u'c', u"by Anne Smith.")}},
+                              RecordEncoding::Utf8),
+        RecordEncoding::Utf8, u"目录", Hits::Origin::SingleSearch, u"x"));
+    Editor::RecordEditor editor(nullptr, hits, 0);
+    const QString before = editor.Text();
+    QTest::mouseClick(Find<QPushButton>(editor, "Command7"), Qt::LeftButton);
+    EXPECT_TRUE(editor.Text().contains(QStringLiteral("=200  1\\$aMetadata$fby Anne Smith"))) << editor.Text().toStdString();
+    EXPECT_TRUE(editor.Text().contains(QStringLiteral("=010  \\\\$a0-262-51087-1")));
+    EXPECT_FALSE(editor.Text().contains(QStringLiteral("=245")));
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("090"))) << LastMessage().toStdString();
+    editor.Recheck();
+    EXPECT_TRUE(editor.Findings().isEmpty()) << editor.Findings().join(QLatin1Char('\n')).toStdString();
+    Find<QPlainTextEdit>(editor, "Text1")->undo();
+    EXPECT_EQ(editor.Text(), before);
+    Find<QPlainTextEdit>(editor, "Text1")->redo();
+    EXPECT_TRUE(editor.Save());
+    EXPECT_EQ(Decode::GetMarcField(hits.At(0).Record(), u"200a", RecordEncoding::Utf8), u"Metadata");
+
+    Editor::RecordEditor cnmarc(nullptr, hits_, 0);
+    const QString text = cnmarc.Text();
+    QTest::mouseClick(Find<QPushButton>(cnmarc, "Command7"), Qt::LeftButton);
+    EXPECT_EQ(cnmarc.Text(), text);
+    EXPECT_TRUE(LastMessage().contains(QStringLiteral("不是MARC 21记录"))) << LastMessage().toStdString();
 }
 
 }  // namespace
