@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -225,6 +227,37 @@ TEST_F(BrevoraMarcHeld, ACatalogueThatDoesNotAnswerIsToldOnEveryEntryAndExitsOne
     EXPECT_NE(closed.out.find("\n7115270759" + unchecked), std::string::npos) << closed.out;
     EXPECT_EQ(Held({own_->Z3950(Charset::Gbk), (dir_ / "no-such-list.txt").string()}).status, 2);
     EXPECT_EQ(Held({own_->Z3950(Charset::Gbk)}).status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --convert cnmarc in every mode's input: a search of a MARC 21 catalogue, and a file of MARC text.
+TEST_F(BrevoraMarcSearch, ConvertTurnsASearchsAndAMarcTextFilesMarc21RecordsIntoCnmarc) {
+    const SearchRun converted = Tool({"--convert", "cnmarc", server_->Z3950(Charset::Utf8), "isbn", "9780262046305", "text"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(converted.out.find("200 1  \xE2\x96\xA0" "aMetadata for digital collections"), std::string::npos) << converted.out;
+    EXPECT_EQ(converted.out.find("\n245"), std::string::npos);
+    EXPECT_EQ(Tool({"--convert", "unimarc", server_->Z3950(Charset::Utf8), "isbn", "9780262046305"}).status, 2);
+
+    // The same record as MARC text, converted on its way to the standard record.
+    const SearchRun mrk = Tool({server_->Z3950(Charset::Utf8), "isbn", "9780262046305", "mrk"});
+    ASSERT_EQ(mrk.status, 0);
+    const std::string text = (dir_ / "one.mrk").string();
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << mrk.out;
+    }
+    std::string command = std::string("'") + BREVORA_MARC_PATH + "' --convert cnmarc rows '" + text + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string rows;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        rows += buffer;
+    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0);
+    EXPECT_TRUE(rows.starts_with("Metadata for digital collections\t978-0-262-04630-5\t")) << rows;
 }
 
 }  // namespace

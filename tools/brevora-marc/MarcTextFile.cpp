@@ -1,5 +1,6 @@
 #include "MarcTextFile.h"
 
+#include "ConvertOption.h"
 #include "RecordsOut.h"
 
 #include "marc/MarcText.h"
@@ -31,17 +32,29 @@ std::optional<std::u16string> MarcTextOfFile(const std::string& path) {
 }
 
 std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
-                                     const AddedFields& added) {
+                                     const AddedFields& added, bool convert) {
     const std::optional<std::u16string> text = MarcTextOfFile(path);
     if (!text)
         return std::nullopt;
     std::vector<RecordOut> records;
+    bool notConverted = false;
     for (Decode::MarcTextRecord& read : Decode::ReadMarcText(*text, Decode::RecordEncoding::Utf8)) {
         if (!read.error.empty()) {
             records.push_back({{}, "cannot be read: " + Decode::TextToUtf8(read.error)});
             continue;
         }
         try {
+            if (convert) {
+                ConvertOutcome converted =
+                    ConvertToCnmarc(std::move(read.record), Decode::RecordEncoding::Utf8, format.output);
+                read.record = std::move(converted.record);
+                if (!converted.notConverted.empty()) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "brevora-marc: record %zu was written as it is: %s\n", records.size() + 1,
+                                 converted.notConverted.c_str());
+                    notConverted = true;
+                }
+            }
             records.push_back({added.To(std::move(read.record), Decode::RecordEncoding::Utf8, records.size()), {}});
         } catch (const Decode::RecordError& e) {
             records.push_back({{}, std::string("cannot be read: ") + e.what()});
@@ -49,7 +62,7 @@ std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::Expo
     }
     const bool whole = WriteRecords(format, records, Decode::RecordEncoding::Utf8,
                                     [](std::size_t i) { return "record " + std::to_string(i + 1); });
-    return whole ? 0 : 1;
+    return whole && !notConverted ? 0 : 1;
 }
 
 }  // namespace BrevoraMarc

@@ -18,7 +18,9 @@ std::optional<std::u16string> MarcTextOfFile(const std::string& path);
 // When the file at `path` is MARC text, writes its records in `format`, the fields `added` added to
 // each, and gives the exit status (a record that makes none is named with its line, and the status is
 // 1); none when it is not MARC text.
+// With `convert`, each MARC 21 record is written as CNMARC (one that is not is written as it is and named,
+// status 1).
 std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
-                                     const AddedFields& added);
+                                     const AddedFields& added, bool convert = false);
 
 }  // namespace BrevoraMarc

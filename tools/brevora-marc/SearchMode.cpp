@@ -1,6 +1,7 @@
 #include "SearchMode.h"
 
 #include "LossNotes.h"
+#include "ConvertOption.h"
 #include "RecordsOut.h"
 #include "TargetArguments.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
-    "                           [--output-encoding gbk|utf-8]\n"
+    "                           [--output-encoding gbk|utf-8] [--convert cnmarc]\n"
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml]\n"
     "  TARGET  HOST:PORT/DATABASE for Z39.50, or an http:// or https:// base address for SRU\n"
     "  the output as for a file (rows if left out; --output-encoding for mrc); at most 100 records\n"
@@ -56,7 +57,12 @@ int Search(int argc, char** argv) {
     if (!format)
         return Usage();
 
-    const Search::CatalogueSource source(target);
+    // Converted here rather than by the source, so that each record's 100 $a names the encoding it is
+    // written in.
+    Catalogue::Target asked = target;
+    const bool convert = asked.convertToCnmarc;
+    asked.convertToCnmarc = false;
+    const Search::CatalogueSource source(asked);
     const Search::SearchOutcome outcome = source.Find({kind, Decode::BytesToText(words[1]), 100});
     if (outcome.kind == Search::OutcomeKind::Failed || outcome.kind == Search::OutcomeKind::Refused) {
         std::cerr << "brevora-marc: " << Decode::TextToUtf8(outcome.message) << '\n';
@@ -73,12 +79,24 @@ int Search(int argc, char** argv) {
         return 1;
     }
     std::vector<RecordOut> records;
-    for (const std::u16string& record : outcome.records)
-        records.push_back({record, {}});
+    bool leftAsTheyAre = false;
+    for (const std::u16string& record : outcome.records) {
+        if (!convert) {
+            records.push_back({record, {}});
+            continue;
+        }
+        ConvertOutcome converted = ConvertToCnmarc(record, outcome.counts, format->output);
+        if (!converted.notConverted.empty()) {
+            std::cerr << "brevora-marc: record " << records.size() + 1 << " of the answer was written as it is: "
+                      << converted.notConverted << '\n';
+            leftAsTheyAre = true;
+        }
+        records.push_back({std::move(converted.record), {}});
+    }
     const bool written = WriteRecords(*format, records, outcome.counts, [](std::size_t i) {
         return "record " + std::to_string(i + 1) + " of the answer";
     });
-    return written && outcome.refused.empty() && outcome.flawed.empty() ? 0 : 1;
+    return written && outcome.refused.empty() && outcome.flawed.empty() && !leftAsTheyAre ? 0 : 1;
 }
 
 }  // namespace BrevoraMarc

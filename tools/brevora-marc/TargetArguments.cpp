@@ -58,6 +58,10 @@ std::optional<TargetArguments> ReadTargetArguments(int argc, char** argv, bool o
                 read.output = Decode::RecordEncoding::Utf8;
             else if (value != "gbk" && value != "GBK")
                 return std::nullopt;
+        } else if (arg == "--convert" && hasValue) {
+            if (std::string_view(argv[++i]) != "cnmarc")
+                return std::nullopt;
+            target.convertToCnmarc = true;  // MARC 21 records come as CNMARC, as the target's option does it
         } else if (arg == "--timeout" && hasValue) {
             const int seconds = std::atoi(argv[++i]);
             if (seconds <= 0 || seconds > 600)

@@ -1,5 +1,6 @@
 // The options and words that name a public catalogue on brevora-marc's command line (search and held):
-// --syntax, --charset, --timeout (and, for search, --output-encoding), then TARGET and the mode's words.
+// --syntax, --charset, --timeout, --convert cnmarc (and, for search, --output-encoding), then TARGET and the
+// mode's words.
 #pragma once
 
 #include "catalogue/Target.h"

@@ -74,7 +74,7 @@ constexpr std::string_view kUsage =
     "  --output-encoding  the encoding of mrc's records: gbk (default; Chinese library systems) or utf-8\n"
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
-    "                           [--output-encoding gbk|utf-8]\n"
+    "                           [--output-encoding gbk|utf-8] [--convert cnmarc]\n"
     "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]\n"
     "   or: brevora-marc [--encoding gbk|utf-8|marc-8] check FILE\n"
     "           one line per finding: the record's number (from 1), a tab, the tag, a tab, the finding;\n"
@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
         }
     }
     if (const std::optional<int> status =
-            BrevoraMarc::WriteMarcTextFile(options->file, *options->format, options->added))
+            BrevoraMarc::WriteMarcTextFile(options->file, *options->format, options->added, options->convert))
         return *status;
     std::string why;
     RecordChunks chunks;
