@@ -5,6 +5,7 @@
 #include "crosswalk/CrosswalkParts.h"
 
 #include "isbn/IsbnForms.h"
+#include "text/TextCodecs.h"
 
 #include <algorithm>
 #include <array>
@@ -227,6 +228,14 @@ void Title(const SourceField& field, std::u16string_view to, Output& out) {
         }
     }
     std::erase_if(subfields, [](const Subfield& s) { return s.value.empty(); });
+    // The non-filing characters (MARC 21's second indicator counts them) between UNIMARC's non-sorting
+    // marks, NSB and NSE (UNIMARC Manual, 200 $a and Appendix J).
+    const std::size_t skipped = field.ind2 >= u'1' && field.ind2 <= u'9' ? static_cast<std::size_t>(field.ind2 - u'0') : 0;
+    if (skipped > 0 && !subfields.empty() && subfields[0].code == u'a' && subfields[0].value.size() > skipped) {
+        std::u16string& title = subfields[0].value;
+        title.insert(skipped, 1, Decode::kNonSortingEnd);
+        title.insert(0, 1, Decode::kNonSortingBegin);
+    }
     if (!subfields.empty())
         out.Add(std::u16string(to), u'1', u' ', subfields);
 }

@@ -169,7 +169,9 @@ TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFiel
             ASSERT_FALSE(out.record.empty()) << where << ": " << Decode::TextToUtf8(out.message);
             ++converted;
             const auto get = [&](std::u16string_view selector) { return Field(out.record, selector, RecordEncoding::Utf8); };
-            EXPECT_EQ(get(u"200a"), Expected(record, u"245", u'a')) << where;
+            std::u16string title = get(u"200a");  // its non-filing characters marked as UNIMARC marks them
+            std::erase_if(title, [](char16_t c) { return c == Decode::kNonSortingBegin || c == Decode::kNonSortingEnd; });
+            EXPECT_EQ(title, Expected(record, u"245", u'a')) << where;
             if (const std::u16string isbn = Expected(record, u"020", u'a'); Isbn::Key(isbn)) {
                 EXPECT_EQ(Isbn::Key(get(u"010a")), Isbn::Key(isbn)) << where;
             }
@@ -221,7 +223,8 @@ TEST(Crosswalk, SubdivisionsTradeLettersRelatorsChooseTheFieldAndTheTitleTakesIt
     EXPECT_EQ(fields(u"606"), std::vector<std::u16string>{u"  " + Sub(u'a', u"Computers") + Sub(u'x', u"History") +
                                                           Sub(u'y', u"United States") + Sub(u'z', u"20th century") +
                                                           Sub(u'j', u"Textbooks") + Sub(u'2', u"lc")});
-    EXPECT_EQ(fields(u"200"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"The art of computing") + Sub(u'h', u"Part 2") +
+    // "The " is not filed on (its second indicator 4): between NSB and NSE.
+    EXPECT_EQ(fields(u"200"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"\u0098The \u009Cart of computing") + Sub(u'h', u"Part 2") +
                                                           Sub(u'i', u"Sorting") + Sub(u'f', u"by D. Knuth") +
                                                           Sub(u'g', u"with notes by A. Smith")});
     EXPECT_EQ(fields(u"702"), std::vector<std::u16string>{u" 1" + Sub(u'a', u"Smith") + Sub(u'b', u"Anne") + Sub(u'4', u"730")});
