@@ -52,6 +52,7 @@ def main(out):
         "RecordCheckFuzz": records(("catalogue.iso", "damaged.iso")) + [
             "=LDR  00000nam0\\2200000\\\\\\450\\\r\n=001  1\r\n=200  1\\$a题名$f著者\r\n".encode("utf-8"),
             b"=LDR  short\r\n=24  10$a\r\n\r\n=LDR  00000nam  2200000 a 4500\r\n=245  14$aThe title /$cX.\r\n"],
+        "CrosswalkFuzz": records(("catalogue.iso", "public-marc21.mrc")),
         "CodecsFuzz": recs + ["数据结构 €".encode("utf-16-le"), b"\x81\x1f\xfe\x40\x80"],
         "AnswerFuzz": [answer(recs[:1]), answer(recs[:3]), answer(recs[-6:]), b"", b"[]", b"err0", b"err1",
                        b"err2", b"ok", b"your IP"],
