@@ -6,6 +6,7 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/FroMain.h"
 #include "journal/RunJournal.h"
+#include "marc/PasteFormats.h"
 #include "marc/RecordText.h"
 #include "support/Loopback.h"
 #include "support/RawServer.h"
@@ -279,6 +280,34 @@ TEST_F(CatalogueTest, ASingleSearchOfASilentCatalogueShowsItIsSearchingAndEscCal
     ASSERT_FALSE(desktop_.messages.Shown().empty());
     EXPECT_NE(desktop_.messages.Shown().back().text.indexOf(QStringLiteral("没有应答")), -1);
     EXPECT_EQ(Shown("Label3"), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// A MARC 21 catalogue whose target converts: the single search's row is the CNMARC record's, and the
+// paste copies the grid's menu makes of it are CNMARC's (200, 210, 010 ...), as a Chinese system takes them.
+TEST_F(CatalogueTest, ASingleSearchOfAConvertingMarc21CatalogueShowsCnmarcRowsAndPasteCopies) {
+    Catalogue::Target western = catalogue_->Target(Charset::Utf8, "西文目录");
+    western.timeoutSeconds = 5;
+    western.convertToCnmarc = true;
+    window_->Catalogues().SetTargets({western});
+    Choose(1);
+    SearchFor(QStringLiteral("9780262046305"));
+    ASSERT_EQ(window_->Results().DataRowCount(), 1);
+    EXPECT_EQ(window_->Results().Cell(1, 0), u"Metadata for digital collections");
+    EXPECT_EQ(window_->Results().Cell(1, 1), u"978-0-262-04630-5");
+    EXPECT_EQ(window_->Results().Cell(1, 2), u"Søren Ørsted Nielsen");
+    const std::u16string record = window_->Results().Cell(1, 5);
+    const Decode::RecordEncoding counts = window_->Results().RecordCounts(1);
+    const std::u16string danchen = Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, counts));
+    const std::u16string jinpan = Decode::MarcToJinpanPaste(record, counts);
+    for (const std::u16string* copy : {&danchen, &jinpan}) {
+        EXPECT_NE(copy->find(u"200"), std::u16string::npos) << TestRecords::Utf8(*copy);
+        EXPECT_NE(copy->find(u"MIT Press"), std::u16string::npos);
+        EXPECT_EQ(copy->find(u"245"), std::u16string::npos);
+    }
 }
 
 }  // namespace
