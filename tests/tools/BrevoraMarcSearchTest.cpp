@@ -2,6 +2,7 @@
 // through the program's own source and renderers.
 #include "CatalogueServer.h"
 #include "support/Loopback.h"
+#include "support/OwnCatalogue.h"
 #include "support/SruServer.h"
 #include "support/TestRecords.h"
 #include "text/TextCodecs.h"
@@ -144,18 +145,8 @@ class BrevoraMarcHeld : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<TestRecords::ScratchDir>();
-        const auto book = [](std::u16string_view isbn, std::u16string_view title) {
-            return TestRecords::BuildRecord({{u"001", u"1"},
-                                             {u"010", u"  " + TestRecords::Sub(u'a', isbn)},
-                                             {u"200", u"1 " + TestRecords::Sub(u'a', title)}});
-        };
-        std::string holdings;
-        for (const std::u16string& record :
-             {book(u"978-7-115-27075-7", u"软件加密与解密"), book(u"7-5074-1126-5", u"中国房地产统计年鉴")})
-            holdings += Decode::TextToGbk(record);
-        own_ = std::make_unique<CatalogueServer::Launcher>(
-            std::vector<CatalogueServer::CatalogueFile>{{folder_->Write("holdings.iso", holdings).string(), "GBK"}},
-            CatalogueServer::IsbnIndex::HyphensSplit);
+        own_ = TestRecords::OwnCatalogue(*folder_, {{u"978-7-115-27075-7", u"软件加密与解密"},
+                                                    {u"7-5074-1126-5", u"中国房地产统计年鉴"}});
     }
     static void TearDownTestSuite() {
         own_.reset();

@@ -6,6 +6,7 @@
 #include "mainwindow/FroMain.h"
 #include "mainwindow/ResultGrid.h"
 #include "support/Loopback.h"
+#include "support/OwnCatalogue.h"
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 #include "text/TextCodecs.h"
@@ -22,14 +23,7 @@ class HoldingsTest : public TestWindows::MainWindowFixture {
   protected:
     static void SetUpTestSuite() {
         folder_ = std::make_unique<TestRecords::ScratchDir>();
-        const std::u16string held = TestRecords::BuildRecord(
-            {{u"001", u"1"},
-             {u"010", u"  " + TestRecords::Sub(u'a', u"978-7-115-27075-7")},
-             {u"200", u"1 " + TestRecords::Sub(u'a', u"软件加密与解密")}});
-        own_ = std::make_unique<CatalogueServer::Launcher>(
-            std::vector<CatalogueServer::CatalogueFile>{
-                {folder_->Write("holdings.iso", Decode::TextToGbk(held)).string(), "GBK"}},
-            CatalogueServer::IsbnIndex::HyphensSplit);
+        own_ = TestRecords::OwnCatalogue(*folder_, {{u"978-7-115-27075-7", u"软件加密与解密"}});
     }
     static void TearDownTestSuite() {
         own_.reset();
