@@ -46,6 +46,16 @@ std::u16string Bare(std::u16string_view value, bool period = true);
 // The first subfield coded `code`, or none.
 const SourceSubfield* First(const SourceField& field, char16_t code);
 
+// The subfields whose codes `from` names, as the codes at the same places of `to` ($a to $a, $b to $e for
+// "ab" and "ae"), in their order, bare of ISBD punctuation; the others left out.
+std::vector<Subfield> Mapped(const SourceField& field, std::u16string_view from, std::u16string_view to,
+                             bool period = true);
+
+// The builders of names and subjects (NamesAndSubjects.cpp).
+void Person(const SourceField& field, std::u16string_view to, Output& out);
+void Corporate(const SourceField& field, std::u16string_view to, Output& out);
+void Subject(const SourceField& field, std::u16string_view to, Output& out);
+
 // One correspondence: a MARC 21 tag, the CNMARC tag it becomes, and how.
 using Build = void (*)(const SourceField& field, std::u16string_view to, Output& out);
 struct Correspondence {

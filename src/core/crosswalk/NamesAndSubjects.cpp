@@ -1,0 +1,169 @@
+// The names and the subjects of the correspondences: personal names split into entry element and the
+// rest (UNIMARC 700-702, 600), corporate names and meetings (710-712, 601), topical, geographic and title
+// subjects (605-607) with the subdivisions that trade letters, and UNIMARC's relator codes (Appendix C)
+// that choose between the primary and the secondary responsibility.
+#include "crosswalk/CrosswalkParts.h"
+
+#include <array>
+
+namespace Crosswalk {
+
+namespace {
+
+using Subfields = std::vector<Subfield>;
+
+// UNIMARC's relator codes (Appendix C) for MARC 21's relator terms and codes.
+std::u16string RelatorOf(const SourceField& field) {
+    struct Relator {
+        std::u16string_view term;
+        std::u16string_view code;
+        std::u16string_view unimarc;
+    };
+    static constexpr std::array<Relator, 8> kRelators = {{{u"author", u"aut", u"070"},
+                                                          {u"translator", u"trl", u"730"},
+                                                          {u"editor", u"edt", u"340"},
+                                                          {u"illustrator", u"ill", u"440"},
+                                                          {u"compiler", u"com", u"220"},
+                                                          {u"contributor", u"ctb", u"205"},
+                                                          {u"writer of introduction", u"win", u"080"},
+                                                          {u"writer of preface", u"wpr", u"080"}}};
+    for (const SourceSubfield& subfield : field.subfields) {
+        if (subfield.code != u'e' && subfield.code != u'4')
+            continue;
+        const std::u16string said = Bare(subfield.value);
+        for (const Relator& relator : kRelators) {
+            if (said == relator.term || said == relator.code)
+                return std::u16string(relator.unimarc);
+        }
+    }
+    return {};
+}
+
+// A personal name (UNIMARC 700-702, 600): the entry element in $a, the rest in $b, dates to $f,
+// titles to $c, the fuller form to $g; ind2 1 for a surname, 0 for a forename.
+Subfields PersonalName(const SourceField& field, char16_t& ind2) {
+    Subfields out;
+    ind2 = field.ind1 == u'0' ? u'0' : u'1';
+    for (const SourceSubfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value);
+        if (value.empty())
+            continue;
+        if (subfield.code == u'a') {
+            const std::size_t comma = value.find(u',');
+            if (comma != std::u16string::npos && ind2 == u'1') {
+                out.push_back({u'a', Bare(value.substr(0, comma))});
+                const std::u16string rest = Bare(value.substr(comma + 1));
+                if (!rest.empty())
+                    out.push_back({u'b', rest});
+            } else {
+                out.push_back({u'a', value});
+            }
+        } else if (subfield.code == u'd') {
+            out.push_back({u'f', value});
+        } else if (subfield.code == u'c') {
+            out.push_back({u'c', value});
+        } else if (subfield.code == u'q') {
+            out.push_back({u'g', value});
+        }
+    }
+    return out;
+}
+
+bool Secondary(const std::u16string& relator) {
+    return relator == u"730" || relator == u"340" || relator == u"440" || relator == u"220" || relator == u"080";
+}
+
+// 100 to 700, 700 to 701 (or 702 for a secondary responsibility: translator, editor, illustrator ...).
+}  // namespace
+
+void Person(const SourceField& field, std::u16string_view to, Output& out) {
+    char16_t ind2 = u'1';
+    Subfields subfields = PersonalName(field, ind2);
+    if (subfields.empty())
+        return;
+    const std::u16string relator = RelatorOf(field);
+    std::u16string tag(to);
+    if (tag == u"701" && Secondary(relator))
+        tag = u"702";
+    if (!relator.empty())
+        subfields.push_back({u'4', relator});
+    out.Add(tag, u' ', ind2, subfields);
+}
+
+// 110/111 to 710, 710/711 to 711 (712 for a secondary responsibility); a meeting is ind1 1.
+void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
+    const bool meeting = field.tag.ends_with(u"11");
+    Subfields subfields = Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
+    if (subfields.empty())
+        return;
+    const std::u16string relator = RelatorOf(field);
+    std::u16string tag(to);
+    if (tag == u"711" && Secondary(relator))
+        tag = u"712";
+    if (!relator.empty())
+        subfields.push_back({u'4', relator});
+    out.Add(tag, meeting ? u'1' : u'0', u'2', subfields);
+}
+
+namespace {
+
+// The thesaurus of a MARC 21 subject (second indicator, or $2) as UNIMARC's $2.
+std::u16string Thesaurus(const SourceField& field) {
+    switch (field.ind2) {
+        case u'0': return u"lc";
+        case u'1': return u"lcch";
+        case u'2': return u"mesh";
+        case u'3': return u"nal";
+        case u'5': return u"cash";
+        case u'6': return u"rvm";
+        case u'7':
+            if (const SourceSubfield* source = First(field, u'2'))
+                return Bare(source->value);
+            break;
+        default: break;
+    }
+    return {};
+}
+
+// The subdivisions of a subject, which trade letters: MARC 21's $v (form) is UNIMARC's $j, $x (topical)
+// stays $x, $y (chronological) is $z, $z (geographic) is $y.
+void AddSubdivisions(const SourceField& field, Subfields& out) {
+    for (const SourceSubfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value);
+        if (value.empty())
+            continue;
+        const char16_t code = subfield.code == u'v'   ? u'j'
+                              : subfield.code == u'x' ? u'x'
+                              : subfield.code == u'y' ? u'z'
+                              : subfield.code == u'z' ? u'y'
+                                                      : 0;
+        if (code)
+            out.push_back({code, value});
+    }
+}
+
+}  // namespace
+
+void Subject(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    char16_t ind1 = u' ';
+    char16_t ind2 = u' ';
+    if (to == u"600") {
+        subfields = PersonalName(field, ind2);
+    } else if (to == u"601") {
+        ind1 = field.tag == u"611" ? u'1' : u'0';
+        ind2 = u'2';
+        subfields = Mapped(field, u"ab", u"ab");
+    } else {
+        subfields = Mapped(field, u"a", u"a");
+    }
+    if (subfields.empty())
+        return;
+    AddSubdivisions(field, subfields);
+    const std::u16string thesaurus = Thesaurus(field);
+    if (!thesaurus.empty())
+        subfields.push_back({u'2', thesaurus});
+    out.Add(std::u16string(to), ind1, ind2, subfields);
+}
+
+}  // namespace Crosswalk
