@@ -129,12 +129,13 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
 }
 
 FroMain::~FroMain() {
-    // The parts that show and change the hit list go before it does.
-    delete holdings_;
+    // The parts that show and change the hit list go before it does; the holdings watch, which the batch
+    // tab asks, after the tab.
     delete batch_;
     delete search_;
     delete gridMenu_;
     delete pane_;
+    delete holdings_;
 }
 
 ResultGrid& FroMain::Results() {
