@@ -283,6 +283,24 @@ int main(int argc, char** argv) {
         QTest::mouseClick(Find<QPushButton>(window, "Command1"), Qt::LeftButton);
         if (!Save(window, folder, QStringLiteral("catalogue-search.png")))
             return 1;
+
+        // The union catalogue marked as the library's own: every listed hit is asked whether the library
+        // holds its book, and the rows of the books it holds turn grey.
+        unionCatalogue.ownCatalogue = true;
+        window->Catalogues().SetTargets(
+            {unionCatalogue, catalogue.Target(CatalogueServer::Charset::Marc8, "演示西文目录（MARC-8）")});
+        const bool asked = QTest::qWaitFor(
+            [&] {
+                for (std::size_t i = 0; i < window->Hits().Count(); ++i) {
+                    if (window->Hits().At(i).holding == Hits::Holding::Held)
+                        return true;
+                }
+                return false;
+            },
+            10000);
+        QTest::qWait(500);  // the rest of the answers
+        if (!asked || !Save(window, folder, QStringLiteral("holdings.png")))
+            return 1;
         bool listSaved = false;
         WhenModal<Catalogues::TargetsDialog>([&](Catalogues::TargetsDialog& dialog) {
             listSaved = Save(&dialog, folder, QStringLiteral("catalogue-list.png"));
