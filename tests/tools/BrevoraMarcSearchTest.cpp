@@ -29,27 +29,30 @@ struct SearchRun {
     std::string err;
 };
 
+// brevora-marc run in `mode` with `args`, each quoted for the shell; its output kept in `dir`.
+SearchRun RunMode(const std::string& mode, const std::vector<std::string>& args, const TestRecords::ScratchDir& dir) {
+    std::string command = std::string("'") + BREVORA_MARC_PATH + "' " + mode;
+    for (const std::string& arg : args) {
+        command += " '";
+        for (const char c : arg)
+            command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += "'";
+    }
+    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    SearchRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = TestRecords::ReadFileBytes(dir / "out");
+    run.err = TestRecords::ReadFileBytes(dir / "err");
+    return run;
+}
+
 class BrevoraMarcSearch : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { server_ = std::make_unique<CatalogueServer::Launcher>(); }
     static void TearDownTestSuite() { server_.reset(); }
 
-    SearchRun Tool(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + BREVORA_MARC_PATH + "' search";
-        for (const std::string& arg : args) {
-            command += " '";
-            for (const char c : arg)
-                command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            command += "'";
-        }
-        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-        SearchRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = TestRecords::ReadFileBytes(dir_ / "out");
-        run.err = TestRecords::ReadFileBytes(dir_ / "err");
-        return run;
-    }
+    SearchRun Tool(const std::vector<std::string>& args) const { return RunMode("search", args, dir_); }
 
     static std::unique_ptr<CatalogueServer::Launcher> server_;
     TestRecords::ScratchDir dir_;
@@ -153,18 +156,7 @@ class BrevoraMarcHeld : public ::testing::Test {
         folder_.reset();
     }
 
-    SearchRun Held(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + BREVORA_MARC_PATH + "' held";
-        for (const std::string& arg : args)
-            command += " '" + arg + "'";
-        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-        SearchRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = TestRecords::ReadFileBytes(dir_ / "out");
-        run.err = TestRecords::ReadFileBytes(dir_ / "err");
-        return run;
-    }
+    SearchRun Held(const std::vector<std::string>& args) const { return RunMode("held", args, dir_); }
 
     static std::unique_ptr<TestRecords::ScratchDir> folder_;
     static std::unique_ptr<CatalogueServer::Launcher> own_;

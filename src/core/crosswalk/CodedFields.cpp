@@ -1,6 +1,7 @@
 // The leader and the coded data fields: MARC 21's leader and 008 (with 041) read into UNIMARC's leader,
 // 100 $a (36 characters), 101, 102 and 105 $a (13 characters), position by position as the UNIMARC
-// Manual defines them (Leader; 100, 101, 102, 105) and LoC's specification maps them the other way.
+// Manual defines them (Leader; 100, 101, 102, 105) and LoC's UNIMARC to MARC 21 mapping reads them the
+// other way.
 #include "crosswalk/CrosswalkParts.h"
 
 #include <algorithm>

@@ -118,11 +118,11 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         SourceField read = Read(field.tag, field.text, Decode::ControlField(field.tag, field.text), &link);
         if (read.tag == u"880") {
             const auto [tag, number] = LinkOf(link);
-            if (!tag.empty() && number != u"00")
+            if (!tag.empty() && number != u"00") {
                 script.emplace(tag + u"-" + number, std::move(read));
-            else
-                fields.push_back(std::move(read)), links.emplace_back();  // a script field with no partner
-            continue;
+                continue;
+            }
+            link.clear();  // a script field with no partner: a field of its own, named as left out
         }
         fields.push_back(std::move(read));
         links.push_back(std::move(link));
@@ -197,10 +197,6 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     }
     converted.record = Decode::ComposeRecord(leader, out.fields, counts);
     return converted;
-}
-
-std::u16string NotConvertedMessage(const Converted& converted) {
-    return converted.message;
 }
 
 }  // namespace Crosswalk

@@ -29,7 +29,4 @@ inline Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncodi
     return Marc21ToCnmarc(record, counts, counts);
 }
 
-// The same reason, for a tool's standard error: "不是MARC 21记录（没有245字段）", ...
-std::u16string NotConvertedMessage(const Converted& converted);
-
 }  // namespace Crosswalk

@@ -73,36 +73,35 @@ bool Secondary(const std::u16string& relator) {
     return relator == u"730" || relator == u"340" || relator == u"440" || relator == u"220" || relator == u"080";
 }
 
-// 100 to 700, 700 to 701 (or 702 for a secondary responsibility: translator, editor, illustrator ...).
-}  // namespace
-
-void Person(const SourceField& field, std::u16string_view to, Output& out) {
-    char16_t ind2 = u'1';
-    Subfields subfields = PersonalName(field, ind2);
+// A name field `to` with the relator's code in $4; an added entry (701, 711) of a secondary
+// responsibility is the one after it (702, 712).
+void AddName(const SourceField& field, std::u16string_view to, char16_t ind1, char16_t ind2, Subfields subfields,
+             Output& out) {
     if (subfields.empty())
         return;
     const std::u16string relator = RelatorOf(field);
     std::u16string tag(to);
-    if (tag == u"701" && Secondary(relator))
-        tag = u"702";
+    if ((tag == u"701" || tag == u"711") && Secondary(relator))
+        tag.back() = static_cast<char16_t>(tag.back() + 1);
     if (!relator.empty())
         subfields.push_back({u'4', relator});
-    out.Add(tag, u' ', ind2, subfields);
+    out.Add(tag, ind1, ind2, subfields);
+}
+
+}  // namespace
+
+// 100 to 700, 700 to 701 (or 702 for a secondary responsibility: translator, editor, illustrator ...).
+void Person(const SourceField& field, std::u16string_view to, Output& out) {
+    char16_t ind2 = u'1';
+    Subfields subfields = PersonalName(field, ind2);
+    AddName(field, to, u' ', ind2, std::move(subfields), out);
 }
 
 // 110/111 to 710, 710/711 to 711 (712 for a secondary responsibility); a meeting is ind1 1.
 void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
     const bool meeting = field.tag.ends_with(u"11");
-    Subfields subfields = Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
-    if (subfields.empty())
-        return;
-    const std::u16string relator = RelatorOf(field);
-    std::u16string tag(to);
-    if (tag == u"711" && Secondary(relator))
-        tag = u"712";
-    if (!relator.empty())
-        subfields.push_back({u'4', relator});
-    out.Add(tag, meeting ? u'1' : u'0', u'2', subfields);
+    AddName(field, to, meeting ? u'1' : u'0', u'2',
+            Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd"), out);
 }
 
 namespace {

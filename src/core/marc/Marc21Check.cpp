@@ -205,10 +205,9 @@ void CheckMarc21(const std::vector<CheckedField>& fields, FindingList& findings)
         const Marc21Tag* rules = FindMarc21Tag(tag);
         if (!rules)
             continue;  // a local field, or one the format does not define
-        std::set<std::u16string_view>& among = alternate ? seenLinked : seen;
-        if (!rules->repeatable && !among.insert(tag).second)
+        const bool again = !(alternate ? seenLinked : seen).insert(tag).second;
+        if (!rules->repeatable && again)
             findings.Add(tag, field.line, u"字段不可重复");
-        among.insert(tag);
         if (tag.substr(0, 2) == u"00") {
             if (field.text.find(kSubfieldDelimiter) != std::u16string_view::npos)
                 findings.Add(tag, field.line, u"010以下的字段（控制字段）不应有子字段");

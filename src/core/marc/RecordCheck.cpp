@@ -2,7 +2,6 @@
 
 #include "marc/CheckRules.h"
 #include "marc/MarcText.h"
-#include "marc/Marc21Tags.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"

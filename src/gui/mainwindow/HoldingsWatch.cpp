@@ -54,7 +54,7 @@ void HoldingsWatch::Ahead(const std::vector<std::u16string>& entries) {
     std::vector<Job> added;
     for (const std::u16string& entry : entries) {
         std::u16string key = Decode::ListKey(entry);
-        if (askedEntries_.emplace(std::move(key), true).second)
+        if (askedEntries_.insert(std::move(key)).second)
             added.push_back({true, 0, 0, entry, generation_});
     }
     if (added.empty())

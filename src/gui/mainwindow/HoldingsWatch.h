@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +77,7 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
     std::uint32_t generation_ = 0;  // turned with every change of catalogue: older answers are dropped
     std::atomic<bool> cancel_{false};
     std::map<std::u16string, Search::HoldingAnswer> entries_;  // by ISBN key: answered
-    std::map<std::u16string, bool> askedEntries_;              // by ISBN key: queued or answered
+    std::set<std::u16string> askedEntries_;                    // by ISBN key: queued or answered
 };
 
 }  // namespace MainWindow
