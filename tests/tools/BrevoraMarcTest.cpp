@@ -1054,6 +1054,17 @@ TEST_F(BrevoraMarc, ConvertWritesCnmarcThatTheFieldsReadersReadAndNamesWhatIsNoM
             const ToolRun check = Tool({"--encoding", output, "check", out.string()});
             EXPECT_EQ(check.out, "") << name << " " << output;
         }
+        // The converted MARCXML reads in MARC::File::XML as the converted UTF-8 records read in MARC::Record.
+        const ToolRun xml = Tool({"--encoding", encoding, "--convert", "cnmarc", "marcxml", file.string()});
+        EXPECT_EQ(xml.status, 0) << name << xml.err;
+        const ToolRun utf8 =
+            Tool({"--encoding", encoding, "--convert", "cnmarc", "--output-encoding", "utf-8", "mrc", file.string()});
+        const ToolRun xmlReads = Run("perl", {readers, "xml", WriteFile("converted.xml", xml.out).string()});
+        const ToolRun recordReads = Run("perl", {readers, "usmarc", WriteFile("converted-utf8.mrc", utf8.out).string()});
+        ASSERT_EQ(recordReads.status, 0) << name << recordReads.err;
+        EXPECT_EQ(xmlReads.out, recordReads.out) << name << xmlReads.err;
+        EXPECT_EQ(xmlReads.out.find("unreadable"), std::string::npos) << name;
+        EXPECT_NE(xmlReads.out.find("\n200 1"), std::string::npos) << name;
     }
     const fs::path unimarc = WriteFile(
         "unimarc.iso", Decode::TextToGbk(TestRecords::BuildRecord(
