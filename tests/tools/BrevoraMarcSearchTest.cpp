@@ -103,7 +103,8 @@ TEST_F(BrevoraMarcSearch, LossNotesAndRecordsTooLongForIso2709AreToldOnStandardE
     EXPECT_EQ(french.status, 0) << french.err;
     EXPECT_NE(french.out.find("?tudes"), std::string::npos);
     EXPECT_EQ(french.out.find("E?tudes"), std::string::npos);  // one character, composed first
-    EXPECT_EQ(french.err, "brevora-marc: 1 characters that GBK cannot hold were written as \"?\"\n");
+    EXPECT_EQ(french.err, "brevora-marc: record 1 of the answer has 1 character that GBK cannot hold, written as \"?\"\n"
+                          "brevora-marc: 1 character that GBK cannot hold was written as \"?\"\n");
 
     const std::string longNote = "<datafield tag=\"505\" ind1=\"0\" ind2=\" \"><subfield code=\"a\">" +
                                  std::string(11972, 'n') + "</subfield></datafield>";

@@ -229,12 +229,15 @@ std::vector<std::string> YazLines(const ToolRun& run) {
     return lines;
 }
 
-// The lines with each leader's Unicode flag (leader/09) blanked: a standard record in GBK never claims
-// Unicode for bytes beyond ASCII, where the original may.
+// The lines with each claim of Unicode taken back: a standard record in GBK never claims Unicode for its
+// bytes, where the original may, in the leader (leader/09 blank) or in UNIMARC's 100 $a/26-29 ("50  "
+// names GBK's "0110").
 std::vector<std::string> WithoutUnicodeFlag(std::vector<std::string> lines) {
     for (std::string& line : lines) {
         if (line.size() == 24 && std::all_of(line.begin(), line.begin() + 5, [](char c) { return c >= '0' && c <= '9'; }))
             line[9] = ' ';
+        else if (line.starts_with("100    $a ") && line.size() >= 10 + 30 && line.compare(10 + 26, 2, "50") == 0)
+            line.replace(10 + 26, 4, "0110");
     }
     return lines;
 }
@@ -327,7 +330,7 @@ TEST_F(BrevoraMarc, RecordsWithWrongNumbersOrMarkupCharactersComeOutStandard) {
     EXPECT_EQ(mrc.out, bytes);  // the numbers counted anew: the well-formed record again
     const ToolRun xml = Tool({"marcxml", WriteFile("wrong2.iso", wrong).string()});
     EXPECT_EQ(xml.status, 0);
-    EXPECT_NE(xml.err.find("1 characters that XML cannot hold were left out"), std::string::npos) << xml.err;
+    EXPECT_NE(xml.err.find("1 character that XML cannot hold was left out"), std::string::npos) << xml.err;
     const ToolRun xmlRead = Yaz({"-i", "marcxml", "-o", "line", WriteFile("out.xml", xml.out).string()});
     EXPECT_EQ(xmlRead.status, 0);
     EXPECT_FALSE(HasRemark(xmlRead)) << xmlRead.err;
@@ -388,6 +391,52 @@ TEST_F(BrevoraMarc, DanmarcControlFieldsAndNonSortingMarksAreWrittenAsYazReadsTh
     EXPECT_EQ(gbk.err, "brevora-marc: 2 non-sorting marks (NSB, NSE) were left out of GBK\n");
     EXPECT_NE(gbk.out.find("\x1F" "aLe monde\x1E"), std::string::npos);
     EXPECT_EQ(Tool({"--encoding", "utf-8", "rows", file.string()}).out.substr(0, 9), "Le monde\t");
+}
+
+// Every type the export dialog writes in GBK counts the bytes it writes: a converted title's non-sorting
+// marks left out, the Japanese middle dot of a foreign name written as GBK's "·", a Korean title written
+// as "?". Each record reads in yaz-marcdump and MARC::Record without a remark, its 100 $a names GBK, the
+// one with a "?" says it was modified (100 $a/21), and the project's check finds nothing in 100.
+TEST_F(BrevoraMarc, EveryGbkTypeCountsTheBytesItWritesAndNamesGbkIn100) {
+    using TestRecords::Sub;
+    const auto utf8 = [](const std::vector<Decode::RecordField>& fields, const char16_t* leader) {
+        return Decode::TextToUtf8(Decode::ComposeRecord(leader, fields, Decode::RecordEncoding::Utf8));
+    };
+    const std::u16string general = u"0 " + Sub(u'a', u"20240101d2024    em y0chiy50      ea");
+    const fs::path file = WriteFile(
+        "records.mrc",
+        utf8({{u"008", u"240101s2024    nyua          000 0 eng d"},
+              {u"245", u"14" + Sub(u'a', u"The pragmatic programmer /") + Sub(u'c', u"Andrew Hunt.")}},
+             u"00000nam a2200000 a 4500") +
+            utf8({{u"100", general}, {u"200", u"1 " + Sub(u'a', u"丹尼尔\u30FB莱昂斯传")}}, u"00000nam0 2200000   450 ") +
+            utf8({{u"100", general}, {u"200", u"1 " + Sub(u'a', u"한국어 제목")}}, u"00000nam0 2200000   450 "));
+    for (const char* mode : {"iso", "txt", "mrc"}) {
+        const ToolRun run = Tool({"--encoding", "utf-8", "--convert", "cnmarc", mode, file.string()});
+        EXPECT_EQ(run.status, 1) << mode << run.err;  // two records are no MARC 21: written as they are, named
+        EXPECT_NE(run.err.find("record 3 has 5 characters that GBK cannot hold"), std::string::npos) << mode << run.err;
+        // The line types end each record in CR LF; without them they are standard records.
+        std::string records = run.out;
+        if (std::string_view(mode) != "mrc") {
+            ASSERT_TRUE(records.ends_with("\x1D\r\n")) << mode;
+            for (std::size_t at = records.find("\x1D\r\n"); at != std::string::npos; at = records.find("\x1D\r\n", at))
+                records.erase(++at, 2);
+        }
+        const fs::path out = WriteFile(std::string("out.") + mode, records);
+        const ToolRun yaz = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", out.string()});
+        EXPECT_FALSE(HasRemark(yaz)) << mode << "\n" << yaz.out << yaz.err;
+        const std::vector<std::string> lines = YazLines(yaz);
+        const auto has = [&lines](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        EXPECT_TRUE(has("200 1  $a The pragmatic programmer $f Andrew Hunt")) << mode << "\n" << yaz.out;
+        EXPECT_TRUE(has("200 1  $a 丹尼尔·莱昂斯传")) << mode << "\n" << yaz.out;
+        EXPECT_TRUE(has("200 1  $a ??? ??")) << mode << "\n" << yaz.out;
+        EXPECT_TRUE(has("100 0  $a 20240101d2024    em y0chiy0110    ea")) << mode;  // written with no "?"
+        EXPECT_TRUE(has("100 0  $a 20240101d2024    em y1chiy0110    ea")) << mode;  // modified: a "?"
+        EXPECT_EQ(Run("perl", {Readers(), "count", out.string()}).out, "3 0") << mode;
+        const ToolRun check = Tool({"check", out.string()});
+        EXPECT_EQ(check.out.find("\t100\t"), std::string::npos) << mode << "\n" << check.out;
+    }
 }
 
 // A record past ISO 2709's 99,999 bytes: its numbers cannot say where its fields are, so it is named as a
@@ -454,8 +503,9 @@ TEST_F(BrevoraMarc, CharactersGbkCannotHoldAreToldForMrcAndKeptInMarcXml) {
                            Decode::RecordEncoding::Utf8)));
     const ToolRun mrc = Tool({"--encoding", "utf-8", "mrc", file.string()});
     EXPECT_EQ(mrc.status, 0);
-    // Ł and ź are not in GBK; its pinyin letters ó and ō are.
-    EXPECT_EQ(mrc.err, "brevora-marc: 2 characters that GBK cannot hold were written as \"?\"\n");
+    // Ł and ź are not in GBK; its pinyin letters ó and ō are. The record is named, then the sum.
+    EXPECT_EQ(mrc.err, "brevora-marc: record 1 has 2 characters that GBK cannot hold, written as \"?\"\n"
+                       "brevora-marc: 2 characters that GBK cannot hold were written as \"?\"\n");
     EXPECT_NE(mrc.out.find("?\xA8\xAE" "d? in the Sh\xA8\xAD" "wa era"), std::string::npos) << mrc.out;
     const ToolRun xml = Tool({"--encoding", "utf-8", "marcxml", file.string()});
     EXPECT_EQ(xml.status, 0);

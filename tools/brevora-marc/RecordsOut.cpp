@@ -28,6 +28,7 @@ bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOu
         }
         const std::size_t before = out.size();
         const std::size_t irregular = notes.irregular;
+        const std::size_t replaced = notes.replaced;
         try {
             if (written)
                 out += format.between;
@@ -39,6 +40,12 @@ bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOu
             std::cerr << "brevora-marc: " << name(i) << " cannot be written: " << e.what() << '\n';
             whole = false;
             continue;
+        }
+        if (notes.replaced > replaced) {
+            flush();
+            const std::size_t count = notes.replaced - replaced;
+            std::cerr << "brevora-marc: " << name(i) << " has " << count << (count == 1 ? " character" : " characters")
+                      << " that GBK cannot hold, written as \"?\"\n";
         }
         if (notes.irregular > irregular) {
             flush();

@@ -58,11 +58,14 @@ struct Options {
 constexpr std::string_view kUsage =
     "usage: brevora-marc [--encoding gbk|utf-8|marc-8] [--output-encoding gbk|utf-8] [--add-fields TEMPLATE]\n"
     "                    [--convert cnmarc] "
-    "rows|text|danchen|jinpan|mrc|marcxml|mrk FILE\n"
+    "rows|text|danchen|jinpan|iso|txt|mrc|marcxml|mrk FILE\n"
     "  rows     one line per record: title, ISBN/ISSN, author, date, price, tab-separated\n"
     "  text     each record as MARC text lines, an empty line between records\n"
     "  danchen  the Danchen paste text of each record, one record per line\n"
     "  jinpan   the Jinpan paste text of each record, one record per line\n"
+    "  iso      the export dialog's (ISO2709格式): each record's GBK bytes as held, then CR LF (a record\n"
+    "           GBK changes, or counted in UTF-8, with its numbers counted in the bytes written)\n"
+    "  txt      the export dialog's 文本形式: the same bytes as iso\n"
     "  mrc      every record as standard ISO 2709, back to back, its numbers counted anew\n"
     "  marcxml  every record in one MARCXML collection (UTF-8)\n"
     "  mrk      every record as MARC text (MARCMaker's mnemonic form), an empty line between records\n"
@@ -76,7 +79,8 @@ constexpr std::string_view kUsage =
     "                     (Koha, FOLIO, MarcEdit)\n"
     "   or: brevora-marc search [--syntax marc21|unimarc] [--charset utf-8|marc-8|gbk] [--timeout SECONDS]\n"
     "                           [--output-encoding gbk|utf-8] [--convert cnmarc]\n"
-    "                           TARGET isbn|title|series VALUE [rows|text|danchen|jinpan|mrc|marcxml|mrk]\n"
+    "                           TARGET isbn|title|series VALUE\n"
+    "                           [rows|text|danchen|jinpan|iso|txt|mrc|marcxml|mrk]\n"
     "   or: brevora-marc [--encoding gbk|utf-8|marc-8] check FILE\n"
     "           one line per finding: the record's number (from 1), a tab, the tag, a tab, the finding;\n"
     "           exit 1 when there is any\n"
@@ -185,6 +189,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         std::string notConverted;
         std::string unmapped;
         const std::size_t irregular = slice.notes.irregular;
+        const std::size_t replaced = slice.notes.replaced;
         try {
             // Past 99,999 bytes a record's numbers cannot say where its fields are: whatever they point at
             // is not the record's, so it is not read (not taken for a record without a title).
@@ -214,6 +219,12 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
                 slice.failures.push_back({slice.ends.size(), name + " was written as it is: " + notConverted});
             if (!unmapped.empty())
                 slice.failures.push_back({slice.ends.size(), name + " was converted without: " + unmapped, true});
+            if (slice.notes.replaced > replaced)
+                slice.failures.push_back({slice.ends.size(),
+                                          name + " has " + std::to_string(slice.notes.replaced - replaced) +
+                                              (slice.notes.replaced - replaced == 1 ? " character" : " characters") +
+                                              " that GBK cannot hold, written as \"?\"",
+                                          true});
             // Written as its directory says, which its field terminators do not bear out: told after it.
             if (slice.notes.irregular > irregular)
                 slice.failures.push_back({slice.ends.size(), "brevora-marc: record " + std::to_string(firstNumber + i) +

@@ -5,6 +5,7 @@
 #include "marc/MarcXml.h"
 #include "marc/PasteFormats.h"
 #include "marc/RecordComposer.h"
+#include "marc/RecordLayout.h"
 #include "marc/RecordError.h"
 #include "marc/RecordText.h"
 #include "marc/ResultRow.h"
@@ -18,25 +19,17 @@ namespace Decode {
 
 namespace {
 
-// The grid's own export line: the record's GBK bytes, then CR LF. A record counted in another encoding
-// is counted in GBK first, so that the line reads as the record service's records do.
-void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
-    if (counts == RecordEncoding::Gbk || record.empty()) {
-        AppendExportLine(record, out);
-        return;
-    }
-    std::u16string recounted;
-    try {
-        recounted = RecordCountedIn(record, counts, RecordEncoding::Gbk);
-    } catch (const RecordError&) {
-        recounted = record;  // a directory that cannot be read: the record as it is
-    }
-    AppendExportLine(recounted, out);
+// The grid's own export line: the record's GBK bytes, then CR LF, its numbers counting what is written.
+void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
+    AppendRecordLine(record, counts, out, notes);
 }
 
-// The line of a record given as its GBK bytes: those bytes as they are.
+// The line of a record given as its GBK bytes: those bytes as they are (but for 100 $a's statement of
+// the character set, which keeps its length).
 void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
+    const std::size_t at = out.size();
     out.append(gbk);
+    MarkGbkGeneralData(out.data() + at, gbk.size(), false);
     out += "\r\n";
 }
 
@@ -98,8 +91,9 @@ constexpr RecordEncoding kUtf8 = RecordEncoding::Utf8;
 
 // name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail, renderGbk
 const std::array<ExportFormat, 10> kFormats = {{
-    {"", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
-    {"", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
+    // The description's two types, which write the same lines: only the file's name differs.
+    {"iso", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
+    {"txt", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
     {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr, RenderStandardOfGbk},
     {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail, nullptr},
     {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr, nullptr},
@@ -111,6 +105,17 @@ const std::array<ExportFormat, 10> kFormats = {{
     {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr, nullptr},
     {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr, nullptr},
 }};
+
+// Notes record `index` as one with a "?" in it, by its number and (for the first few) its title.
+void NoteReplacedRecord(std::size_t index, const ExportRecord& record, ExportNotes& notes) {
+    ++notes.replacedRecords;
+    if (notes.firstReplaced.size() >= ExportNotes::kReplacedNamed)
+        return;
+    const std::u16string text = record.text.empty() ? GbkToText(record.gbk) : std::u16string(record.text);
+    std::string failure;
+    const ResultRow row = BuildResultRow(text, &failure, record.text.empty() ? RecordEncoding::Gbk : record.counts);
+    notes.firstReplaced.push_back({index + 1, failure.empty() ? row[kTitleColumn] : std::u16string()});
+}
 
 // Whether more than one row bears the name, so that the output encoding chooses among them.
 bool NameHasEncodings(std::string_view name) {
@@ -168,6 +173,7 @@ ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordA
             if (record.text.empty() && record.gbk.empty() && !format.keepsEmptyRecords)
                 return;
             const std::size_t before = out.size();
+            const std::size_t replaced = notes.replaced;
             try {
                 if (written > 0)
                     out += format.between;
@@ -181,6 +187,8 @@ ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordA
                     format.render(record.text, record.counts, out, notes);
                 }
                 ++written;
+                if (notes.replaced > replaced)
+                    NoteReplacedRecord(index, record, notes);
             } catch (const RecordError&) {
                 out.resize(before);
                 ++notes.skipped;

@@ -4,6 +4,7 @@
 #include "marc/StandardRecord.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Decode {
 
@@ -82,6 +83,53 @@ bool Marc21(std::u16string_view text, std::size_t entries) {
 
 bool Marc21(std::string_view bytes, std::size_t entries) {
     return Marc21Tags(bytes, entries);
+}
+
+void MarkGbkGeneralData(char* record, std::size_t size, bool modified) {
+    const std::string_view bytes(record, size);
+    const std::size_t directoryEnd = bytes.find('\x1E');
+    if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength + kEntryLength)
+        return;
+    const std::size_t entries = (directoryEnd - kLeaderLength) / kEntryLength;
+    if (Marc21(bytes, entries))
+        return;
+    const auto number = [&bytes](std::size_t from, int width) -> std::optional<std::size_t> {
+        std::size_t value = 0;
+        for (int k = 0; k < width; ++k) {
+            const char c = bytes[from + static_cast<std::size_t>(k)];
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<std::size_t>(c - '0');
+        }
+        return value;
+    };
+    for (std::size_t index = 0; index < entries; ++index) {
+        const std::size_t entry = kLeaderLength + index * kEntryLength;
+        if (bytes.substr(entry, 3) != "100")
+            continue;
+        const std::optional<std::size_t> length = number(entry + 3, 4);
+        const std::optional<std::size_t> start = number(entry + 7, 5);
+        if (!length || !start || directoryEnd + 1 + *start >= size)
+            return;
+        const std::size_t from = directoryEnd + 1 + *start;
+        const std::string_view field = bytes.substr(from, std::min(*length, size - from));
+        const std::size_t code = field.find("\x1F" "a");
+        if (code == std::string_view::npos)
+            return;
+        const std::size_t value = code + 2;
+        const std::size_t end = std::min(field.find_first_of("\x1E\x1F\x1D", value), field.size());
+        // Coded data, one byte a position: anything beyond ASCII there is no such data.
+        if (end - value < 30 || !std::all_of(field.begin() + static_cast<std::ptrdiff_t>(value),
+                                             field.begin() + static_cast<std::ptrdiff_t>(value + 30),
+                                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return;
+        char* data = record + from + value;
+        if (data[26] == '5' && data[27] == '0')
+            std::copy_n("0110", 4, data + 26);
+        if (modified)
+            data[21] = '1';
+        return;
+    }
 }
 
 // Whether a data field's text (terminators removed) begins as one should: two indicators, then a subfield

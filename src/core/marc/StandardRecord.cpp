@@ -1,6 +1,7 @@
 #include "marc/StandardRecord.h"
 
 #include "marc/ParsedRecord.h"
+#include "marc/RecordComposer.h"
 #include "marc/RecordLayout.h"
 #include "marc/RecordError.h"
 #include "marc/RecordFile.h"
@@ -172,6 +173,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     FixLeader(head, total, base);
     if (marc21)
         head[23] = '0';  // MARC 21's entry map is "4500"
+    MarkGbkGeneralData(head, total, replaced > 0);
     if (parts) {
         parts->leader.assign(head, kLeaderLength);
         parts->marc21 = marc21;
@@ -234,6 +236,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
             const bool marc21 = Marc21(text, (base - 1 - kLeaderLength) / kEntryLength);
             if (marc21)
                 head[23] = '0';  // MARC 21's entry map is "4500"
+            MarkGbkGeneralData(head, out.size() - at, false);
             if (parts) {
                 PartsAsTheyAre(text, head, base, *parts);
                 parts->marc21 = marc21;
@@ -254,6 +257,51 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     }
 }
 
+void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
+    const std::size_t at = out.size();
+    if (counts == RecordEncoding::Gbk && AppendOutputGbk(out, record)) {
+        MarkGbkGeneralData(out.data() + at, out.size() - at, false);
+        out += "\r\n";
+        return;
+    }
+    out.resize(at);
+    std::vector<RecordField> fields;
+    std::size_t nonSorting = 0;
+    try {
+        const ParsedRecord parsed(record, counts);
+        const std::size_t entries = parsed.DirectoryLength() / kEntryLength;
+        fields.reserve(entries);
+        for (std::size_t index = 0; index < entries; ++index) {
+            const std::optional<std::u16string_view> own = parsed.TextOf(index);
+            std::u16string text = own ? std::u16string(*own) : parsed.FieldAt(index).text;
+            std::erase(text, kFieldTerminator);
+            while (!text.empty() && text.back() == kRecordTerminator)
+                text.pop_back();
+            nonSorting += static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsNonSorting));
+            fields.push_back({std::u16string(parsed.EntryTag(index)), ComposedForGbk(text)});
+        }
+    } catch (const RecordError&) {
+        // No directory to follow, so no numbers to count: the record as it is.
+        const bool exact = AppendOutputGbk(out, record);
+        if (!exact) {
+            notes.replaced += QuestionMarksAdded(std::string_view(out).substr(at), record);
+            notes.nonSorting += static_cast<std::size_t>(std::count_if(record.begin(), record.end(), IsNonSorting));
+        }
+        out += "\r\n";
+        return;
+    }
+    if (Iso2709Overflow(fields, RecordEncoding::Gbk))
+        throw RecordError("the record is longer than an ISO 2709 record can be");
+    const std::u16string composed = ComposeRecord(record.substr(0, std::min(record.size(), kLeaderLength)), fields,
+                                                  RecordEncoding::Gbk);
+    AppendGbk(out, composed);
+    const std::size_t replaced = QuestionMarksAdded(std::string_view(out).substr(at), composed);
+    MarkGbkGeneralData(out.data() + at, out.size() - at, replaced > 0);
+    out += "\r\n";
+    notes.replaced += replaced;
+    notes.nonSorting += nonSorting;
+}
+
 void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes) {
     const std::size_t at = out.size();
     std::size_t base = 0;
@@ -267,6 +315,7 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
         FixLeader(head, out.size() - at, base);
         if (Marc21(std::string_view(out).substr(at), (base - 1 - kLeaderLength) / kEntryLength))
             head[23] = '0';  // MARC 21's entry map is "4500"
+        MarkGbkGeneralData(head, out.size() - at, false);
         if (notes && !DataFieldsBeginRight(std::string_view(out).substr(at), base))
             ++notes->irregular;
         return;

@@ -33,7 +33,14 @@ struct RecordParts {
     std::vector<std::u16string> decoded;
 };
 
-// What an export of standard records or MARCXML has to tell the user about what it wrote.
+// A record of an export that has a character written as "?": its number (from 1, in export order) and
+// its title as the grid shows it.
+struct ReplacedRecord {
+    std::size_t number = 0;
+    std::u16string title;
+};
+
+// What an export of records has to tell the user about what it wrote.
 struct ExportNotes {
     std::size_t skipped = 0;      // records that could not be read or written: left out
     std::size_t irregular = 0;    // records read by a directory that disagrees with their field terminators
@@ -41,6 +48,10 @@ struct ExportNotes {
     std::size_t nonSorting = 0;   // non-sorting marks (NSB, NSE) left out of GBK: GBK has no such character
     std::size_t dropped = 0;      // characters XML 1.0 cannot hold, left out of MARCXML
     std::size_t emptyFields = 0;  // data fields without a subfield, left out of MARCXML
+    // The records with a "?" (how many, and the first few of them by number and title).
+    std::size_t replacedRecords = 0;
+    std::vector<ReplacedRecord> firstReplaced;
+    static constexpr std::size_t kReplacedNamed = 5;
 };
 
 // Appends the record's standard ISO 2709 bytes to `out`; a leader character that is not plain ASCII
@@ -56,6 +67,16 @@ struct ExportNotes {
 // is still written as its directory says).
 void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
                           RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
+
+// One record as the grid's export line writes it ("(ISO2709格式)", "文本形式"): its GBK bytes, then CR LF.
+// A GBK-counted record whose bytes read back as itself is written exactly as it is held (numbers that
+// disagree with its bytes too: they are the record's). Any other (counted in UTF-8, or with a character
+// GBK writes otherwise: a non-sorting mark left out, a letter composed, a stand-in, a "?") is written
+// field by field as GBK holds each, its numbers counted in the bytes written; its directory must be
+// readable (else it is written as it is), and it must fit ISO 2709 (else RecordError, `out` as it was).
+// An empty record is an empty line. In every case a UNIMARC record's 100 $a names the GBK it is written
+// in (MarkGbkGeneralData). `notes` counts the "?" and the non-sorting marks left out.
+void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes);
 
 // The same for a GBK-counted record given as its GBK bytes, which read back as the record: the bytes
 // copied as they are when they are a standard record already but for the leader, else as

@@ -348,7 +348,7 @@ std::optional<std::size_t> ExactGbkLength(std::u16string_view text) {
             continue;
         }
         const std::uint16_t bytes = tables.Bytes(c);
-        if (bytes == 0 || bytes == kCannotHold || !tables.Exact(c) || IsNonSorting(c) || CombiningMark(c))
+        if (bytes == 0 || bytes == kCannotHold || !tables.Exact(c) || IsNonSorting(c) || CombiningMark(c) || GbkStandIn(c))
             return std::nullopt;
         length += bytes > 0xFF ? 2 : 1;
     }

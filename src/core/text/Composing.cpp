@@ -15,9 +15,13 @@ bool CombiningMark(char16_t c) {
     return u_getCombiningClass(c) != 0;
 }
 
+char16_t GbkStandIn(char16_t c) {
+    return c == u'\u30FB' || c == u'\uFF65' ? u'\u00B7' : 0;
+}
+
 bool NeedsComposing(std::u16string_view text) {
     for (const char16_t c : text) {
-        if (IsNonSorting(c) || CombiningMark(c))
+        if (IsNonSorting(c) || CombiningMark(c) || GbkStandIn(c))
             return true;
     }
     return false;
@@ -31,6 +35,10 @@ std::u16string ComposedForGbk(std::u16string_view text) {
     // The non-sorting marks out first, so that a mark after one still finds its letter.
     std::u16string kept(text);
     std::erase_if(kept, IsNonSorting);
+    for (char16_t& c : kept) {
+        if (const char16_t standIn = GbkStandIn(c))
+            c = standIn;
+    }
     std::u16string out;
     out.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size();) {

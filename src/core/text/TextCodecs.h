@@ -27,8 +27,10 @@ inline constexpr bool IsNonSorting(char16_t c) {
 
 // Text as GBK holds it best: each letter with combining marks after it composed as Unicode's NFC
 // composes it (MARC-8 and MARC 21's UTF-8 records write "é" as "e" and U+0301; GBK holds only "é"), and
-// the non-sorting marks left out (GBK has no such character). Characters with no mark after them stay
-// as they are (NFC would also trade CJK compatibility ideographs that GBK holds for others).
+// the non-sorting marks left out (GBK has no such character); a character GBK lacks but has one of the
+// same use for (the Japanese middle dot of foreign names, "・") becomes that one ("·"). Characters with no
+// mark after them stay as they are (NFC would also trade CJK compatibility ideographs that GBK holds for
+// others).
 std::u16string ComposedForGbk(std::u16string_view text);
 
 // Text to code page 936 bytes, each character as itself; a character that code page 936 cannot hold

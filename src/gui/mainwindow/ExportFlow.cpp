@@ -100,8 +100,17 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);
     if (notes.irregular > 0)
         told << QStringLiteral("有%1条记录的目录与字段分隔符不符，已按目录导出，请核对。").arg(notes.irregular);
-    if (notes.replaced > 0)
-        told << QStringLiteral("有%1个字符GBK无法表示，已写作“?”。").arg(notes.replaced);
+    if (notes.replaced > 0) {
+        QStringList named;
+        for (const Decode::ReplacedRecord& record : notes.firstReplaced)
+            named << QStringLiteral("第%1条“%2”").arg(record.number).arg(Desktop::ToQString(record.title));
+        if (notes.replacedRecords > notes.firstReplaced.size())
+            named << QStringLiteral("等");
+        told << QStringLiteral("有%1个字符GBK无法表示，已写作“?”，在%2条记录中：%3。")
+                    .arg(notes.replaced)
+                    .arg(notes.replacedRecords)
+                    .arg(named.join(QStringLiteral("、")));
+    }
     if (notes.nonSorting > 0)
         told << QStringLiteral("有%1个排序标记（NSB、NSE）GBK无法表示，已删去。").arg(notes.nonSorting);
     if (notes.dropped > 0)

@@ -37,7 +37,7 @@ TEST(ExportFormats, TheDialogOffersItsSixTypesInOrder) {
 }
 
 TEST(ExportFormats, ToolWordsNameOneRowEachAndTheOutputEncodingChoosesBetweenTheTwoMrc) {
-    for (const char* name : {"rows", "text", "danchen", "jinpan", "mrc", "marcxml", "mrk"}) {
+    for (const char* name : {"iso", "txt", "rows", "text", "danchen", "jinpan", "mrc", "marcxml", "mrk"}) {
         const Decode::ExportFormat* format = Decode::NamedFormat(name, RecordEncoding::Utf8);
         ASSERT_NE(format, nullptr) << name;
         EXPECT_EQ(format->name, name);
@@ -45,8 +45,13 @@ TEST(ExportFormats, ToolWordsNameOneRowEachAndTheOutputEncodingChoosesBetweenThe
     }
     EXPECT_EQ(Decode::NamedFormat("mrc", RecordEncoding::Gbk)->caption, u"标准ISO 2709");
     EXPECT_EQ(Decode::NamedFormat("mrc", RecordEncoding::Utf8)->caption, u"标准ISO 2709 UTF-8");
-    EXPECT_EQ(Decode::NamedFormat("iso", RecordEncoding::Gbk), nullptr);
-    EXPECT_EQ(Decode::NamedFormat("", RecordEncoding::Gbk), nullptr);  // the dialog-only rows have no word
+    // Every type the dialog offers has its word, so the tool writes what the dialog does.
+    EXPECT_EQ(Decode::NamedFormat("iso", RecordEncoding::Utf8)->caption, u"(ISO2709格式)");
+    EXPECT_EQ(Decode::NamedFormat("txt", RecordEncoding::Utf8)->caption, u"文本形式");
+    for (int type = 0; Decode::DialogFormat(type); ++type)
+        EXPECT_FALSE(Decode::DialogFormat(type)->name.empty()) << type;
+    EXPECT_EQ(Decode::NamedFormat("lines", RecordEncoding::Gbk), nullptr);
+    EXPECT_EQ(Decode::NamedFormat("", RecordEncoding::Gbk), nullptr);
 }
 
 TEST(ExportFormats, AnExportAppendsOrReplacesAsItsRowSaysAndCountsWhatItLeftOut) {

@@ -268,3 +268,89 @@ TEST(StandardRecord, RecordThatCannotBeWrittenLeavesTheOutputAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's export line: a record whose GBK bytes read back as itself is written exactly as it is held
+// (numbers that disagree with its bytes too); any other is written with numbers that count the bytes
+// written, whatever its fields lose or gain on the way (a non-sorting mark, a stand-in, a "?").
+TEST(RecordLine, NumbersCountTheBytesWrittenAndAnExactRecordIsWrittenAsHeld) {
+    using TestRecords::Sub;
+    const std::u16string general = u"  " + Sub(u'a', u"20240101d2024    em y0chiy50      ea");
+    struct LineCase {
+        const char* name;
+        std::u16string record;
+        Decode::RecordEncoding counts;
+        std::vector<Field> written;  // the fields the line's record holds
+        std::size_t replaced;
+    };
+    const std::vector<LineCase> cases = {
+        {"non-sorting marks, counted in GBK",
+         Decode::ComposeRecord(kLeader, {{u"200", u"1 " + Sub(u'a', u"\u0098The \u009Cpragmatic programmer")},
+                                         {u"300", u"  " + Sub(u'a', u"note")}}),
+         Decode::RecordEncoding::Gbk,
+         {{u"200", u"1 " + Sub(u'a', u"The pragmatic programmer")}, {u"300", u"  " + Sub(u'a', u"note")}},
+         0},
+        {"non-sorting marks, counted in UTF-8",
+         Decode::ComposeRecord(kLeader, {{u"200", u"1 " + Sub(u'a', u"\u0098The \u009Cpragmatic programmer")},
+                                         {u"300", u"  " + Sub(u'a', u"note")}},
+                               Decode::RecordEncoding::Utf8),
+         Decode::RecordEncoding::Utf8,
+         {{u"200", u"1 " + Sub(u'a', u"The pragmatic programmer")}, {u"300", u"  " + Sub(u'a', u"note")}},
+         0},
+        {"a middle dot and a Korean letter, counted in UTF-8",
+         Decode::ComposeRecord(kLeader, {{u"100", general}, {u"200", u"1 " + Sub(u'a', u"丹尼尔\u30FB莱昂斯 한")}},
+                               Decode::RecordEncoding::Utf8),
+         Decode::RecordEncoding::Utf8,
+         {{u"100", u"  " + Sub(u'a', u"20240101d2024    em y1chiy0110    ea")},
+          {u"200", u"1 " + Sub(u'a', u"丹尼尔\u00B7莱昂斯 ?")}},
+         1},
+    };
+    for (const LineCase& c : cases) {
+        std::string out;
+        Decode::ExportNotes notes;
+        Decode::AppendRecordLine(c.record, c.counts, out, notes);
+        EXPECT_EQ(out, Standard(c.written) + "\r\n") << c.name;
+        EXPECT_EQ(notes.replaced, c.replaced) << c.name;
+    }
+
+    // Exact GBK bytes are the record as held, numbers and all (a length that says 99999 stays).
+    const std::u16string held = u"99999" + Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}).substr(5);
+    std::string out;
+    Decode::ExportNotes notes;
+    Decode::AppendRecordLine(held, Decode::RecordEncoding::Gbk, out, notes);
+    EXPECT_EQ(out, Decode::TextToGbk(held) + "\r\n");
+    out.clear();
+    Decode::AppendRecordLine(u"", Decode::RecordEncoding::Utf8, out, notes);
+    EXPECT_EQ(out, "\r\n");
+}
+
+// 100 $a of a UNIMARC record written in GBK says GBK ("0110" for "50"), and "1" at position 21 when a
+// character was written as "?"; a MARC 21 record and a short 100 $a are left alone.
+TEST(RecordLine, GeneralDataNamesGbkInEveryGbkWriter) {
+    using TestRecords::Sub;
+    const std::u16string unicode = u"  " + Sub(u'a', u"20240101d2024    em y0chiy50      ea");
+    const std::u16string record = Decode::ComposeRecord(
+        kLeader, {{u"100", unicode}, {u"200", u"1 " + Sub(u'a', u"书名")}}, Decode::RecordEncoding::Utf8);
+    std::string standard;
+    Decode::AppendStandardRecord(record, standard, nullptr, Decode::RecordEncoding::Utf8);
+    EXPECT_NE(standard.find("y0chiy0110    ea"), std::string::npos) << standard;
+    std::string gbkStandard;
+    Decode::AppendStandardRecord(Decode::RecordCountedIn(record, Decode::RecordEncoding::Utf8, Decode::RecordEncoding::Gbk),
+                                 gbkStandard);
+    EXPECT_EQ(gbkStandard, standard);
+
+    const std::u16string marc21 = Decode::ComposeRecord(
+        u"00000nam a2200000 a 4500", {{u"100", unicode}, {u"245", u"10" + Sub(u'a', u"Title")}});
+    std::string line;
+    Decode::ExportNotes notes;
+    Decode::AppendRecordLine(marc21, Decode::RecordEncoding::Gbk, line, notes);
+    EXPECT_NE(line.find("y0chiy50      ea"), std::string::npos);
+    const std::u16string shortData =
+        Decode::ComposeRecord(kLeader, {{u"100", u"  " + Sub(u'a', u"2024y0chiy50")}, {u"200", kTitle}});
+    line.clear();
+    Decode::AppendRecordLine(shortData, Decode::RecordEncoding::Gbk, line, notes);
+    EXPECT_EQ(line, Decode::TextToGbk(shortData) + "\r\n");
+}
+
+}  // namespace

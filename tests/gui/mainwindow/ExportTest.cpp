@@ -226,7 +226,8 @@ TEST_F(ExportTest, StandardTypeCountsTheCharactersGbkCannotHoldAndMarcXmlKeepsTh
     ExportTo(PathOf("out.mrc"), MessageAnswer::No, 2);
     const auto& shown = desktop_.messages.Shown();
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown[shown.size() - 2].text, QStringLiteral("有2个字符GBK无法表示，已写作“?”。"));
+    EXPECT_EQ(shown[shown.size() - 2].text,
+              QStringLiteral("有2个字符GBK无法表示，已写作“?”，在1条记录中：第1条“书?名?”。"));
     EXPECT_NE(ReadFileBytes(dir_ / "out.mrc").find("\xCA\xE9?\xC3\xFB?"), std::string::npos);
 
     desktop_.messages.Forget();
