@@ -49,6 +49,18 @@ std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const 
     return out;
 }
 
+// The record's ISBN as {isbn} gives it: MARC 21's is 020 $a (its 010 is the LCCN), without the
+// qualifier older records write after it ("0262510871 (pbk.)"); UNIMARC's and CNMARC's is 010 $a.
+std::u16string RecordIsbn(std::u16string_view record, RecordEncoding counts, bool marc21) {
+    if (!marc21)
+        return GetMarcField(record, u"010a", counts);
+    std::u16string isbn = GetMarcField(record, u"020a", counts);
+    const std::size_t blank = isbn.find_first_of(u" (");
+    if (blank != std::u16string::npos)
+        isbn.resize(blank);
+    return isbn;
+}
+
 // The field a template line makes for a record, or why it makes none.
 std::u16string FieldOfLine(std::u16string_view line, std::u16string_view isbn, const TemplateValues& values,
                            RecordField& field) {
@@ -83,9 +95,7 @@ std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding cou
                                   const TemplateValues& values) {
     thread_local RecordParts parts;
     ReadStandardParts(record, parts, counts);
-    std::u16string isbn = GetMarcField(record, u"010a", counts);
-    if (isbn.empty())
-        isbn = GetMarcField(record, u"020a", counts);
+    const std::u16string isbn = RecordIsbn(record, counts, parts.marc21);
     std::vector<RecordField> fields;
     fields.reserve(parts.fields.size() + added.lines.size());
     for (const StandardField& field : parts.fields)

@@ -1,5 +1,6 @@
 // The library's own fields: a template of field lines in MARC text ("=905  \\$aBRV$b{seq:000100}"),
-// added to records with its placeholders filled: {isbn} the record's first ISBN (010 $a, else 020 $a),
+// added to records with its placeholders filled: {isbn} the record's first ISBN (010 $a; a MARC 21
+// record's 020 $a, its 010 being the LCCN),
 // {date} the day as YYYYMMDD, {seq:N} N for the first record and counting up from there, N's width kept
 // with leading zeros. Added fields go in tag order, after any field of the same tag the record has.
 #pragma once

@@ -37,13 +37,22 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
                                                 {u"905", u"  " + Sub(u'a', u"BRV") + Sub(u'b', u"000102")}},
                                                counts));
     }
-    // The count keeps N's width until it needs more; a MARC 21 record's ISBN is its 020 $a.
+    // The count keeps N's width until it needs more; a MARC 21 record's ISBN is its 020 $a without its
+    // qualifier, never its 010 (the LCCN).
     const std::u16string marc21 = Decode::ComposeRecord(
-        kLeader, {{u"020", u"  " + Sub(u'a', u"9780262046305")}, {u"245", u"10" + Sub(u'a', u"Title")}},
+        kLeader,
+        {{u"010", u"  " + Sub(u'a', u"   00047856 ")},
+         {u"020", u"  " + Sub(u'a', u"9780262046305 (pbk.)")},
+         {u"245", u"10" + Sub(u'a', u"Title")}},
         RecordEncoding::Utf8);
     const Decode::FieldTemplate count = Decode::ReadFieldTemplate(u"=905  \\\\$b{seq:98}$c{isbn}", error);
     EXPECT_NE(Decode::WithTemplateFields(marc21, RecordEncoding::Utf8, count, {u"", 3})
-                  .find(Sub(u'b', u"101") + Sub(u'c', u"9780262046305")),
+                  .find(Sub(u'b', u"101") + Sub(u'c', u"9780262046305") + u"\x1E"),
+              std::u16string::npos);
+    // A CNMARC record's is its 010 $a: its 020 is a national bibliography number, no ISBN.
+    const std::u16string cnmarc = Decode::ComposeRecord(
+        kLeader, {{u"020", u"  " + Sub(u'a', u"CN") + Sub(u'b', u"2004-12345")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
+    EXPECT_NE(Decode::WithTemplateFields(cnmarc, RecordEncoding::Gbk, count, {u"", 0}).find(Sub(u'c', u"") + u"\x1E"),
               std::u16string::npos);
 }
 
