@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <tuple>
 #include <cctype>
 
@@ -265,6 +266,36 @@ bool NoUnicodeFlagOverGbk(const std::string& file) {
             return false;
     }
     return true;
+}
+
+// The text with LoC's numeric character references ("&#x8ECA;") as the characters they stand for, in
+// UTF-8: yaz and MARC::Record leave them as MARC-8 writes them; the program reads them as characters.
+std::string ReferencesRead(const std::string& text) {
+    static const std::regex reference("&#x([0-9A-Fa-f]{1,6});");
+    std::string out;
+    auto from = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+        out.append(from, (*it)[0].first);
+        const unsigned long cp = std::stoul((*it)[1].str(), nullptr, 16);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        from = (*it)[0].second;
+    }
+    out.append(from, text.cend());
+    return out;
 }
 
 bool HasRemark(const ToolRun& run) {
@@ -626,7 +657,7 @@ TEST_F(BrevoraMarc, EveryWellFormedSampleReadsInYazAndKohasReadersAsYazsOwnUtf8C
         EXPECT_EQ(xml.status, 0) << name << xml.err;
         const fs::path oursXml = WriteFile("ours.xml", xml.out);
 
-        const std::vector<std::string> yazReads = comparable(Yaz({"-o", "line", reference.string()}).out);
+        const std::vector<std::string> yazReads = comparable(ReferencesRead(Yaz({"-o", "line", reference.string()}).out));
         const ToolRun yazMrc = Yaz({"-o", "line", ours.string()});
         EXPECT_FALSE(HasRemark(yazMrc)) << name << yazMrc.err;
         EXPECT_EQ(comparable(yazMrc.out), yazReads) << name;
@@ -635,8 +666,8 @@ TEST_F(BrevoraMarc, EveryWellFormedSampleReadsInYazAndKohasReadersAsYazsOwnUtf8C
         const ToolRun perlReads = Run("perl", {readers, "usmarc", reference.string()});
         ASSERT_EQ(perlReads.status, 0) << name << perlReads.err;
         EXPECT_EQ(perlReads.out.find("unreadable"), std::string::npos) << name;
-        EXPECT_EQ(Run("perl", {readers, "usmarc", ours.string()}).out, perlReads.out) << name;
-        EXPECT_EQ(Run("perl", {readers, "xml", oursXml.string()}).out, perlReads.out) << name;
+        EXPECT_EQ(Run("perl", {readers, "usmarc", ours.string()}).out, ReferencesRead(perlReads.out)) << name;
+        EXPECT_EQ(Run("perl", {readers, "xml", oursXml.string()}).out, ReferencesRead(perlReads.out)) << name;
         if (name.find("marc21") == std::string::npos)
             continue;  // MARC::Lint knows MARC 21 only
         const ToolRun lintReference = Run("perl", {readers, "lint", reference.string()});
@@ -667,7 +698,7 @@ TEST_F(BrevoraMarc, Marc8RecordsAreReadThroughYazAsYazReadsThem) {
         files.push_back(TestRecords::SamplesDir() / "marc4j__marc21_marc8_eacc_chinese_4recs.mrc");
     const auto comparable = [](const std::string& text) {
         std::vector<std::string> lines;
-        for (std::string line : WithoutUnicodeFlag(Lines(text)))
+        for (std::string line : WithoutUnicodeFlag(Lines(ReferencesRead(text))))
             lines.push_back(line.size() == 24 && std::isdigit(static_cast<unsigned char>(line[0]))
                                 ? line.substr(5, 7) + line.substr(17)
                                 : line);
@@ -692,6 +723,12 @@ TEST_F(BrevoraMarc, Marc8RecordsAreReadThroughYazAsYazReadsThem) {
     const ToolRun xml = Tool({"--encoding", "marc-8", "marcxml", files.front().string()});
     EXPECT_EQ(xml.out.find('\x1B'), std::string::npos);
     EXPECT_NE(xml.out.find("Du\xCC\x88sseldorf"), std::string::npos) << xml.out;
+    if (files.size() > 1) {
+        // The sample's third record: its Chinese title, written as references, is a title of characters.
+        const ToolRun rows = Tool({"--encoding", "marc-8", "rows", files.back().string()});
+        EXPECT_NE(rows.out.find("\n車輪滾滾\t"), std::string::npos) << rows.out;
+        EXPECT_EQ(rows.out.find("&#x"), std::string::npos) << rows.out;
+    }
 }
 
 TEST_F(BrevoraMarc, CatalogueRecordsInEveryEncodingAreWrittenSoYazAndKohasReadersReadTheOriginals) {

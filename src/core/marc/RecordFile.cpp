@@ -8,6 +8,7 @@
 #include <yaz/yaz-iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace Decode {
@@ -55,6 +56,44 @@ std::vector<std::string_view> SplitRecordFile(std::string_view bytes) {
 
 namespace {
 
+// The text with LoC's numeric character references read as the characters they stand for. A MARC-8
+// record writes a character beyond MARC-8's repertoire as "&#x" its hexadecimal code point ";" (MARC 21
+// Specifications, Character Sets, "Lossless conversion from Unicode to MARC-8": "&#xXXXX;"), so that
+// converting it back to Unicode loses nothing. A reference to no character (a surrogate, beyond
+// U+10FFFF, a control character a record cannot hold) stays as it is written.
+std::u16string WithCharacterReferences(std::u16string text) {
+    std::size_t at = text.find(u"&#x");
+    if (at == std::u16string::npos)
+        return text;
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (; at != std::u16string::npos; at = text.find(u"&#x", at)) {
+        std::size_t end = at + 3;
+        char32_t value = 0;
+        while (end < text.size() && end - at - 3 < 6 && std::isxdigit(text[end] < 0x80 ? static_cast<int>(text[end]) : 0)) {
+            const char16_t c = text[end++];
+            value = value * 16 + static_cast<char32_t>(c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10);
+        }
+        const bool character = end > at + 3 && end < text.size() && text[end] == u';' && value <= 0x10FFFF &&
+                               (value < 0xD800 || value > 0xDFFF) && value >= 0x20 && (value < 0x7F || value > 0x9F);
+        if (!character) {
+            at += 3;
+            continue;
+        }
+        out.append(text, from, at - from);
+        if (value < 0x10000) {
+            out += static_cast<char16_t>(value);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+        }
+        at = from = end + 1;
+    }
+    out.append(text, from);
+    return out;
+}
+
 // MARC-8 bytes as text, through YAZ's converter (escape sequences, the East Asian character set EACC,
 // combining marks put after their base character), starting afresh in the default sets.
 std::u16string Marc8ToText(std::string_view bytes) {
@@ -83,7 +122,7 @@ std::u16string Marc8ToText(std::string_view bytes) {
     yaz_iconv(converter, nullptr, nullptr, &out, &outLeft);  // what the converter still holds
     yaz_iconv_close(converter);
     utf8.resize(utf8.size() - outLeft);
-    return BytesToText(utf8);
+    return WithCharacterReferences(BytesToText(utf8));
 }
 
 std::size_t Digits(std::string_view bytes, std::size_t at, std::size_t width) {

@@ -35,7 +35,8 @@ inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 
 // A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read, MARC-8
 // field by field through YAZ into a record whose numbers count its UTF-8 bytes and whose leader/09 says
-// "a". Throws RecordError for a record longer than kMaxRecordBytes, and for a MARC-8 record whose
+// "a", each numeric character reference LoC's MARC-8 writes for a character beyond MARC-8 ("&#x8ECA;")
+// read as that character. Throws RecordError for a record longer than kMaxRecordBytes, and for a MARC-8 record whose
 // directory cannot be read.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
 

@@ -68,3 +68,33 @@ TEST(RecordFileText, RecordOverTwoGigabytesIsARecordError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A MARC-8 record's numeric character references (LoC's lossless MARC-8: a character beyond MARC-8 as
+// "&#xXXXX;") are read as the characters; what is no reference to a character stays as written.
+TEST(RecordFileText, Marc8CharacterReferencesAreTheirCharacters) {
+    struct ReferenceCase {
+        std::string written;
+        std::u16string read;
+    };
+    const std::vector<ReferenceCase> cases = {
+        {"&#x8ECA;&#x8F2A;&#x6EFE;&#x6EFE;", u"車輪滾滾"},
+        {"a &#x1F600; b", u"a \U0001F600 b"},
+        {"&#X8ECA;&#x8eca;", u"&#X8ECA;車"},   // the lower-case x only, as LoC writes it; hex either case
+        {"&#x6EFE", u"&#x6EFE"},              // no ";": no reference
+        {"&#xD800;&#x110000;&#x1F;", u"&#xD800;&#x110000;&#x1F;"},  // no character a record holds
+        {"&#x;&#x1234567;", u"&#x;&#x1234567;"},
+        {"&amp;&#x4E2D;", u"&amp;中"},
+    };
+    for (const ReferenceCase& c : cases) {
+        const std::u16string record = Decode::RecordFileText(
+            Decode::TextToUtf8(Decode::ComposeRecord(u"00000nam  2200000   4500",
+                                                     {{u"245", u"00\x1F" "a" + std::u16string(c.written.begin(), c.written.end())}},
+                                                     Decode::RecordEncoding::Utf8)),
+            Decode::FileEncoding::Marc8);
+        EXPECT_EQ(Decode::GetMarcField(record, u"245a", Decode::RecordEncoding::Utf8), c.read) << c.written;
+    }
+}
+
+}  // namespace
