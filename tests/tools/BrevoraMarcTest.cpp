@@ -847,6 +847,38 @@ TEST_F(BrevoraMarc, MarcTextReadsInMarcMakerAsTheOriginalReadsAndComesBackAsItsR
     }
 }
 
+// A MARC text the program wrote and an editor saved again in GBK ("ANSI" on a Chinese Windows) is read
+// as GBK and said so, giving the same records; bytes that are neither UTF-8 nor GBK are refused with
+// their line, nothing written, status 1; a raw subfield delimiter is refused with its line.
+TEST_F(BrevoraMarc, MarcTextNotInUtf8IsReadAsGbkOrRefusedWithItsLine) {
+    const ToolRun mrk = Tool({"mrk", FixturePath("catalogue.iso").string()});
+    ASSERT_EQ(mrk.status, 0) << mrk.err;
+    const fs::path utf8 = WriteFile("utf8.mrk", mrk.out);
+    const fs::path gbk = WriteFile("gbk.mrk", Decode::TextToGbk(Decode::BytesToText(mrk.out)));
+    const ToolRun fromUtf8 = Tool({"mrc", utf8.string()});
+    const ToolRun fromGbk = Tool({"mrc", gbk.string()});
+    EXPECT_EQ(fromGbk.status, 0) << fromGbk.err;
+    EXPECT_EQ(fromGbk.out, fromUtf8.out);
+    EXPECT_EQ(fromGbk.err, "brevora-marc: " + gbk.string() + " is not UTF-8 but reads as GBK: it was read as GBK\n");
+    EXPECT_EQ(Tool({"check", gbk.string()}).out, Tool({"check", utf8.string()}).out);
+
+    const fs::path broken = WriteFile("broken.mrk", "=LDR  00000nam0\\2200000\\\\\\450\\\r\n"
+                                                    "=200  1\\$aD\xC3\x28\r\n=300  \\\\$a\xFF\xFF\r\n");
+    for (const char* mode : {"mrc", "check"}) {
+        const ToolRun refused = Tool({mode, broken.string()});
+        EXPECT_EQ(refused.status, 1) << mode;
+        EXPECT_EQ(refused.out, "") << mode;
+        EXPECT_EQ(refused.err, "brevora-marc: " + broken.string() +
+                                   " cannot be read: line 2 holds bytes that are not UTF-8 (nor is the file GBK)\n")
+            << mode;
+    }
+    const fs::path raw = WriteFile("raw.mrk", "=LDR  00000nam0\\2200000\\\\\\450\\\r\n=200  1\\$aTitle\x1F" "bmore\r\n");
+    const ToolRun delimiter = Tool({"mrc", raw.string()});
+    EXPECT_EQ(delimiter.status, 1);
+    EXPECT_EQ(delimiter.out, "");
+    EXPECT_NE(delimiter.err.find("record 1 cannot be read: 第2行：有控制字符0x1F"), std::string::npos) << delimiter.err;
+}
+
 // A title edited in the MARC text comes out in the standard record; a record of the text that makes no
 // record is named with its line on standard error, the others are written, and the status is 1.
 TEST_F(BrevoraMarc, AnEditedMarcTextComesOutAsRecordsAndABadRecordIsNamedWithItsLine) {

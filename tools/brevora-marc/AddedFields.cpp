@@ -1,6 +1,7 @@
 #include "AddedFields.h"
 
 #include "files/ReadFile.h"
+#include "marc/MarcText.h"
 #include "text/TextCodecs.h"
 
 #include <cerrno>
@@ -20,11 +21,15 @@ bool AddedFields::Read(const std::string& path, std::string& trouble) {
         trouble = "it is larger than 1 MB";
         return false;
     }
-    std::u16string text = Decode::BytesToText(file.bytes);
-    if (text.starts_with(u"\uFEFF"))
-        text.erase(0, 1);
+    bool gbk = false;
+    std::size_t badLine = 0;
+    const std::optional<std::u16string> text = Decode::MarcTextOfBytes(file.bytes, gbk, badLine);
+    if (!text) {
+        trouble = "line " + std::to_string(badLine) + " holds bytes that are not UTF-8 (nor is the file GBK)";
+        return false;
+    }
     std::u16string error;
-    Decode::FieldTemplate read = Decode::ReadFieldTemplate(text, error);
+    Decode::FieldTemplate read = Decode::ReadFieldTemplate(*text, error);
     if (!error.empty()) {
         trouble = Decode::TextToUtf8(error);
         return false;

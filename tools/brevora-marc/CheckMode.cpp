@@ -38,7 +38,11 @@ std::size_t Print(std::size_t number, const std::vector<Decode::Finding>& findin
 
 int Check(const std::string& path, Decode::FileEncoding encoding) {
     std::size_t found = 0;
-    if (const std::optional<std::u16string> text = MarcTextOfFile(path)) {
+    bool refused = false;
+    const std::optional<std::u16string> text = MarcTextOfFile(path, refused);
+    if (refused)
+        return 1;
+    if (text) {
         std::size_t number = 0;
         // Checked as the records they make in the encoding named (mrc's GBK by default).
         const Decode::RecordEncoding counts = Decode::CountsOf(encoding);

@@ -13,7 +13,8 @@
 
 namespace BrevoraMarc {
 
-std::optional<std::u16string> MarcTextOfFile(const std::string& path) {
+std::optional<std::u16string> MarcTextOfFile(const std::string& path, bool& refused) {
+    refused = false;
     std::ifstream in(path, std::ios::binary);
     char start[7] = {};
     if (!in || !in.read(start, sizeof start - 1))
@@ -25,15 +26,26 @@ std::optional<std::u16string> MarcTextOfFile(const std::string& path) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return std::nullopt;
-    std::u16string text = Decode::BytesToText(bytes);
-    if (text.starts_with(u"\uFEFF"))
-        text.erase(0, 1);
+    bool gbk = false;
+    std::size_t badLine = 0;
+    std::optional<std::u16string> text = Decode::MarcTextOfBytes(bytes, gbk, badLine);
+    std::fflush(stdout);
+    if (!text) {
+        std::fprintf(stderr, "brevora-marc: %s cannot be read: line %zu holds bytes that are not UTF-8 (nor is the file GBK)\n",
+                     path.c_str(), badLine);
+        refused = true;
+    } else if (gbk) {
+        std::fprintf(stderr, "brevora-marc: %s is not UTF-8 but reads as GBK: it was read as GBK\n", path.c_str());
+    }
     return text;
 }
 
 std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
                                      const AddedFields& added, bool convert) {
-    const std::optional<std::u16string> text = MarcTextOfFile(path);
+    bool refused = false;
+    const std::optional<std::u16string> text = MarcTextOfFile(path, refused);
+    if (refused)
+        return 1;
     if (!text)
         return std::nullopt;
     std::vector<RecordOut> records;

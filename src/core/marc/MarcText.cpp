@@ -211,20 +211,62 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
         lines.clear();
         numbers.clear();
     };
+    // The first line of the record in hand with a terminator or a NUL in it, and which.
+    std::size_t controlLine = 0;
+    char16_t control = 0;
+    const auto endRecord = [&] {
+        if (controlLine != 0 && !lines.empty()) {
+            MarcTextRecord refused;
+            refused.line = numbers.front();
+            refused.errorLine = controlLine;
+            static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+            refused.error = u"第" + DecimalText(static_cast<long long>(controlLine)) + u"行：有控制字符0x" +
+                            kHex[control >> 4] + kHex[control & 0xF] + u"（MARC文本以“=”和“$”表示字段与子字段）";
+            records.push_back(std::move(refused));
+            lines.clear();
+            numbers.clear();
+        }
+        controlLine = 0;
+        end();
+    };
     const std::vector<std::u16string_view> all = MarcTextLines(text);
     for (std::size_t number = 1; number <= all.size(); ++number) {
         const std::u16string_view line = all[number - 1];
         if (line.find_first_not_of(u" \t") == std::u16string_view::npos) {
-            end();
-        } else if (line.front() != u'=' && !lines.empty()) {
+            endRecord();
+            continue;
+        }
+        const std::size_t raw = line.find_first_of(std::u16string_view(u"\x1D\x1E\x1F\0", 4));
+        if (raw != std::u16string_view::npos && controlLine == 0) {
+            controlLine = number;
+            control = line[raw];
+        }
+        if (line.front() != u'=' && !lines.empty()) {
             lines.back() += line;  // a field's text going on
         } else {
             lines.emplace_back(line);
             numbers.push_back(number);
         }
     }
-    end();
+    endRecord();
     return records;
+}
+
+std::optional<std::u16string> MarcTextOfBytes(std::string_view bytes, bool& readAsGbk, std::size_t& badLine) {
+    readAsGbk = false;
+    badLine = 0;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const std::optional<std::size_t> bad = FirstNonUtf8Byte(bytes);
+    if (!bad)
+        return BytesToText(bytes);
+    std::u16string gbk = GbkToText(bytes);
+    if (gbk.find(u'\uFFFD') == std::u16string::npos) {
+        readAsGbk = true;
+        return gbk;
+    }
+    badLine = 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*bad), '\n'));
+    return std::nullopt;
 }
 
 std::vector<std::u16string_view> MarcTextLines(std::u16string_view text) {

@@ -9,6 +9,7 @@
 #include "marc/RecordEncoding.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,9 @@ struct MarcTextRecord {
 };
 
 // Every record of a MARC text, in order. Lines end in CR LF or LF; an empty line (or one of blanks) ends
-// a record; a line that does not begin with "=" goes on the field before it.
+// a record; a line that does not begin with "=" goes on the field before it. A record with a raw record,
+// field or subfield terminator or a NUL in its lines is refused with the line: MARC text writes
+// structure as "=" and "$", never as those characters.
 std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts = RecordEncoding::Utf8);
 
 // One field's line ("=TAG  ...", its continuations joined) read into `field`; gives why it is no field
@@ -41,6 +44,12 @@ void AppendMarcTextValue(std::u16string& out, std::u16string_view value);
 
 // The lines of a MARC text (or a template of its field lines), each without its CR LF or LF.
 std::vector<std::u16string_view> MarcTextLines(std::u16string_view text);
+
+// The text of a MARC text file's bytes: UTF-8, a byte-order mark left out; or, when they are not UTF-8
+// but every byte of them reads as GBK (a file saved again as "ANSI" by an editor on a Chinese Windows),
+// GBK, with `readAsGbk` set. None when they are neither: `badLine` is then the line (from 1) of the
+// first byte that is not UTF-8, never a character guessed for it.
+std::optional<std::u16string> MarcTextOfBytes(std::string_view bytes, bool& readAsGbk, std::size_t& badLine);
 
 // Whether a file's text is MARC text: its first line begins with "=LDR".
 bool IsMarcText(std::u16string_view text);

@@ -57,6 +57,11 @@ std::u16string DecimalText(long long value);
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);
 
+// Where bytes stop being UTF-8 as the standard defines it (RFC 3629: no overlong form, no surrogate,
+// nothing beyond U+10FFFF, no continuation byte out of place, no sequence cut off): the offset of the
+// first byte that is not part of a well-formed character, or none when all are.
+std::optional<std::size_t> FirstNonUtf8Byte(std::string_view bytes);
+
 // Text to UTF-8 for output; a lone surrogate becomes U+FFFD.
 std::string TextToUtf8(std::u16string_view text);
 // The same bytes appended to `out`.

@@ -116,3 +116,37 @@ TEST(MarcText, AFaultAfterAFieldGoingOnOverLinesIsToldAtItsOwnLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raw terminator or NUL in MARC text would be written as structure: the record holding it is refused
+// with its line; the records around it are read.
+TEST(MarcText, RawTerminatorsAndNulsAreRefusedWithTheirLine) {
+    for (const char16_t control : {u'\x1D', u'\x1E', u'\x1F', u'\0'}) {
+        std::u16string text = u"=LDR  00000nam0\\2200000\\\\\\450\\\r\n=200  1\\$a书名\r\n\r\n"
+                              u"=LDR  00000nam0\\2200000\\\\\\450\\\r\n=200  1\\$a书";
+        text += control;
+        text += u"bad\r\n=300  \\\\$a附注\r\n";
+        const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].error, u"");
+        EXPECT_EQ(read[1].errorLine, 5u);
+        EXPECT_TRUE(read[1].error.starts_with(u"第5行：有控制字符0x")) << TestRecords::Utf8(read[1].error);
+        EXPECT_EQ(read[1].record, u"");
+    }
+}
+
+// A MARC text file's bytes: UTF-8 as they are; a file an editor saved again in GBK read as GBK and said
+// so; bytes that are neither refused with the line of the first that is no UTF-8.
+TEST(MarcText, FileBytesAreUtf8OrWholeGbkOrRefusedWithTheirLine) {
+    bool gbk = true;
+    std::size_t badLine = 7;
+    EXPECT_EQ(Decode::MarcTextOfBytes("\xEF\xBB\xBF=LDR  x\r\n=200  \xE4\xB9\xA6", gbk, badLine), u"=LDR  x\r\n=200  书");
+    EXPECT_FALSE(gbk);
+    EXPECT_EQ(Decode::MarcTextOfBytes("=LDR  x\r\n=200  \xCA\xE9\xC3\xFB" "218", gbk, badLine), u"=LDR  x\r\n=200  书名218");
+    EXPECT_TRUE(gbk);
+    EXPECT_EQ(Decode::MarcTextOfBytes("=LDR  x\n=245  10$aD\xC3\x28\n=500  \xFF\xFF", gbk, badLine), std::nullopt);
+    EXPECT_EQ(badLine, 2u);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -158,6 +159,8 @@ TEST(CodePage936, MarksAreComposedAndNonSortingMarksLeftOut) {
         {u"\u0301a", "?a", false},                                  // a mark with nothing before it
         {u"x\u0334", "x?", false},                                  // a mark that composes with nothing
         {u"\uF92C\u4E2D", Decode::TextToGbk(u"\uF92C") + "\xD6\xD0", true},  // kept as it is
+        {u"丹尼尔\u30FB莱昂斯", "\xB5\xA4\xC4\xE1\xB6\xFB\xA1\xA4\xC0\xB3\xB0\xBA\xCB\xB9", false},  // "・" as "·"
+        {u"a\uFF65b", "a\xA1\xA4" "b", false},                  // its half-width form too
     };
     for (const Case& c : cases) {
         std::string out;
@@ -291,6 +294,31 @@ TEST(CodePage936, AppendGbkTellsWhetherTheBytesReadBackAsTheText) {
     EXPECT_EQ(out,
               "A\xD6\xD0"
               "b\x80\x1E?\xD6\xD0");
+}
+
+// RFC 3629's UTF-8 and nothing else: where the first byte that is not part of a well-formed character is.
+TEST(FirstNonUtf8Byte, FindsTheFirstByteOfNoWellFormedCharacter) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::size_t> bad;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"ascii \xE4\xB8\xAD \xF0\x9F\x98\x80 \xC3\xA8", std::nullopt},
+        {"ab\xC3\x28", 2},          // a lead byte before no continuation: "(" is not swallowed
+        {"\x80", 0},                  // a continuation byte on its own
+        {"/\xC0\xAF", 1},             // overlong "/"
+        {"$\xC0\xA4", 1},             // overlong "$", which would split a subfield
+        {"\xE0\x80\xAF", 0},          // overlong in three bytes
+        {"x\xED\xA0\x80", 1},         // a surrogate
+        {"\xF4\x90\x80\x80", 0},      // beyond U+10FFFF
+        {"\xE4\xB8", 0},              // cut off
+        {"\xE4\xB8\x41", 0},          // a continuation byte missing in the middle
+        {"\xFF", 0},
+        {"\xB6\xFB" "218", 0},           // GBK's "尔"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Decode::FirstNonUtf8Byte(c.bytes), c.bad) << c.bytes;
 }
 
 TEST(TextToUtf8, WritesUtf8AndReplacesLoneSurrogates) {
