@@ -879,6 +879,32 @@ TEST_F(BrevoraMarc, MarcTextNotInUtf8IsReadAsGbkOrRefusedWithItsLine) {
     EXPECT_NE(delimiter.err.find("record 1 cannot be read: 第2行：有控制字符0x1F"), std::string::npos) << delimiter.err;
 }
 
+// A record whose directory does not describe it (a field longer than 9,999 bytes, its length written
+// into five places, as yaz's own writer writes it; the damaged sample) is shown by what its directory
+// says in every mode, and every mode says so on standard error with status 1, as mrc does.
+TEST_F(BrevoraMarc, EveryModeSaysSoOfARecordItsDirectoryDoesNotDescribe) {
+    const std::string note(12000, 'n');
+    const fs::path xml = WriteFile(
+        "long.xml", "<collection xmlns=\"http://www.loc.gov/MARC21/slim\"><record><leader>00000nam a2200000 a 4500</leader>"
+                    "<controlfield tag=\"001\">x1</controlfield><datafield tag=\"245\" ind1=\"1\" ind2=\"0\">"
+                    "<subfield code=\"a\">Long title</subfield></datafield><datafield tag=\"505\" ind1=\"0\" ind2=\" \">"
+                    "<subfield code=\"a\">" + note + "</subfield></datafield></record></collection>");
+    const ToolRun yaz = Yaz({"-i", "marcxml", "-o", "marc", xml.string()});
+    ASSERT_EQ(yaz.status, 0) << yaz.err;
+    std::vector<std::pair<fs::path, std::string>> files = {{WriteFile("long.mrc", yaz.out), "utf-8"}};
+    if (fs::exists(TestRecords::SamplesDir() / "1000copy-openilas__cnmarc_gbk_asfound_BROKEN.iso"))
+        files.emplace_back(TestRecords::SamplesDir() / "1000copy-openilas__cnmarc_gbk_asfound_BROKEN.iso", "gbk");
+    for (const auto& [file, encoding] : files) {
+        for (const char* mode : {"rows", "text", "danchen", "jinpan", "mrk", "mrc", "marcxml"}) {
+            const ToolRun run = Tool({"--encoding", encoding, mode, file.string()});
+            EXPECT_EQ(run.status, 1) << file.filename() << " " << mode;
+            EXPECT_NE(run.err.find("brevora-marc: record 1 "), std::string::npos) << file.filename() << " " << mode;
+            EXPECT_NE(run.err.find("disagrees with its field terminators"), std::string::npos)
+                << file.filename() << " " << mode << "\n" << run.err;
+        }
+    }
+}
+
 // A title edited in the MARC text comes out in the standard record; a record of the text that makes no
 // record is named with its line on standard error, the others are written, and the status is 1.
 TEST_F(BrevoraMarc, AnEditedMarcTextComesOutAsRecordsAndABadRecordIsNamedWithItsLine) {

@@ -8,6 +8,13 @@
 
 namespace BrevoraMarc {
 
+std::string IrregularNote(const Decode::ExportFormat& format) {
+    const bool standard = format.name == "mrc" || format.name == "marcxml" || format.name == "iso" || format.name == "txt";
+    return standard ? " was written by its directory, which disagrees with its field terminators"
+                    : " was read by its directory, which disagrees with its field terminators: it may not be the "
+                      "record";
+}
+
 bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,
                   Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name) {
     std::string out = format.head ? format.head() : std::string();
@@ -49,8 +56,7 @@ bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOu
         }
         if (notes.irregular > irregular) {
             flush();
-            std::cerr << "brevora-marc: " << name(i)
-                      << " was written by its directory, which disagrees with its field terminators\n";
+            std::cerr << "brevora-marc: " << name(i) << IrregularNote(format) << '\n';
             whole = false;
         }
     }

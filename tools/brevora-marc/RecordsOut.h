@@ -18,6 +18,10 @@ struct RecordOut {
     std::string failure;
 };
 
+// What is said after a record's name when its directory disagrees with its field terminators: the
+// standard forms write it as the directory says, the others show what the directory says.
+std::string IrregularNote(const Decode::ExportFormat& format);
+
 // Writes the records in `format`, their numbers counted in `counts`; `name(i)` says record i in a
 // message ("record 3"). Gives whether every record was written whole.
 bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,

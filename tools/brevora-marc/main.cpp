@@ -21,6 +21,7 @@
 #include "HeldMode.h"
 #include "MarcTextFile.h"
 #include "RecordChunks.h"
+#include "RecordsOut.h"
 #include "SearchMode.h"
 
 #include <malloc.h>
@@ -228,8 +229,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             // Written as its directory says, which its field terminators do not bear out: told after it.
             if (slice.notes.irregular > irregular)
                 slice.failures.push_back({slice.ends.size(), "brevora-marc: record " + std::to_string(firstNumber + i) +
-                                                                 " was written by its directory, which disagrees "
-                                                                 "with its field terminators"});
+                                                                 BrevoraMarc::IrregularNote(*options.format)});
         } else {
             slice.text.resize(before);  // what the record had written before it failed
             slice.failures.push_back(

@@ -27,6 +27,11 @@ std::string DirectoryFlaw(std::string_view record) {
     const std::optional<std::size_t> length = Digits(record, 0, 5);
     if (!length || *length != record.size())
         return "记录长度写作" + std::string(record.substr(0, 5)) + "，实收" + std::to_string(record.size()) + "字节";
+    // ISO 2709 lets the leader's entry map (20-21) give other widths; MARC 21 and UNIMARC fix them at 4
+    // and 5, and every reader here counts on that.
+    if (record.size() >= kLeader && record.substr(20, 2) != "45")
+        return "目录项的字段长度写作" + std::string(record.substr(20, 1)) + "位、起始位置写作" +
+               std::string(record.substr(21, 1)) + "位（应为4位和5位）";
     const std::optional<std::size_t> base = Digits(record, 12, 5);
     if (!base || *base <= kLeader || *base > record.size() || record[*base - 1] != '\x1E')
         return "数据起始地址与目录不符";

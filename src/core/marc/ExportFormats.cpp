@@ -50,15 +50,35 @@ void RenderMarcXml(std::u16string_view record, RecordEncoding counts, std::strin
     AppendMarcXmlRecord(record, out, notes, counts);
 }
 
+// Counts the record in `notes` as irregular when its directory disagrees with its field terminators, as
+// the standard forms count it: a form that reads the record by its directory (rows, text, the paste
+// texts) shows what the directory says, and the user is told that it may not be the record.
+void NoteIrregular(std::u16string_view record, RecordEncoding counts, ExportNotes& notes) {
+    thread_local RecordParts parts;
+    try {
+        ReadStandardParts(record, parts, counts, &notes);
+    } catch (const RecordError&) {
+        // What the form itself cannot read it says itself.
+    }
+}
+
 // Title, ISBN/ISSN, author, date and price, tab-separated, in UTF-8.
-void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     std::string failure;
     const ResultRow row = BuildResultRow(record, &failure, counts);
     if (!failure.empty())
         throw RecordError(failure);
     // The program lists no record without a title.
-    if (row[kTitleColumn].empty())
+    const std::size_t irregular = notes.irregular;
+    NoteIrregular(record, counts, notes);
+    if (row[kTitleColumn].empty()) {
+        // A title its directory hides is no record without a title: the record cannot be read.
+        if (notes.irregular > irregular) {
+            notes.irregular = irregular;
+            throw RecordError("its directory disagrees with its field terminators, and no title can be read by it");
+        }
         throw UntitledRecord();
+    }
     for (std::size_t column = kTitleColumn; column <= kPriceColumn; ++column) {
         if (column != kTitleColumn)
             out += '\t';
@@ -67,22 +87,26 @@ void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& o
     out += '\n';
 }
 
-void RenderText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+void RenderText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     AppendUtf8(out, MarcToDisplayText(record, counts));
+    NoteIrregular(record, counts, notes);
     out += "\r\n";
 }
 
-void RenderMarcText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+void RenderMarcText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     AppendUtf8(out, MarcTextOf(record, counts));
+    NoteIrregular(record, counts, notes);
 }
 
-void RenderDanchen(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+void RenderDanchen(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     AppendUtf8(out, MarcToDanchenPaste(MarcToDisplayText(record, counts)));
+    NoteIrregular(record, counts, notes);
     out += '\n';
 }
 
-void RenderJinpan(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes&) {
+void RenderJinpan(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     AppendUtf8(out, MarcToJinpanPaste(record, counts));
+    NoteIrregular(record, counts, notes);
     out += '\n';
 }
 

@@ -21,6 +21,12 @@ TEST(RecordShape, ARecordCutOrMiscountedIsToldAndAWholeOnePasses) {
     std::string fiveDigits = whole;  // a field's length written past its four places: the entry shifts
     fiveDigits.replace(24 + 12 + 3, 4, "0099");
     EXPECT_EQ(Catalogue::DirectoryFlaw(fiveDigits), "字段200的长度或位置与字段结束符不符");
+
+    // Entries whose leader says they hold an 8-digit field length: the record may be whole by its own
+    // entry map, but no MARC reader here reads such a directory, so it is told.
+    std::string eightDigits = whole;
+    eightDigits[20] = '8';
+    EXPECT_EQ(Catalogue::DirectoryFlaw(eightDigits), "目录项的字段长度写作8位、起始位置写作5位（应为4位和5位）");
 }
 
 }  // namespace
