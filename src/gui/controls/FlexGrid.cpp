@@ -202,7 +202,12 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
     if (pressedLeft_) {
         QTableView::mousePressEvent(event);  // a left click moves the current row first
     } else {
-        event->accept();  // a right click leaves the current row where it was
+        // A right click first makes the row under the pointer current (the menu it opens acts on that
+        // row, never on one clicked before); elsewhere it leaves the current row where it was.
+        const QModelIndex under = indexAt(event->position().toPoint());
+        if (event->button() == Qt::RightButton && under.isValid())
+            setCurrentIndex(model()->index(under.row(), 0));
+        event->accept();
     }
     emit MouseDown(event->button(), event->modifiers(), at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
 }

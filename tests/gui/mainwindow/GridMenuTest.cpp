@@ -123,8 +123,9 @@ TEST_F(GridMenuTest, DeleteAsksNamingTheSavedRowAndRemovesIt) {
     for (const std::u16string& title :
          {std::u16string(u"一"), tricky, std::u16string(u"三"), std::u16string(u"四"), std::u16string(u"五")})
         AddHit(title);
-    LeftClickRow(2);
-    RightClickRow(5);  // a right click does not move the current row
+    LeftClickRow(5);
+    RightClickRow(2);  // the row under the pointer, never the one clicked before
+    EXPECT_EQ(grid_->Row(), 2);
     desktop_.messages.SetNextAnswer(MessageAnswer::Cancel);
     Choose(GridMenu::kDelete);
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
@@ -137,11 +138,12 @@ TEST_F(GridMenuTest, DeleteAsksNamingTheSavedRowAndRemovesIt) {
     EXPECT_EQ(question.defaultButton, MessageAnswer::Cancel);
     EXPECT_EQ(window_->Results().DataRowCount(), 5);
 
-    RightClickRow(4);
+    RightClickRow(4);  // "四" goes; "五" moves up
     desktop_.messages.SetNextAnswer(MessageAnswer::Ok);
     Choose(GridMenu::kDelete);
     ASSERT_EQ(window_->Results().DataRowCount(), 4);
-    EXPECT_EQ(Title(2), u"三");
+    EXPECT_EQ(Title(3), u"三");
+    EXPECT_EQ(Title(4), u"五");
     EXPECT_EQ(Find<QLabel>("Label3")->text(), QStringLiteral("列表内共4条"));
 }
 
