@@ -32,6 +32,7 @@ void BatchRun::Load(std::vector<std::u16string> lines) {
             line.erase(tab);
     }
     pending_ = std::move(lines);
+    stoppedAt_ = 0;
     Tell(RunEvent::Loaded);
 }
 
@@ -42,15 +43,21 @@ void BatchRun::Clear() {
     notFound_.clear();
     position_ = 0;
     total_ = 0;
+    stoppedAt_ = 0;
+    tally_ = {};
     ++generation_;
     Tell(RunEvent::Cleared);
 }
 
-bool BatchRun::Start() {
-    if (SetUp() || pending_.empty())
+bool BatchRun::Start(std::int32_t from) {
+    if (SetUp() || pending_.empty() || from < 0 || from >= static_cast<std::int32_t>(pending_.size()))
         return false;
     total_ = static_cast<std::int32_t>(pending_.size());
-    position_ = 0;
+    position_ = from;
+    if (from == 0)
+        tally_ = {};
+    stoppedAt_ = 0;
+    unansweredInRow_ = 0;
     state_ = State::Running;
     ++generation_;
     Tell(RunEvent::Started);
@@ -60,6 +67,7 @@ bool BatchRun::Start() {
 void BatchRun::Stop() {
     if (!SetUp())
         return;
+    stoppedAt_ = position_ < total_ ? position_ : 0;
     position_ = 0;
     total_ = 0;
     state_ = State::Idle;
@@ -99,6 +107,8 @@ StepResult BatchRun::StepHeld() {
     if (!SetUp() || position_ >= total_ || position_ >= static_cast<std::int32_t>(pending_.size()))
         return result;
     notFound_.push_back({Entry(), NotFoundReason::Held, {}, {}});
+    ++tally_.held;
+    unansweredInRow_ = 0;  // nothing was asked of the sources: the streak is over
     result.kind = StepResult::Kind::NotFound;
     Advance();
     Tell(RunEvent::Stepped, &result);
@@ -122,6 +132,8 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_v
             const std::int32_t end = std::min<std::int32_t>(total_, static_cast<std::int32_t>(pending_.size()));
             for (std::int32_t i = position_; i < end; ++i)
                 notFound_.push_back({pending_[static_cast<std::size_t>(i)], NotFoundReason::Refused, {}, {}});
+            tally_.unanswered += std::max<std::int32_t>(0, end - position_);
+            unansweredInRow_ = 0;
             position_ = total_;
             state_ = State::Idle;
             ++generation_;
@@ -130,12 +142,31 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_v
             Tell(RunEvent::Stepped, &result);
             return result;
         }
-        case Search::OutcomeKind::Failed:
+        case Search::OutcomeKind::Failed: {
+            if (++unansweredInRow_ >= kUnansweredBeforePause) {
+                // The service is not answering: the entries of the streak go back to pending (the earlier
+                // ones were the last to join the not-found list), and the run waits to be resumed.
+                const auto back = static_cast<std::size_t>(unansweredInRow_ - 1);
+                notFound_.resize(notFound_.size() - std::min(back, notFound_.size()));
+                tally_.unanswered -= static_cast<std::int32_t>(back);
+                position_ -= static_cast<std::int32_t>(back);
+                unansweredInRow_ = 0;
+                state_ = State::Paused;
+                result.kind = StepResult::Kind::Paused;
+                result.message = std::u16string(kServiceSilentMessage);
+                Tell(RunEvent::Stepped, &result);
+                return result;
+            }
             notFound_.push_back({entry, NotFoundReason::NoAnswer, outcome.asked, std::u16string(holdingNote)});
+            ++tally_.unanswered;
             result.kind = StepResult::Kind::NotFound;
-            break;
+            Advance();
+            Tell(RunEvent::Stepped, &result);
+            return result;
+        }
         case Search::OutcomeKind::NothingFound:
             notFound_.push_back({entry, NotFoundReason::NotFound, outcome.asked, std::u16string(holdingNote)});
+            ++tally_.misses;
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::Records: {
@@ -145,6 +176,7 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_v
             if (outcome.nameOnHits)
                 result.source = outcome.source;
             if (!hits.empty()) {
+                ++tally_.hits;
                 result.kind = StepResult::Kind::Hit;
                 result.hits = hits.size();
                 if (hits_) {
@@ -157,17 +189,20 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_v
                 notFound_.push_back({entry,
                                      outcome.records.empty() ? NotFoundReason::NotFound : NotFoundReason::Untitled,
                                      outcome.asked, std::u16string(holdingNote)});
+                ++tally_.misses;
                 result.kind = StepResult::Kind::NotFound;
             }
             break;
         }
     }
+    unansweredInRow_ = 0;  // a source answered
     Advance();
     Tell(RunEvent::Stepped, &result);
     return result;
 }
 
 void BatchRun::Finish() {
+    stoppedAt_ = 0;
     total_ = 0;
     position_ = 0;
     state_ = State::Idle;
@@ -181,7 +216,39 @@ void BatchRun::Restore(KeptRun kept) {
     total_ = std::max<std::int32_t>(0, kept.total);
     position_ = std::clamp<std::int32_t>(kept.position, 0, total_);
     state_ = kept.setUp && position_ < total_ ? State::Paused : State::Idle;
+    stoppedAt_ = 0;
+    unansweredInRow_ = 0;
+    // What the kept lists say of the run: its not-found entries by kind, the rest of the entries passed
+    // over had hits (the journal keeps no tally of its own).
+    tally_ = {};
+    for (const NotFoundEntry& entry : notFound_) {
+        switch (KindOf(entry.reason)) {
+            case NotFoundKind::Miss: ++tally_.misses; break;
+            case NotFoundKind::Held: ++tally_.held; break;
+            case NotFoundKind::Unanswered: ++tally_.unanswered; break;
+        }
+    }
+    tally_.hits = std::max<std::int32_t>(0, position_ - static_cast<std::int32_t>(notFound_.size()));
     ++generation_;
+}
+
+NotFoundKind KindOf(NotFoundReason reason) {
+    switch (reason) {
+        case NotFoundReason::NotFound:
+        case NotFoundReason::Untitled:
+            return NotFoundKind::Miss;
+        case NotFoundReason::Held:
+            return NotFoundKind::Held;
+        case NotFoundReason::NoAnswer:
+        case NotFoundReason::Refused:
+            break;
+    }
+    return NotFoundKind::Unanswered;
+}
+
+std::u16string TallyText(const Tally& tally) {
+    return u"命中" + Number(tally.hits) + u"条，未命中" + Number(tally.misses) + u"条，本馆已有" + Number(tally.held) +
+           u"条，未能检索" + Number(tally.unanswered) + u"条。";
 }
 
 namespace {
@@ -233,8 +300,9 @@ std::u16string_view NoteOf(NotFoundReason reason) {
             return kUntitledNote;
         case NotFoundReason::Held:
             return kHeldNote;
-        case NotFoundReason::NotFound:
         case NotFoundReason::Refused:
+            return kRefusedNote;
+        case NotFoundReason::NotFound:
             break;
     }
     return {};

@@ -33,6 +33,11 @@ enum class NotFoundReason {
     Held,      // the library's own catalogue holds it: it was not searched (nothing paid for)
 };
 
+// Which of the not-found list's three kinds an entry is: a real miss (searched, nothing to list), a book
+// the library holds (not searched), or one no source answered or the run never searched (refused).
+enum class NotFoundKind { Miss, Held, Unanswered };
+NotFoundKind KindOf(NotFoundReason reason);
+
 struct NotFoundEntry {
     std::u16string entry;
     NotFoundReason reason = NotFoundReason::NotFound;
@@ -50,12 +55,25 @@ struct StepResult {
         Hit,       // rows to write into the grid
         NotFound,  // the entry went to the not-found list
         Stopped,   // the source refused: the run stopped, its remaining entries went to the not-found list
+        Paused,    // no source answered several entries in a row: the run paused, those entries pending
     };
     Kind kind = Kind::Ignored;  // also for a search the cataloguer called off: the entry is asked again
     std::size_t hits = 0;       // for a hit, how many hits it added to the hit list, in answer order
     std::u16string source;  // the public catalogue whose records these are; empty for the record service
-    std::u16string message;  // for a stop, what the run says as it stops
+    std::u16string message;  // for a stop or a pause, what the run says as it stops or pauses
 };
+
+// What a run came to since it was started: entries with hits, and the not-found list's three kinds.
+struct Tally {
+    std::int32_t hits = 0;
+    std::int32_t misses = 0;
+    std::int32_t held = 0;
+    std::int32_t unanswered = 0;
+};
+
+// How many entries in a row no source may answer before the run pauses: the service is down, and
+// going on would send every later entry to the not-found list unsearched.
+inline constexpr int kUnansweredBeforePause = 3;
 
 // A run as a journal kept it, to be put back.
 struct KeptRun {
@@ -105,11 +123,17 @@ class BatchRun {
     // Both lists emptied: no run can be started again without a new list. Not during a run.
     void Clear();
 
-    // A run over the whole pending list from its first entry; false (and nothing changes) for an empty
-    // list or while a run is set up.
-    bool Start();
-    // Stopped by the user: back to no run.
+    // A run over the whole pending list from entry `from` (its first by default, or StoppedAt() to go
+    // on where a stop left it); false (and nothing changes) for an empty list, an entry past its end, or
+    // while a run is set up. From the first entry the tally starts anew; from a later one it goes on.
+    bool Start(std::int32_t from = 0);
+    // Stopped by the user: back to no run. StoppedAt() keeps where it stopped.
     void Stop();
+    // The entry a run the user stopped would go on from (its position), until the list is loaded anew,
+    // cleared, or a run finishes; 0 when there is none.
+    std::int32_t StoppedAt() const { return stoppedAt_; }
+    // What the run came to since it was started.
+    const Tally& Counts() const { return tally_; }
     void Pause();
     void Resume();
 
@@ -119,7 +143,9 @@ class BatchRun {
     const std::u16string& Entry() const { return pending_.at(static_cast<std::size_t>(position_)); }
     // The outcome of the search for Entry(): the entry's hits go to the hit list (before the observer is
     // told of the step) or the entry to the not-found list, and the run moves on; a refusal stops the run
-    // and sends that entry and every later one to the not-found list.
+    // and sends that entry and every later one to the not-found list. When no source answered this entry
+    // and the kUnansweredBeforePause - 1 before it, the run pauses with those entries taken back from the
+    // not-found list: they are pending again, the run to go on from the first of them.
     // `holdingNote` goes with the entry to the not-found list, if it goes there.
     StepResult Step(const Search::SearchOutcome& outcome, std::u16string_view holdingNote = {});
     // The library's own catalogue holds Entry(): it goes to the not-found list unsearched (reason Held),
@@ -140,6 +166,9 @@ class BatchRun {
     std::int32_t position_ = 0;
     std::int32_t total_ = 0;
     std::uint32_t generation_ = 0;
+    std::int32_t stoppedAt_ = 0;
+    int unansweredInRow_ = 0;  // entries just before the next one that no source answered
+    Tally tally_;
     RunObserver* observer_ = nullptr;
     Hits::HitList* hits_ = nullptr;
 };
@@ -159,6 +188,14 @@ std::u16string ProgressBarText(std::int32_t position, std::int32_t total);
 std::u16string NotFoundCountText(std::int32_t count);
 
 inline constexpr std::u16string_view kBatchFinishedMessage = u"恭喜,套录完毕!";
+// What the finish message says after its described text: the run's counts.
+std::u16string TallyText(const Tally& tally);
+// What the run says as it pauses because no source answered.
+inline constexpr std::u16string_view kServiceSilentMessage =
+    u"检索服务器连续3条ISBN没有应答，已暂停套录。\n这3条ISBN仍在待套列表中，没有计入未命中。\n"
+    u"请检查网络连接或稍后再试，然后点“继续套录”。";
+// What a not-found entry the run never searched (it stopped on the service's word first) says.
+inline constexpr std::u16string_view kRefusedNote = u"检索服务器拒绝检索，套录已停止：该ISBN未能检索，不是未命中";
 // What a not-found entry whose exchange failed says as its tool tip.
 inline constexpr std::u16string_view kNoAnswerNote = u"检索服务器没有应答：该ISBN未能检索，不一定是未命中";
 // What a not-found entry whose answer held only records without a title says.

@@ -244,8 +244,10 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
     // A batch entry's hits were added to the hit list just before its step: they go in with the step, in
     // one transaction, so that a run put back never asks again for an entry whose hits it kept.
     const std::function<void()> hits = TakeHeld();
-    const bool whole = runStale_ || event == Batch::RunEvent::Loaded || event == Batch::RunEvent::Cleared;
     const std::size_t notFound = run.NotFound().size();
+    // A list that shrank (a pause took entries back to pending) is written whole.
+    const bool whole = runStale_ || event == Batch::RunEvent::Loaded || event == Batch::RunEvent::Cleared ||
+                       notFound < notFoundWritten_;
     Write(
         [&] {
             if (hits)

@@ -187,7 +187,21 @@ void BatchTab::ClearBatchData() {
 }
 
 void BatchTab::StartBatch() {
-    if (!run_.Start())
+    // A run the cataloguer stopped goes on from the entry after the last one searched, unless asked to
+    // start again: every entry searched before would be paid for a second time.
+    std::int32_t from = 0;
+    if (const std::int32_t stopped = run_.StoppedAt(); stopped > 0) {
+        const QString question =
+            QStringLiteral("上次套录停止在第%1条ISBN（共%2条）。\n\n是否从第%3条接着套录？\n"
+                           "选“是”接着套录；选“否”从第1条重新套录（已检索过的ISBN会再次检索、再次计费）。")
+                .arg(stopped)
+                .arg(run_.Pending().size())
+                .arg(stopped + 1);
+        if (Desktop::Ask(Window(), QStringLiteral("操作提示"), question, MessageIcon::Question, MessageAnswer::Yes) ==
+            MessageAnswer::Yes)
+            from = stopped;
+    }
+    if (!run_.Start(from))
         return;
     Label5->clear();
     Bar1->SetMax(run_.Total());
@@ -256,7 +270,9 @@ void BatchTab::SetIdleButtons() {
 }
 
 void BatchTab::FinishBatch() {
-    Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(Batch::kBatchFinishedMessage),
+    Desktop::Notify(Window(), QStringLiteral("温馨提示"),
+                    Desktop::ToQString(std::u16string(Batch::kBatchFinishedMessage) + u"\n" +
+                                       Batch::TallyText(run_.Counts())),
                     MessageIcon::Information);
     run_.Finish();
     SetIdleButtons();
@@ -346,6 +362,14 @@ int BatchTab::TickOnce() {
             return clicked;
         case Batch::StepResult::Kind::Stopped:
             ShowStop(step.message);
+            return -1;
+        case Batch::StepResult::Kind::Paused:
+            // The service stopped answering: the run took the unanswered entries back and waits.
+            lists_[1]->Reset();
+            CmdBat[kPauseResumeButton]->setText(kResume);
+            ShowProgress();
+            Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(step.message),
+                            MessageIcon::Warning);
             return -1;
         case Batch::StepResult::Kind::NotFound:
             lists_[1]->ShowAdded();

@@ -109,8 +109,75 @@ TEST(BatchRun, PausedTicksDoNothingStopStartsAgainAtTheFirstEntry) {
     run.Stop();
     EXPECT_FALSE(run.SetUp());
     EXPECT_EQ(run.NextTick(), TickStep::Nothing);
+    EXPECT_EQ(run.StoppedAt(), 2);  // where a start may go on from
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.Position(), 0);
+    EXPECT_EQ(run.StoppedAt(), 0);
+}
+
+// A stopped run goes on from the entry after the last one searched when asked to: nothing searched
+// before is searched (and paid for) again, and its tally goes on. A new list or a finish forgets it.
+TEST(BatchRun, AStoppedRunGoesOnFromWhereItStoppedAndKeepsItsTally) {
+    BatchRun run = Loaded({u"1", u"2", u"3", u"4"});
+    ASSERT_TRUE(run.Start());
+    run.Step(kHit);
+    run.Step(kMiss);
+    run.Stop();
+    ASSERT_EQ(run.StoppedAt(), 2);
+    EXPECT_FALSE(run.Start(4));  // past the list's end
+    ASSERT_TRUE(run.Start(run.StoppedAt()));
+    EXPECT_EQ(run.Entry(), u"3");
+    run.Step(kMiss);
+    run.Step(kHit);
+    EXPECT_EQ(run.NextTick(), TickStep::Finish);
+    EXPECT_EQ(Batch::TallyText(run.Counts()), u"命中2条，未命中2条，本馆已有0条，未能检索0条。");
+    EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"2", u"3"}));
+    run.Finish();
+    EXPECT_EQ(run.StoppedAt(), 0);
+
+    ASSERT_TRUE(run.Start());
+    run.Step(kHit);
+    run.Stop();
+    EXPECT_EQ(run.StoppedAt(), 1);
+    run.Load({u"9"});
+    EXPECT_EQ(run.StoppedAt(), 0);
+}
+
+// No source answering is no miss: a failure or two go to the not-found list as unanswered, and the
+// third in a row pauses the run with the three entries pending again; a source that answers, or an
+// entry the library holds, ends the streak.
+TEST(BatchRun, ThreeEntriesNoSourceAnsweredPauseTheRunWithTheEntriesStillPending) {
+    const SearchOutcome down = Outcome(OutcomeKind::Failed);
+    BatchRun run = Loaded({u"a", u"b", u"c", u"d", u"e", u"f", u"g"});
+    ASSERT_TRUE(run.Start());
+    run.Step(down);
+    run.Step(kHit);  // the streak is over
+    run.Step(down);
+    run.Step(down);
+    EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"a", u"c", u"d"}));
+    const StepResult paused = run.Step(down);
+    EXPECT_EQ(paused.kind, StepResult::Kind::Paused);
+    EXPECT_EQ(paused.message, Batch::kServiceSilentMessage);
+    EXPECT_EQ(run.CurrentState(), BatchRun::State::Paused);
+    EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"a"}));
+    EXPECT_EQ(run.Position(), 2);
+    EXPECT_EQ(run.Counts().unanswered, 1);
+    run.Resume();
+    EXPECT_EQ(run.Entry(), u"c");  // asked again, from the first of the three
+    run.Step(down);
+    run.Step(down);
+    run.StepHeld();  // "e": the library holds it; nothing was asked of the service
+    run.Step(down);
+    EXPECT_EQ(run.CurrentState(), BatchRun::State::Running);
+    EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"a", u"c", u"d", u"e", u"f"}));
+    std::vector<Batch::NotFoundKind> kinds;
+    for (const Batch::NotFoundEntry& entry : run.NotFound())
+        kinds.push_back(Batch::KindOf(entry.reason));
+    using Batch::NotFoundKind;
+    EXPECT_EQ(kinds, (std::vector<NotFoundKind>{NotFoundKind::Unanswered, NotFoundKind::Unanswered,
+                                                NotFoundKind::Unanswered, NotFoundKind::Held,
+                                                NotFoundKind::Unanswered}));
+    EXPECT_EQ(Batch::TallyText(run.Counts()), u"命中1条，未命中0条，本馆已有1条，未能检索4条。");
 }
 
 TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
@@ -152,7 +219,7 @@ TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
     EXPECT_EQ(Batch::NoteOf(NotFoundReason::NoAnswer), Batch::kNoAnswerNote);
     EXPECT_EQ(Batch::NoteOf(NotFoundReason::Untitled), Batch::kUntitledNote);
     EXPECT_TRUE(Batch::NoteOf(NotFoundReason::NotFound).empty());
-    EXPECT_TRUE(Batch::NoteOf(NotFoundReason::Refused).empty());
+    EXPECT_EQ(Batch::NoteOf(NotFoundReason::Refused), Batch::kRefusedNote);  // never searched: no miss
 }
 
 TEST(BatchRun, ARefusalStopsTheRunAndSendsThatEntryAndEveryLaterOneToTheNotFoundList) {

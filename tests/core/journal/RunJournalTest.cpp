@@ -348,4 +348,28 @@ TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournal) {
     EXPECT_EQ(kept->run.position, 2);
 }
 
+// A pause for a service that does not answer takes entries back from the not-found list: the journal
+// keeps the list as it is now, and the run comes back at the first of them.
+TEST_F(RunJournalTest, EntriesAPauseTookBackComeBackPending) {
+    Journal::RunJournal journal((dir_ / "journal.sqlite").string());
+    Batch::BatchRun run;
+    Hits::HitList hits;
+    journal.Follow(run, hits);
+    run.Load({u"9780000000002", u"a", u"b", u"c", u"d"});
+    run.Start();
+    Search::SearchOutcome outcome;
+    outcome.kind = Search::OutcomeKind::NothingFound;
+    run.Step(outcome);
+    outcome.kind = Search::OutcomeKind::Failed;
+    for (int i = 0; i < Batch::kUnansweredBeforePause; ++i)
+        run.Step(outcome);
+    ASSERT_EQ(run.CurrentState(), Batch::BatchRun::State::Paused);
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->run.notFound.size(), 1u);
+    EXPECT_EQ(kept->run.notFound[0].entry, u"9780000000002");
+    EXPECT_EQ(kept->run.position, 1);
+    EXPECT_TRUE(kept->run.setUp);
+}
+
 }  // namespace

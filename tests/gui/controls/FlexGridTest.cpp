@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(FlexGrid, RightClickLeavesTheCurrentRowWhereTheLeftClickPutIt) {
+TEST(FlexGrid, RightClickMakesTheRowUnderThePointerCurrentWithoutAClick) {
     QStandardItemModel model;
     for (const char* title : {"A", "B", "C"})
         model.appendRow(new QStandardItem(QString::fromLatin1(title)));
@@ -30,9 +30,11 @@ TEST(FlexGrid, RightClickLeavesTheCurrentRowWhereTheLeftClickPutIt) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(2));
     EXPECT_EQ(grid.Row(), 2);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, centre(3));
-    EXPECT_EQ(grid.Row(), 2);
-    EXPECT_EQ(clicks, 1);
-    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(grid.Row(), 3);  // the menu it opens acts on the row under the pointer
+    EXPECT_EQ(clicks, 1);      // no click: the viewer does not open
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, QPoint(5, grid.viewport()->height() - 3));
+    EXPECT_EQ(grid.Row(), 3);  // below the rows: the current row stays
+    ASSERT_EQ(downs.size(), 3u);
     // Positions are in twips inside the grid, its header included.
     EXPECT_DOUBLE_EQ(downs[0], (centre(2).y() + grid.viewport()->y()) * 15.0);
 }

@@ -149,7 +149,9 @@ TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {
     EXPECT_EQ(window_->Results().DataRowCount(), 2);
     EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
     ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
-    EXPECT_EQ(desktop_.messages.Shown()[0].text, QStringLiteral("恭喜,套录完毕!"));
+    // The described text, then what the run came to.
+    EXPECT_EQ(desktop_.messages.Shown()[0].text,
+              QStringLiteral("恭喜,套录完毕!\n命中2条，未命中1条，本馆已有0条，未能检索0条。"));
     EXPECT_EQ(desktop_.messages.Shown()[0].caption, QStringLiteral("温馨提示"));
     EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[3/3]"));
     EXPECT_EQ(Shown("Label4_1"), QStringLiteral("NOTFOUND:1条"));
@@ -197,6 +199,92 @@ TEST_F(BatchTest, ServiceThatDoesNotAnswerListsEveryEntryMarkedSo) {
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
               QString::fromUtf16(Batch::kNoAnswerNote.data(),
                                  static_cast<qsizetype>(Batch::kNoAnswerNote.size())));
+}
+
+// With the service down, the run does not "finish" with every entry a miss: after three entries no one
+// answered it pauses and says so, the three pending again and the not-found list as it was; once the
+// service is back, 继续套录 searches them.
+TEST_F(BatchTest, AServiceThatIsDownPausesTheRunAfterThreeEntriesWithThemStillPending) {
+    session_.SetServiceBaseUrl(
+        Text("http://127.0.0.1:" + std::to_string(TestLoopback::ClosedPort()) + "/app/"));
+    Load("978-7-111-07919-4\r\n9780000000002\r\n978-7-302-15838-7\r\n978-7-111-07919-4X\r\n", false);
+    desktop_.messages.Forget();
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop_.messages.Shown().empty(); }, 20000));
+    const auto& told = desktop_.messages.Shown().back();
+    EXPECT_EQ(told.text, QString::fromStdU16String(std::u16string(Batch::kServiceSilentMessage)));
+    EXPECT_FALSE(window_->BatchRunning());
+    EXPECT_EQ(Button(4)->text(), QStringLiteral("继续套录"));
+    EXPECT_TRUE(Entries(1).empty());
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[0/4]"));
+
+    session_.SetServiceBaseUrl(Text(service_->Url()));
+    desktop_.messages.Forget();
+    QTest::mouseClick(Button(4), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    EXPECT_EQ(window_->Results().DataRowCount(), 3);
+    EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
+    EXPECT_EQ(desktop_.messages.Shown().back().text,
+              QStringLiteral("恭喜,套录完毕!\n命中3条，未命中1条，本馆已有0条，未能检索0条。"));
+}
+
+// 停止套录 and then 开始批套 asks whether to go on from the next entry (the default) or start again:
+// going on sends no request for the entries searched before the stop.
+TEST_F(BatchTest, StartAfterAStopGoesOnFromTheNextEntryUnlessToldToStartAgain) {
+    Load("978-7-111-07919-4\r\n978-7-302-15838-7\r\n9780000000002\r\n");
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_->Results().DataRowCount() >= 1 && window_->Hits().Count() > 0; }, 20000));
+    QTest::mouseClick(Button(4), Qt::LeftButton);  // paused, then stopped
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    ASSERT_FALSE(window_->BatchRunning());
+    const std::size_t logged = service_->Log().size();
+    const int rows = window_->Results().DataRowCount();
+
+    desktop_.messages.Forget();
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);  // go on
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    const auto& question = desktop_.messages.Shown().front();
+    EXPECT_EQ(question.caption, QStringLiteral("操作提示"));
+    EXPECT_EQ(question.defaultButton, MessageAnswer::Yes);
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("上次套录停止在第"))) << question.text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+    const std::string after = service_->Log().substr(logged);
+    EXPECT_EQ(after.find("value=978-7-111-07919-4&"), std::string::npos) << after;  // not asked again
+    EXPECT_NE(after.find("value=9780000000002&"), std::string::npos) << after;
+    EXPECT_LE(window_->Results().DataRowCount(), rows + 1);
+
+    // Started again from the first entry when the answer is No; and a finished run asks nothing.
+    desktop_.messages.Forget();
+    QTest::mouseClick(Button(3), Qt::LeftButton);
+    EXPECT_TRUE(desktop_.messages.Shown().empty() ||
+                !desktop_.messages.Shown().front().text.startsWith(QStringLiteral("上次套录停止在第")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
+}
+
+// The not-found export writes the real misses to the chosen file; the books the library holds and the
+// entries never answered go to files of their own beside it, and the message says where.
+TEST_F(BatchTest, NotFoundExportKeepsMissesHeldAndUnansweredApart) {
+    Batch::KeptRun kept;
+    kept.pending = {u"9780000000002", u"9787111079194", u"9787302158387", u"9787111000042"};
+    kept.notFound = {{u"9780000000002", Batch::NotFoundReason::NotFound, {}, {}},
+                     {u"9787111079194", Batch::NotFoundReason::Held, {}, {}},
+                     {u"9787302158387", Batch::NotFoundReason::Refused, {}, {}},
+                     {u"9787111000042", Batch::NotFoundReason::NoAnswer, {}, {}}};
+    window_->Restore({}, std::move(kept));
+    const std::string path = (dir_ / "NotFound.txt").string();
+    desktop_.messages.Forget();
+    desktop_.files.SetNextFileName(QString::fromStdString(path));
+    QTest::mouseClick(Button(5), Qt::LeftButton);
+    EXPECT_EQ(TestRecords::ReadFileBytes(path), "9780000000002\r\n");
+    EXPECT_EQ(TestRecords::ReadFileBytes(dir_ / "NotFound-本馆已有.txt"), "9787111079194\r\n");
+    EXPECT_EQ(TestRecords::ReadFileBytes(dir_ / "NotFound-未能检索.txt"), "9787302158387\r\n9787111000042\r\n");
+    ASSERT_FALSE(desktop_.messages.Shown().empty());
+    const QString done = desktop_.messages.Shown().back().text;
+    EXPECT_TRUE(done.startsWith(QStringLiteral("恭喜ISBN已全部导出!\n\n未命中的1条写入所选文件；"))) << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("1条本馆已有的ISBN另存在："))) << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("2条未能检索（不是未命中）的ISBN另存在："))) << done.toStdString();
 }
 
 TEST_F(BatchTest, NotFoundListExportsAppendingAndBothListsCopy) {
@@ -256,7 +344,7 @@ struct FaultCase {
     QString message;      // the run's last message
     int rows;             // hit rows in the grid
     int notFound;         // entries listed as not found
-    bool markedNoAnswer;  // the middle entry's tool tip says the service did not answer
+    bool markedNoAnswer;  // the middle entry's tool tip says it was never really searched
 };
 
 TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
@@ -267,9 +355,9 @@ TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
         {"Status500", "9787111000042", finished, 2, 1, true},
         {"CutOff", "9787111000066", finished, 2, 1, true},
         {"SilentPastTheReceiveLimit", "9787111000073", finished, 2, 1, true},
-        {"DatabaseError", "9787111000011", QStringLiteral("对不起,数据库连接错误,停止套录!"), 1, 2, false},
+        {"DatabaseError", "9787111000011", QStringLiteral("对不起,数据库连接错误,停止套录!"), 1, 2, true},
         {"PasswordOrBalance", "9787111000028", QStringLiteral("对不起,密码错误或余额不足,停止套录!"), 1, 2,
-         false},
+         true},
     };
     for (const FaultCase& c : cases) {
         window_->Hits().Clear();
@@ -279,7 +367,7 @@ TEST_F(BatchTest, EachServiceFaultEndsAsDescribedAndEveryEntryIsAccountedFor) {
         desktop_.messages.Forget();
         RunToTheEnd();
         ASSERT_FALSE(desktop_.messages.Shown().empty()) << c.name;
-        EXPECT_EQ(desktop_.messages.Shown().back().text, c.message) << c.name;
+        EXPECT_TRUE(desktop_.messages.Shown().back().text.startsWith(c.message)) << c.name;
         EXPECT_EQ(window_->Results().DataRowCount(), c.rows) << c.name;
         const std::vector<QString> listed = Entries(1);
         ASSERT_EQ(listed.size() - before, static_cast<std::size_t>(c.notFound)) << c.name;
