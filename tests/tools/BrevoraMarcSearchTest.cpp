@@ -170,16 +170,19 @@ std::unique_ptr<CatalogueServer::Launcher> BrevoraMarcHeld::own_;
 TEST_F(BrevoraMarcHeld, AMixedListIsMarkedHeldAndMissingEntryByEntryInItsOrder) {
     const std::string held = "\t\xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89\n";  // 本馆已有
     const std::string missing = "\t\xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F\n";              // 未入藏
+    const std::string noIsbn = "\t\xE4\xB8\x8D\xE6\x98\xAF\xE6\x9C\x89\xE6\x95\x88\xE7\x9A\x84ISBN\n";  // 不是有效的ISBN
     // The scanned EAN-13, the ISBN-10 of the other held book, books it lacks, a wrong check digit, an
-    // ISSN and an empty line (which the batch tab drops too).
+    // ISSN and an empty line (which the batch tab drops too). The wrong check digit and the ISSN are no
+    // ISBN: never "not held" (an acquisitions librarian would order a duplicate), and the status says
+    // not every entry could be checked.
     const std::string list =
         "9787115270757\r\n9787111079194\r\n7-5074-1126-5\r\n\r\n9787115270758\r\n0317-8471\r\n7115270759\r\n";
     const std::string expected = "9787115270757" + held + "9787111079194" + missing + "7-5074-1126-5" + held +
-                                 "9787115270758" + missing + "0317-8471" + missing + "7115270759" + held;
+                                 "9787115270758" + noIsbn + "0317-8471" + noIsbn + "7115270759" + held;
     for (const std::string& target : {own_->Z3950(Charset::Gbk), own_->Sru(Charset::Utf8)}) {
         const SearchRun run = Held({"--syntax", "unimarc", "--charset", "gbk", target,
                                     dir_.Write("list.txt", list).string()});
-        EXPECT_EQ(run.status, 0) << target << run.err;
+        EXPECT_EQ(run.status, 1) << target << run.err;
         EXPECT_EQ(run.out, expected) << target;
     }
     // The same list in UTF-16, as the batch tab reads it too.
@@ -192,13 +195,12 @@ TEST_F(BrevoraMarcHeld, AMixedListIsMarkedHeldAndMissingEntryByEntryInItsOrder) 
                                  dir_.Write("list16.txt", utf16).string()});
     EXPECT_EQ(wide.out, "9787111079194" + missing + "7-115-27075-9" + held) << wide.err;
 
-    // A line of 20,000 characters (read, as the batch tab reads it, up to 4,096): the catalogue refuses
-    // so long a term, which is told with its reason, and the next entry is checked.
+    // A line of 20,000 characters (read, as the batch tab reads it, up to 4,096) holds no ISBN: it is not
+    // asked, and the next entry is checked.
     const SearchRun longer = Held({"--syntax", "unimarc", "--charset", "gbk", own_->Z3950(Charset::Gbk),
                                    dir_.Write("long.txt", std::string(20000, '9') + "\n7115270759\n").string()});
     EXPECT_EQ(longer.status, 1);
-    EXPECT_TRUE(longer.out.starts_with(std::string(4096, '9') + "\t\xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2\t"))
-        << longer.out.substr(4000);
+    EXPECT_TRUE(longer.out.starts_with(std::string(4096, '9') + noIsbn)) << longer.out.substr(4000);
     EXPECT_TRUE(longer.out.ends_with("\n7115270759" + held)) << longer.out.substr(4000);
 }
 

@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "  LIST    an ISBN list file, read as the batch tab reads it\n"
     "  one line per entry, in list order: the entry, a tab, and \xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89 (held)"
     " or \xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F (not held),\n"
-    "  or \xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2 (could not be checked), a tab and the reason\n"
+    "  or \xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2 (could not be checked), a tab and the reason,\n"
+    "  or \xE4\xB8\x8D\xE6\x98\xAF\xE6\x9C\x89\xE6\x95\x88\xE7\x9A\x84ISBN for a line that holds no ISBN\n"
     "  exit status: 0 every entry checked, 1 some could not be, 2 usage or an unreadable list\n";
 
 int Usage() {
@@ -56,6 +57,13 @@ int Held(int argc, char** argv) {
     for (const std::u16string& entry : read.lines) {
         const Search::HoldingAnswer answer = Search::AskHolding(own, entry);
         std::string line = Decode::TextToUtf8(entry);
+        if (answer.holding == Search::Holding::Unchecked && answer.reason == Search::kNoIsbn) {
+            // No ISBN to ask by: neither held nor not held (an order for it would be a guess).
+            line += "\t" + Decode::TextToUtf8(Search::kNoIsbn) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            every = false;
+            continue;
+        }
         switch (answer.holding) {
             case Search::Holding::Held: line += "\t\xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89"; break;  // 本馆已有
             case Search::Holding::Missing: line += "\t\xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F"; break;           // 未入藏
