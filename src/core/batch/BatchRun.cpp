@@ -216,6 +216,7 @@ void BatchRun::Restore(KeptRun kept) {
     total_ = std::max<std::int32_t>(0, kept.total);
     position_ = std::clamp<std::int32_t>(kept.position, 0, total_);
     state_ = kept.setUp && position_ < total_ ? State::Paused : State::Idle;
+    options_ = kept.options;
     stoppedAt_ = 0;
     unansweredInRow_ = 0;
     // What the kept lists say of the run: its not-found entries by kind, the rest of the entries passed

@@ -4,6 +4,7 @@
 // run holds; its lists are views of Pending() and NotFound().
 #pragma once
 
+#include "search/AcquisitionChoice.h"
 #include "search/SearchOutcome.h"
 
 #include <cstdint>
@@ -75,6 +76,18 @@ struct Tally {
 // going on would send every later entry to the not-found list unsearched.
 inline constexpr int kUnansweredBeforePause = 3;
 
+// The batch tab's choices a run was searched with, kept with it so that a run put back goes on as it
+// was going: whether entries the library holds are left out, and the acquisition choice.
+struct RunOptions {
+    bool leaveOutHeld = false;
+    Search::AcquisitionChoice acquisition{true, false};  // as the window's boxes start
+    bool operator==(const RunOptions& other) const {
+        return leaveOutHeld == other.leaveOutHeld &&
+               acquisition.acceptWithoutStandard == other.acquisition.acceptWithoutStandard &&
+               acquisition.acquisitionOnly == other.acquisition.acquisitionOnly;
+    }
+};
+
 // A run as a journal kept it, to be put back.
 struct KeptRun {
     std::vector<std::u16string> pending;
@@ -82,6 +95,7 @@ struct KeptRun {
     std::int32_t position = 0;
     std::int32_t total = 0;
     bool setUp = false;  // a run was under way: it comes back paused
+    RunOptions options;
 };
 
 class BatchRun;
@@ -134,6 +148,9 @@ class BatchRun {
     std::int32_t StoppedAt() const { return stoppedAt_; }
     // What the run came to since it was started.
     const Tally& Counts() const { return tally_; }
+    // The choices its entries are searched with (the journal keeps them with the next change it is told).
+    const RunOptions& Options() const { return options_; }
+    void SetOptions(const RunOptions& options) { options_ = options; }
     void Pause();
     void Resume();
 
@@ -169,6 +186,7 @@ class BatchRun {
     std::int32_t stoppedAt_ = 0;
     int unansweredInRow_ = 0;  // entries just before the next one that no source answered
     Tally tally_;
+    RunOptions options_;
     RunObserver* observer_ = nullptr;
     Hits::HitList* hits_ = nullptr;
 };

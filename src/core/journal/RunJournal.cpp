@@ -259,6 +259,10 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
             SetMeta("position", run.Position());
             SetMeta("total", run.Total());
             SetMeta("setup", run.SetUp() ? 1 : 0);
+            const Batch::RunOptions& options = run.Options();
+            SetMeta("leave_out_held", options.leaveOutHeld ? 1 : 0);
+            SetMeta("accept_without_standard", options.acquisition.acceptWithoutStandard ? 1 : 0);
+            SetMeta("acquisition_only", options.acquisition.acquisitionOnly ? 1 : 0);
         },
         hits);
     // A change of the run that was not written is made good by writing the whole run next time.
@@ -285,6 +289,9 @@ std::optional<Restored> RunJournal::Unfinished() const {
     restored.run.setUp = Meta("setup", 0) != 0;
     restored.run.position = static_cast<std::int32_t>(Meta("position", 0));
     restored.run.total = static_cast<std::int32_t>(Meta("total", 0));
+    restored.run.options.leaveOutHeld = Meta("leave_out_held", 0) != 0;
+    restored.run.options.acquisition.acceptWithoutStandard = Meta("accept_without_standard", 1) != 0;
+    restored.run.options.acquisition.acquisitionOnly = Meta("acquisition_only", 0) != 0;
     restored.changedAt = Meta("changed_at", 0);
     ReadHits(restored);
     if (!restored.run.setUp && (restored.hits.empty() || restored.exported))

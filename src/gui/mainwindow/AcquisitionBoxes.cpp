@@ -27,6 +27,12 @@ AcquisitionBoxes::AcquisitionBoxes(QWidget* window) : QObject(window) {
     });
 }
 
+void AcquisitionBoxes::SetChoice(const Search::AcquisitionChoice& choice) {
+    // The second after the first: the two exclude each other, so the one set last wins.
+    Check1->setChecked(choice.acceptWithoutStandard);
+    Check2->setChecked(choice.acquisitionOnly && !choice.acceptWithoutStandard);
+}
+
 Search::AcquisitionChoice AcquisitionBoxes::Choice() const {
     return {Check1->isChecked(), Check2->isChecked()};
 }

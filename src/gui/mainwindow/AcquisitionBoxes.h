@@ -20,6 +20,8 @@ class AcquisitionBoxes : public QObject {
 
     // The boxes as they are now.
     Search::AcquisitionChoice Choice() const;
+    // Sets them (a run put back goes on with the choice it was searched with).
+    void SetChoice(const Search::AcquisitionChoice& choice);
 
   private:
     QCheckBox* Check1;

@@ -201,6 +201,7 @@ void BatchTab::StartBatch() {
             MessageAnswer::Yes)
             from = stopped;
     }
+    run_.SetOptions({CheckOwn->isChecked(), acquisition_.Choice()});
     if (!run_.Start(from))
         return;
     Label5->clear();
@@ -235,6 +236,8 @@ void BatchTab::ResumeBatch() {
 }
 
 void BatchTab::Restore(Batch::KeptRun kept) {
+    if (kept.setUp)
+        CheckOwn->setChecked(kept.options.leaveOutHeld);  // the run goes on as it was searched
     run_.Restore(std::move(kept));
     lists_[0]->Reset();
     lists_[1]->Reset();
@@ -352,6 +355,8 @@ int BatchTab::TickOnce() {
         }
     }
     Batch::StepResult step;
+    // The choices this entry was searched with, for a journal to keep with its step.
+    run_.SetOptions({CheckOwn->isChecked(), acquisition_.Choice()});
     try {
         step = before == BeforeSearch::Held ? run_.StepHeld() : run_.Step(outcome, holdingNote);
     } catch (const std::exception&) {

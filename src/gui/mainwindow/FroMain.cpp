@@ -219,6 +219,8 @@ void FroMain::Restore(std::vector<Hits::Hit> hits, Batch::KeptRun run) {
         hits_.Add(std::move(hit));
     pane_->ShowHits(0);
     const bool setUp = run.setUp;
+    if (setUp)
+        acquisition_->SetChoice(run.options.acquisition);  // the run goes on as it was searched
     batch_->Restore(std::move(run));
     if (setUp)
         SSTab1->SetCurrentIndex(1);  // the run waits, paused, on its own tab

@@ -2,6 +2,8 @@
 
 #include "batch/NormalizeIsbn.h"
 #include "marc/ResultRow.h"
+#include "search/SourceChain.h"
+#include "text/TextCodecs.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -52,8 +54,17 @@ void HoldingsWatch::Ahead(const std::vector<std::u16string>& entries) {
     if (!own_ || !worker_.joinable())
         return;
     std::vector<Job> added;
+    const auto now = std::chrono::steady_clock::now();
     for (const std::u16string& entry : entries) {
         std::u16string key = Decode::ListKey(entry);
+        // One that could not be checked is asked again once a rest has gone by since.
+        const auto answered = entries_.find(key);
+        if (answered != entries_.end() && answered->second.answer.holding == Hits::Holding::Unchecked &&
+            answered->second.answer.reason != Search::kNoIsbn &&
+            now - answered->second.at >= std::chrono::minutes(Search::kRestMinutes)) {
+            entries_.erase(answered);
+            askedEntries_.erase(key);
+        }
         if (askedEntries_.insert(std::move(key)).second)
             added.push_back({true, 0, 0, entry, generation_});
     }
@@ -69,7 +80,7 @@ std::optional<Search::HoldingAnswer> HoldingsWatch::EntryAnswer(const std::u16st
     const auto found = entries_.find(Decode::ListKey(entry));
     if (found == entries_.end())
         return std::nullopt;
-    return found->second;
+    return found->second.answer;
 }
 
 void HoldingsWatch::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
@@ -119,6 +130,8 @@ void HoldingsWatch::Stop() {
 }
 
 void HoldingsWatch::Work(const Search::Source& own) {
+    // Until when the catalogue is rested: it ran out of its time-out a moment ago.
+    std::optional<std::chrono::steady_clock::time_point> restingUntil;
     while (true) {
         Job job;
         {
@@ -130,10 +143,20 @@ void HoldingsWatch::Work(const Search::Source& own) {
             jobs_.pop_front();
         }
         Search::HoldingAnswer answer;
-        try {
-            answer = Search::AskHolding(own, job.text, &cancel_);
-        } catch (const std::exception&) {
-            answer = {Hits::Holding::Unchecked, u"内存不足"};
+        const auto now = std::chrono::steady_clock::now();
+        if (restingUntil && now < *restingUntil) {
+            answer = {Hits::Holding::Unchecked,
+                      u"本馆目录刚才超时没有回应，" + Decode::DecimalText(Search::kRestMinutes) + u"分钟内不再询问",
+                      false};
+        } else {
+            restingUntil.reset();
+            try {
+                answer = Search::AskHolding(own, job.text, &cancel_);
+            } catch (const std::exception&) {
+                answer = {Hits::Holding::Unchecked, u"内存不足", false};
+            }
+            if (answer.timedOut)
+                restingUntil = std::chrono::steady_clock::now() + std::chrono::minutes(Search::kRestMinutes);
         }
         if (answer.holding == Hits::Holding::Unknown)
             continue;  // called off
@@ -144,7 +167,7 @@ void HoldingsWatch::Work(const Search::Source& own) {
                 if (job.generation != generation_)
                     return;  // asked of a catalogue that is no longer the own one
                 if (job.entry) {
-                    entries_[Decode::ListKey(job.text)] = answer;
+                    entries_[Decode::ListKey(job.text)] = {answer, std::chrono::steady_clock::now()};
                     emit EntryAnswered();
                     return;
                 }

@@ -3,6 +3,10 @@
 // what it says goes into the hit list (the grid greys a held book's row). Hits edited are asked again,
 // and every hit when the own catalogue changes. Entries of a batch run are asked ahead of the run the
 // same way (Ahead), so that the run can leave out a book the library holds without waiting for the check.
+// A catalogue that ran out of its time-out is rested as the batch chain rests a source (Search::
+// kRestMinutes): meanwhile every question is answered at once as not checked, so a dead catalogue costs
+// one time-out, not one for each entry. An entry that could not be checked is asked again once the rest
+// is over (a reloaded list, a later run), never taken as not checkable for the whole session.
 #pragma once
 
 #include "hits/HitList.h"
@@ -76,8 +80,12 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
     bool stopping_ = false;
     std::uint32_t generation_ = 0;  // turned with every change of catalogue: older answers are dropped
     std::atomic<bool> cancel_{false};
-    std::map<std::u16string, Search::HoldingAnswer> entries_;  // by ISBN key: answered
-    std::set<std::u16string> askedEntries_;                    // by ISBN key: queued or answered
+    struct KnownEntry {
+        Search::HoldingAnswer answer;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<std::u16string, KnownEntry> entries_;  // by ISBN key: answered
+    std::set<std::u16string> askedEntries_;            // by ISBN key: queued or answered
 };
 
 }  // namespace MainWindow

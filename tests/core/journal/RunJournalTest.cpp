@@ -326,12 +326,13 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
 
 // An entry the library's own catalogue held comes back from the journal with its reason, so its tool tip
 // still says "本馆已有"; the note of a check that could not be made is the run's own and is not kept.
-TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournal) {
+TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournalWithTheRunsChoices) {
     Journal::RunJournal journal((dir_ / "journal.sqlite").string());
     Batch::BatchRun run;
     Hits::HitList hits;
     journal.Follow(run, hits);
     run.Load({u"9787111079194", u"9780000000002", u"9787302158387"});
+    run.SetOptions({true, {false, true}});
     run.Start();
     run.StepHeld();
     Search::SearchOutcome miss;
@@ -346,6 +347,8 @@ TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournal) {
     EXPECT_EQ(Batch::NoteOf(kept->run.notFound[0]), u"本馆已有");
     EXPECT_EQ(kept->run.notFound[1].reason, Batch::NotFoundReason::NotFound);
     EXPECT_EQ(kept->run.position, 2);
+    // It goes on as it was searched: leaving out held books, acquisition records only.
+    EXPECT_EQ(kept->run.options, (Batch::RunOptions{true, {false, true}}));
 }
 
 // A pause for a service that does not answer takes entries back from the not-found list: the journal

@@ -10,6 +10,7 @@
 #include "mainwindow/FroMain.h"
 #include "support/Loopback.h"
 #include "support/OwnCatalogue.h"
+#include "support/SruServer.h"
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 #include "text/TextCodecs.h"
@@ -110,6 +111,23 @@ TEST_F(BatchHoldingsTest, AnOwnCatalogueThatDoesNotAnswerLeavesEveryEntryToTheSe
     EXPECT_EQ(Asked("9780000000002"), 1u);
     ASSERT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
     EXPECT_TRUE(NotFoundTip(0).contains(QStringLiteral("未能查看本馆是否已有"))) << NotFoundTip(0).toStdString();
+}
+
+// An own catalogue that is silent (it takes the connection and never answers) costs one time-out, not
+// one for each entry: it is rested, every other entry is searched at once as not checked, and the run
+// keeps its pace.
+TEST_F(BatchHoldingsTest, ASilentOwnCatalogueIsRestedAfterOneTimeOut) {
+    const TestLoopback::SruServer silent(TestLoopback::SruResponse(0, ""), std::chrono::seconds(4));
+    Catalogue::Target target = silent.Target("本馆OPAC");
+    target.ownCatalogue = true;
+    target.timeoutSeconds = 1;
+    window_->Catalogues().SetTargets({target});
+    Find<QCheckBox>("CheckOwn")->setChecked(true);
+    LoadAndRun("9780000000002\r\n9780000000019\r\n9780000000026\r\n9780000000033\r\n9780000000040\r\n"
+               "9780000000057\r\n");
+    EXPECT_EQ(silent.Requests(), 1);
+    ASSERT_EQ(Entries(1).size(), 6u);
+    EXPECT_TRUE(NotFoundTip(5).contains(QStringLiteral("分钟内不再询问"))) << NotFoundTip(5).toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,8 @@ TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
         Hits::HitList hits;
         journal.Follow(run, hits);
         run.Load(kList);
+        // Searched leaving out held books, acquisition records only: the boxes come back so.
+        run.SetOptions({true, {false, true}});
         run.Start();
         const Search::PaidService paid(session_, Search::PaidService::Exchange::Batch);
         for (int i = 0; i < 2; ++i)
@@ -87,6 +90,10 @@ TEST_F(JournalTest, ARunThatDiedHalfWayComesBackPausedAndGoesOnToTheSameEnd) {
     EXPECT_EQ(Button(3)->text(), QStringLiteral("停止套录"));
     EXPECT_EQ(Button(4)->text(), QStringLiteral("继续套录"));
     EXPECT_FALSE(window_->BatchRunning());  // paused
+    EXPECT_TRUE(Find<QCheckBox>("CheckOwn")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("Check2")->isChecked());
+    Find<QCheckBox>("Check1")->setChecked(true);  // as the rest of the run is asked
 
     QTest::mouseClick(Button(4), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Shown("Label5") == QStringLiteral("批处理信息:进度[5/5]"); }, 20000));
