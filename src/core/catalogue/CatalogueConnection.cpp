@@ -13,6 +13,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -149,6 +150,20 @@ void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query,
         ZOOM_resultset_records(results, nullptr, 0, limit);
 }
 
+// How many distinct records (by their bytes) the result set holds among its first `limit` places: a target
+// that sends the same page again for each page asked fills places with records it already sent.
+std::size_t DistinctRecords(ZOOM_resultset results, std::size_t limit) {
+    std::set<std::string_view> seen;
+    for (std::size_t i = 0; i < limit; ++i) {
+        ZOOM_record record = ZOOM_resultset_record_immediate(results, i);
+        int length = 0;
+        const char* raw = record ? ZOOM_record_get(record, "raw", &length) : nullptr;
+        if (raw && length > 0)
+            seen.emplace(raw, static_cast<std::size_t>(length));
+    }
+    return seen.size();
+}
+
 Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset results, std::size_t limit) {
     Answer answer;
     answer.sru = target.Sru();
@@ -172,10 +187,18 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
     }
     answer.status = Answer::Status::Records;
     const std::size_t count = std::min(answer.hits, limit);
+    // A record sent twice in one answer (a target that sends its first page for every page) is one.
+    std::set<std::string> taken;
     for (std::size_t i = 0; i < count; ++i) {
         ZOOM_record record = ZOOM_resultset_record_immediate(results, i);
         if (!record)
             continue;
+        {
+            int rawLength = 0;
+            const char* raw = ZOOM_record_get(record, "raw", &rawLength);
+            if (raw && rawLength > 0 && !taken.emplace(raw, static_cast<std::size_t>(rawLength)).second)
+                continue;
+        }
         const char* recordMessage = nullptr;
         const char* recordAddinfo = nullptr;
         const char* diagset = nullptr;
@@ -225,6 +248,9 @@ struct Running {
     Clock::time_point deadline;
     std::size_t requests = 0;       // requests sent in this search
     std::size_t mostRequests = 0;   // more than this, and the target is only asking to be asked again
+    std::size_t beforePages = 0;    // requests before the first that asks for a page of records
+    std::size_t distinctAtLastRequest = 0;  // distinct records in hand when the last request went out
+    bool cutShort = false;  // ended with a request still out: the connection is not used again
     std::optional<Answer> answer;   // set once the connection's search has ended one way or another
     bool enough = false;            // the answer has what the search needs
 };
@@ -258,6 +284,9 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
         // One request for the search, and at most one more for each record (a target that sends them a
         // few at a time); beyond that, a target that reports hits and sends no records is asked for ever.
         running[i].mostRequests = 4 + limit;
+        // SRU's first request is the search, which brings the first page; Z39.50 opens with an init and
+        // a search before it asks for records.
+        running[i].beforePages = c.target_.Sru() ? 1 : 2;
     }
 
     // One loop drives every connection: ZOOM's own steps first, then a wait on the sockets that ends at
@@ -291,8 +320,26 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
                 stepped = true;
                 const int event = ZOOM_connection_last_event(r.zoom);
                 // A Z39.50 request is an APDU; an SRU request is one HTTP request written.
-                if (event == (connections[i]->target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU))
+                if (event == (connections[i]->target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU)) {
                     ++r.requests;
+                    // Another page asked for: when the page before it brought no record not already in
+                    // hand, the target has no more to send, however many it claims. The search ends
+                    // with what came.
+                    if (r.requests > r.beforePages + 1) {
+                        const std::size_t distinct = DistinctRecords(connections[i]->zoom_->results, limit);
+                        if (distinct == r.distinctAtLastRequest) {
+                            r.cutShort = true;
+                            Connection::Zoom& z = *connections[i]->zoom_;
+                            end(i, distinct == 0 ? Unfinished(connections[i]->target_, Answer::Status::Failed,
+                                                              Answer::kRecordsWithheld, "records withheld")
+                                                 : Collect(connections[i]->target_, z.connection, z.results, limit));
+                            break;
+                        }
+                        r.distinctAtLastRequest = distinct;
+                    } else if (r.requests == r.beforePages + 1) {
+                        r.distinctAtLastRequest = DistinctRecords(connections[i]->zoom_->results, limit);
+                    }
+                }
                 if (r.requests > r.mostRequests) {
                     end(i, Unfinished(connections[i]->target_, Answer::Status::Failed, Answer::kRecordsWithheld,
                                       "records withheld"));
@@ -358,7 +405,7 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
         // A connection that failed, or whose search was left unfinished, is opened anew for the next
         // search: an answer still on its way must not be taken for the next search's.
         const Answer::Status status = answers.back().status;
-        if (!ended || status == Answer::Status::Failed || status == Answer::Status::Cancelled)
+        if (!ended || r.cutShort || status == Answer::Status::Failed || status == Answer::Status::Cancelled)
             z.Close();
     }
     return answers;

@@ -269,7 +269,20 @@ TEST(CatalogueFaults, TheTimeOutBoundsTheWholeSearchAndHitsWithoutRecordsEndIt) 
     EXPECT_EQ(withheld.kind, OutcomeKind::Failed);
     EXPECT_NE(withheld.message.find(u"服务器报告有命中，却不发送记录"), std::u16string::npos)
         << TestRecords::Utf8(withheld.message);
-    EXPECT_LE(empty.Requests(), 20);
+    EXPECT_LE(empty.Requests(), 3);  // a page that brings nothing new ends the asking
+}
+
+// A target that claims a million hits and sends its first three records for every page: the search
+// stops when a page brings no new record, and no record is added twice from the one answer.
+TEST(CatalogueFaults, ATargetThatSendsTheSamePageAgainGivesEachRecordOnce) {
+    std::string records;
+    for (int i = 1; i <= 3; ++i)
+        records += TestLoopback::SruRecord(i, TestLoopback::MarcXml("Title " + std::to_string(i)));
+    const SruServer lying(SruResponse(1000000, records));
+    const Search::SearchOutcome outcome = Search::CatalogueSource(lying.Target()).Find({SearchKind::Title, u"x", 399});
+    ASSERT_EQ(outcome.kind, OutcomeKind::Records);
+    EXPECT_EQ(outcome.records.size(), 3u);
+    EXPECT_LE(lying.Requests(), 3);
 }
 
 TEST(CatalogueFaults, ASearchIsCalledOffAtOnceWhenItsFlagTurns) {
