@@ -73,4 +73,19 @@ void HitList::MarkExported() {
     Tell(HitEvent::Exported);
 }
 
+void HitList::BeginExport(ExportUnderWay exporting) {
+    exporting_ = std::move(exporting);
+    Tell(HitEvent::ExportStarting);
+}
+
+void HitList::EndExport(bool written) {
+    if (written) {
+        MarkExported();  // observers still see the export under way as they are told
+        exporting_.reset();
+        return;
+    }
+    Tell(HitEvent::ExportAbandoned);
+    exporting_.reset();
+}
+
 }  // namespace Hits

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ enum class HitEvent {
     Exported,     // every hit was written by an export
     AnswerEnded,  // the hits added since the last such event are one answer's: kept together from here
     HoldingKnown,  // the own catalogue said whether the library holds the book of the hit at `index`
+    ExportStarting,   // an export of every hit is about to write its file (ExportUnderWay says which)
+    ExportAbandoned,  // that export failed: its file holds what it held before, no hit was exported
+};
+
+// An export being written: the file, how large it was before (an appending export adds to it), and how
+// many hits go into it. What an export killed half-way leaves to be told on the next start.
+struct ExportUnderWay {
+    std::string path;
+    std::uint64_t sizeBefore = 0;
+    std::size_t records = 0;
 };
 
 class HitObserver {
@@ -56,6 +67,11 @@ class HitList {
     void Remove(std::size_t index);
     void Clear();
     void MarkExported();
+    // An export of every hit begins (ExportStarting), and ends: written (every hit marked exported,
+    // Exported) or not (ExportAbandoned). The export under way, while one is.
+    void BeginExport(ExportUnderWay exporting);
+    void EndExport(bool written);
+    const ExportUnderWay* UnderWay() const { return exporting_ ? &*exporting_ : nullptr; }
     // What the own catalogue said of the book of the hit numbered `serial` (its Hit::serial); nothing when
     // that hit is no longer listed. `hint` is where it was when asked (it may have moved up since).
     void SetHolding(std::uint64_t serial, std::size_t hint, Holding holding, std::u16string note = {});
@@ -64,6 +80,7 @@ class HitList {
     void Tell(HitEvent event, std::size_t index = 0);
 
     std::vector<Hit> hits_;
+    std::optional<ExportUnderWay> exporting_;
     std::vector<HitObserver*> observers_;
     std::uint64_t nextSerial_ = 1;
 };

@@ -4,6 +4,8 @@
 
 #include "journal/JournalStatement.h"
 
+#include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace Journal {
@@ -83,11 +85,44 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             WriteWithHeld([this] { Execute("DELETE FROM rows;"); });
             return;
         case HitEvent::Exported:
-            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1;"); });
+            // The mark and the end of the export in one transaction: no start after it hears of a cut
+            // export whose hits are marked, nor finds unmarked hits an export wrote whole.
+            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1; DELETE FROM exporting;"); });
+            return;
+        case HitEvent::ExportStarting: {
+            const Hits::ExportUnderWay* exporting = hits.UnderWay();
+            if (!exporting)
+                return;
+            WriteWithHeld([this, path = exporting->path, size = exporting->sizeBefore, records = exporting->records] {
+                Execute("DELETE FROM exporting;");
+                Statement insert(db_, "INSERT INTO exporting(path, size_before, records, started_at) VALUES (?1, ?2, ?3, ?4);");
+                insert.BindBytes(1, path)
+                    .Bind(2, static_cast<std::int64_t>(size))
+                    .Bind(3, static_cast<std::int64_t>(records))
+                    .Bind(4, static_cast<std::int64_t>(std::time(nullptr)))
+                    .Run();
+            });
+            return;
+        }
+        case HitEvent::ExportAbandoned:
+            WriteWithHeld([this] { Execute("DELETE FROM exporting;"); });
             return;
         case HitEvent::HoldingKnown:
             return;  // asked again of the own catalogue when the hits are put back
     }
+}
+
+std::optional<CutExport> RunJournal::Cut() const {
+    Statement cut(db_, "SELECT path, size_before, records, started_at FROM exporting;");
+    if (!cut.Step())
+        return std::nullopt;
+    const std::string_view path = cut.Bytes(0);
+    return CutExport{std::string(path), static_cast<std::uint64_t>(std::max<std::int64_t>(0, cut.Integer(1))),
+                     static_cast<std::size_t>(std::max<std::int64_t>(0, cut.Integer(2))), cut.Integer(3)};
+}
+
+void RunJournal::ForgetCut() {
+    Write([this] { Execute("DELETE FROM exporting;"); });
 }
 
 void RunJournal::ReadHits(Restored& restored) const {

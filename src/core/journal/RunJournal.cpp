@@ -28,7 +28,10 @@ constexpr char kSchema[] =
     " asked TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT NOT NULL,"
     " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL, came_from TEXT NOT NULL DEFAULT '',"
-    " edited INTEGER NOT NULL DEFAULT 0, exported INTEGER NOT NULL DEFAULT 0);";
+    " edited INTEGER NOT NULL DEFAULT 0, exported INTEGER NOT NULL DEFAULT 0);"
+    // The export being written, until its hits are marked exported (a journal of before has none yet).
+    "CREATE TABLE IF NOT EXISTS exporting(path BLOB NOT NULL, size_before INTEGER NOT NULL,"
+    " records INTEGER NOT NULL, started_at INTEGER NOT NULL);";
 
 // A journal written before the hits had their own list: its rows get the columns a hit has, each row
 // counted exported as the whole journal said.

@@ -44,6 +44,14 @@ struct Restored {
     bool exported = false;       // every hit was exported since it was found or changed
 };
 
+// An export that was being written when the program died: its file may hold some of its records already.
+struct CutExport {
+    std::string path;
+    std::uint64_t sizeBefore = 0;
+    std::size_t records = 0;
+    std::int64_t startedAt = 0;  // seconds since the epoch
+};
+
 class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
   public:
     // Opens (or creates) the journal at `path` and holds it for this process alone (a lock beside it,
@@ -68,6 +76,11 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     std::optional<Restored> Unfinished() const;
     // Forgets everything: the cataloguer declined the restore, or a new start.
     void Discard();
+    // An export that began and neither ended nor failed (the program died while it wrote), or none.
+    // Throws JournalError as Unfinished does.
+    std::optional<CutExport> Cut() const;
+    // Forgets it, once the cataloguer has been told.
+    void ForgetCut();
 
     // The run's changes, committed before this returns. A change the disk refuses (full, gone, locked)
     // breaks the journal: nothing is thrown, Broken() says so, the observer set with WhenBroken is told

@@ -76,25 +76,37 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
         }
     }
     const std::size_t count = pane.Hits().Count();
+    QStringList told;
+    // The {seq:N} count is saved as taken before a byte is written: an export killed half-way then skips
+    // numbers, never gives one twice. A failed export gives them back.
+    const qulonglong firstNumber = library.used;
+    if (added) {
+        library.used += count;
+        if (!Desktop::SaveLibraryFields(library))
+            told << QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。");
+    }
+    const auto giveBack = [&library, &added, firstNumber] {
+        if (!added)
+            return;
+        library.used = firstNumber;
+        Desktop::SaveLibraryFields(library);
+    };
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
         Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes, added ? &*added : nullptr,
                          {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(),
-                          static_cast<std::size_t>(library.used)});
+                          static_cast<std::size_t>(firstNumber)});
     } catch (const Decode::ExportError& e) {
+        if (!e.Written())
+            giveBack();
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
                ExportFailureReason(e));
         return;
     } catch (const std::exception&) {
+        giveBack();
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
-    }
-    QStringList told;
-    if (added) {
-        library.used += count;  // the next record's {seq:N} goes on from here
-        if (!Desktop::SaveLibraryFields(library))
-            told << QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。");
     }
     if (notes.skipped > 0)
         told << QStringLiteral("有%1条记录无法读取，没有导出。").arg(notes.skipped);

@@ -98,6 +98,8 @@ void HoldingsWatch::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event,
         case Hits::HitEvent::Exported:
         case Hits::HitEvent::AnswerEnded:
         case Hits::HitEvent::HoldingKnown:
+        case Hits::HitEvent::ExportStarting:
+        case Hits::HitEvent::ExportAbandoned:
             return;  // a removed hit's answer finds no hit and is dropped
     }
 }

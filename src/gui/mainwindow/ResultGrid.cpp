@@ -185,6 +185,8 @@ void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         case HitEvent::Exported:
         case HitEvent::AnswerEnded:
+        case HitEvent::ExportStarting:
+        case HitEvent::ExportAbandoned:
             return;
     }
 }

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -177,6 +178,30 @@ void Program::OpenJournal() {
     } catch (const std::exception&) {
         journal_.reset();  // no memory to read it: the program runs without one, the file kept
         return;
+    }
+    // An export that was being written when the program died: its file may hold some of its records,
+    // which the hits put back still count as not exported. Told before the restore is offered.
+    std::optional<Journal::CutExport> cut;
+    try {
+        cut = journal_->Cut();
+    } catch (const std::exception&) {
+        cut.reset();  // what cannot be read is not told; the journal itself was read
+    }
+    if (cut) {
+        const QString file = QDir::toNativeSeparators(QFile::decodeName(cut->path.c_str()));
+        const QFileInfo now(file);
+        const QString size = now.exists() ? QStringLiteral("现在有%1字节").arg(now.size()) : QStringLiteral("现在已不存在");
+        Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
+                        QStringLiteral("上次导出%1条记录到以下文件时，程序意外中断（%2）：\n%3\n"
+                                       "导出前该文件有%4字节，%5，其中可能已有这次导出的部分记录。\n"
+                                       "这些记录仍算作未导出：再次导出到该文件之前，请先查看该文件，以免记录重复。")
+                            .arg(cut->records)
+                            .arg(QDateTime::fromSecsSinceEpoch(cut->startedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                            .arg(file)
+                            .arg(cut->sizeBefore)
+                            .arg(size),
+                        Desktop::MessageIcon::Warning);
+        journal_->ForgetCut();
     }
     if (kept) {
         const QString when = QDateTime::fromSecsSinceEpoch(kept->changedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm"));

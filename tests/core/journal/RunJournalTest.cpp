@@ -375,4 +375,50 @@ TEST_F(RunJournalTest, EntriesAPauseTookBackComeBackPending) {
     EXPECT_TRUE(kept->run.setUp);
 }
 
+// An export the program died in is told on the next start (its file, its size before, its records): its
+// hits are still not exported, so that the cataloguer looks at the file before writing them again. An
+// export that ended, written or failed, leaves nothing to tell.
+TEST_F(RunJournalTest, AnExportThatDiedHalfWayIsToldAndOneThatEndedIsNot) {
+    const std::string path = (dir_ / "journal.sqlite").string();
+    const std::string file = (dir_ / "出口 out.ISO").string();
+    {
+        Journal::RunJournal journal(path);
+        Batch::BatchRun run;
+        Hits::HitList hits;
+        journal.Follow(run, hits);
+        hits.Add(Hits::MakeHit(u"record", Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"x"));
+        hits.EndAnswer();
+        hits.BeginExport({file, 157, 1});
+        // The program dies here, its file half written.
+    }
+    {
+        Journal::RunJournal journal(path);
+        const std::optional<Journal::CutExport> cut = journal.Cut();
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->path, file);
+        EXPECT_EQ(cut->sizeBefore, 157u);
+        EXPECT_EQ(cut->records, 1u);
+        EXPECT_GT(cut->startedAt, 0);
+        const std::optional<Journal::Restored> kept = journal.Unfinished();
+        ASSERT_TRUE(kept);
+        EXPECT_FALSE(kept->exported);
+        journal.ForgetCut();
+        EXPECT_FALSE(journal.Cut());
+    }
+    for (const bool written : {true, false}) {
+        Journal::RunJournal journal(path);
+        Batch::BatchRun run;
+        Hits::HitList hits;
+        journal.Follow(run, hits);
+        hits.Add(Hits::MakeHit(u"record", Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"x"));
+        hits.EndAnswer();
+        hits.BeginExport({file, 0, 1});
+        EXPECT_TRUE(journal.Cut()) << written;
+        hits.EndExport(written);
+        EXPECT_FALSE(journal.Cut()) << written;
+        EXPECT_EQ(hits.At(0).exported, written);
+        journal.Discard();
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The MARC export from the main window: its questions, its dialog and the file it writes.
 #include "Decode.h"
 #include "controls/FlexGrid.h"
+#include "desktop/LibraryFields.h"
 #include "mainwindow/FroMain.h"
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
@@ -152,6 +153,12 @@ TEST_F(ExportTest, EveryNoAndACancelEndQuietly) {
 
 TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
     AddHits();
+    // With the library's fields added on export: a failed export gives its {seq:N} numbers back.
+    Desktop::LibraryFields library;
+    library.text = QStringLiteral("=905  \\\\$b{seq:100}");
+    library.onExport = true;
+    library.used = 7;
+    ASSERT_TRUE(Desktop::SaveLibraryFields(library));
     struct FailureCase {
         QString path;
         const char* name;
@@ -180,7 +187,15 @@ TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
         }
         EXPECT_EQ(window_->Results().RowsWithHeader(), 4) << name;
         EXPECT_TRUE(desktop_.shell.Opened().empty()) << name;
+        EXPECT_EQ(Desktop::LoadLibraryFields().used, 7u) << name;
+        EXPECT_FALSE(window_->Hits().At(0).exported) << name;
     }
+    // One that is written takes them, saved before its file was (a kill half-way skips numbers, never
+    // gives one twice).
+    ExportTo(PathOf("out.ISO"), MessageAnswer::No);
+    EXPECT_EQ(Desktop::LoadLibraryFields().used, 10u);
+    EXPECT_NE(ReadFileBytes(dir_ / "out.ISO").find("\x1F" "b107\x1E"), std::string::npos);
+    Desktop::SaveLibraryFields({});
 }
 
 TEST_F(ExportTest, BatchTabExportButtonRunsTheSameExport) {

@@ -99,6 +99,33 @@ TEST_F(JournalStartTest, ARunThatDiedIsOfferedBackAfterTheLoginAndPutBackOnYes) 
     EXPECT_TRUE(program_->RunJournal()->Unfinished());
 }
 
+// An export the program died in: the next start says which file and how far it may have got, before it
+// offers the hits back (still not exported), and then forgets it.
+TEST_F(JournalStartTest, AnExportThatDiedHalfWayIsToldOnTheNextStart) {
+    const fs::path file = folder_ / "out.ISO";
+    std::ofstream(file, std::ios::binary) << std::string(300, 'x');
+    {
+        Journal::RunJournal journal(Journal::JournalPath(folder_.string()));
+        Batch::BatchRun run;
+        Hits::HitList hits;
+        journal.Follow(run, hits);
+        hits.Add(Hits::MakeHit(u"record", Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"record"));
+        hits.EndAnswer();
+        hits.BeginExport({file.string(), 100, 1});
+    }
+    desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Ok);
+    LogIn();
+    ASSERT_GE(desktop_.messages.Shown().size(), 2u);
+    const auto& told = desktop_.messages.Shown()[desktop_.messages.Shown().size() - 2];
+    EXPECT_EQ(told.icon, Desktop::MessageIcon::Warning);
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("上次导出1条记录到以下文件时，程序意外中断（"))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QDir::toNativeSeparators(QString::fromStdString(file.string()))));
+    EXPECT_TRUE(told.text.contains(QStringLiteral("导出前该文件有100字节，现在有300字节"))) << told.text.toStdString();
+    EXPECT_TRUE(desktop_.messages.Shown().back().text.contains(QStringLiteral("还没有导出")));
+    ASSERT_NE(program_->RunJournal(), nullptr);
+    EXPECT_FALSE(program_->RunJournal()->Cut());
+}
+
 TEST_F(JournalStartTest, ADamagedJournalIsSetAsideWithAMessageAndTheProgramStartsAnew) {
     std::ofstream(Journal::JournalPath(folder_.string()), std::ios::binary) << std::string(8192, 'x');
     LogIn();
