@@ -11,12 +11,21 @@ namespace Hits {
 
 // Writes every hit's record to the file at `path` in `format` (appended or replacing it as the format
 // says), then marks the hits exported. Throws Decode::ExportError when the file cannot be written (the
-// hits stay as they were); `notes` tells what the format could not hold.
-// With `added`, each hit is written with the template's fields added (the hits themselves stay as they
-// are), the first hit as `first` says and each after it one further on; a record the fields cannot be
-// added to is written as it is.
+// hits stay as they were); `notes` tells what the format could not hold. The export under way is told
+// to the list's observers first (HitList::BeginExport), so that one the program dies in can be told of.
 void ExportHits(const std::string& path, const Decode::ExportFormat& format, HitList& hits,
-                Decode::ExportNotes& notes, const Decode::FieldTemplate* added = nullptr,
-                const Decode::TemplateValues& first = {});
+                Decode::ExportNotes& notes);
+
+// What giving the hits the library's own fields came to: how many {seq:N} numbers were used, and how
+// many records could not take them (ISO 2709 could not hold them then; they stay as they were).
+struct FieldsAdded {
+    std::size_t numbered = 0;
+    std::size_t tooLong = 0;
+};
+
+// Gives every hit that does not hold the template's fields yet those fields: the hit holds them from
+// then on (its record replaced), so that a later export gives it no second field and no new number.
+// The first such hit is numbered as `first` says and each after it one further on.
+FieldsAdded AddTemplateFields(HitList& hits, const Decode::FieldTemplate& added, const Decode::TemplateValues& first);
 
 }  // namespace Hits

@@ -13,17 +13,29 @@ namespace Decode {
 
 namespace {
 
+// Marks that stand for a placeholder's value in the field a line makes, to tell whether a record holds
+// that field already, whatever the values were when it was added: any text, or digits. (Private-use
+// characters, which no template or record holds.)
+constexpr char16_t kAnyMark = u'\uE000';
+constexpr char16_t kDigitsMark = u'\uE001';
+
 // The line with its placeholders filled, each value written as MARC text writes a value; `why` says
-// what is wrong with a "{seq:...}" that holds no number.
+// what is wrong with a "{seq:...}" that holds no number. With `marks`, each placeholder is its mark.
 std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const TemplateValues& values,
-                      std::u16string& why) {
+                      std::u16string& why, bool marks = false) {
     std::u16string out;
     for (std::size_t i = 0; i < line.size();) {
         if (line.substr(i).starts_with(u"{isbn}")) {
-            AppendMarcTextValue(out, isbn);
+            if (marks)
+                out += kAnyMark;
+            else
+                AppendMarcTextValue(out, isbn);
             i += 6;
         } else if (line.substr(i).starts_with(u"{date}")) {
-            AppendMarcTextValue(out, values.date);
+            if (marks)
+                out += kAnyMark;
+            else
+                AppendMarcTextValue(out, values.date);
             i += 6;
         } else if (line.substr(i).starts_with(u"{seq:")) {
             const std::size_t end = line.find(u'}', i);
@@ -33,6 +45,11 @@ std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const 
                 !std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
                 why = u"“{seq:N}”的N须是数字";
                 return {};
+            }
+            if (marks) {
+                out += kDigitsMark;
+                i = end + 1;
+                continue;
             }
             std::size_t first = 0;
             for (const char16_t c : digits)
@@ -61,12 +78,53 @@ std::u16string RecordIsbn(std::u16string_view record, RecordEncoding counts, boo
     return isbn;
 }
 
+// Whether `text` is what `pattern` (a field's text with marks) makes: the same characters, a kAnyMark
+// standing for any text and a kDigitsMark for one digit or more.
+bool MatchesPattern(std::u16string_view pattern, std::u16string_view text) {
+    if (pattern.empty())
+        return text.empty();
+    const char16_t head = pattern.front();
+    if (head == kAnyMark) {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+            if (MatchesPattern(pattern.substr(1), text.substr(skip)))
+                return true;
+            if (skip < text.size() && text[skip] == u'\x1F')
+                break;  // a value ends at its subfield's end
+        }
+        return false;
+    }
+    if (head == kDigitsMark) {
+        std::size_t digits = 0;
+        while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
+            ++digits;
+        for (std::size_t taken = digits; taken >= 1; --taken) {
+            if (MatchesPattern(pattern.substr(1), text.substr(taken)))
+                return true;
+        }
+        return false;
+    }
+    return !text.empty() && text.front() == head && MatchesPattern(pattern.substr(1), text.substr(1));
+}
+
 // The field a template line makes for a record, or why it makes none.
 std::u16string FieldOfLine(std::u16string_view line, std::u16string_view isbn, const TemplateValues& values,
                            RecordField& field) {
     std::u16string why;
     const std::u16string filled = Filled(line, isbn, values, why);
     return why.empty() ? ReadMarcTextField(filled, field) : why;
+}
+
+// Whether one of `fields` is the field `line` makes, whatever its placeholders gave.
+bool HeldAmong(const std::vector<RecordField>& fields, std::size_t count, std::u16string_view line) {
+    std::u16string why;
+    RecordField pattern;
+    if (!ReadMarcTextField(Filled(line, {}, {}, why, true), pattern).empty() || !why.empty())
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (fields[i].tag == pattern.tag && MatchesPattern(pattern.text, fields[i].text))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -91,6 +149,21 @@ FieldTemplate ReadFieldTemplate(std::u16string_view text, std::u16string& error)
     return added;
 }
 
+bool HoldsTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added) {
+    thread_local RecordParts parts;
+    try {
+        ReadStandardParts(record, parts, counts);
+    } catch (const RecordError&) {
+        return false;
+    }
+    std::vector<RecordField> fields;
+    fields.reserve(parts.fields.size());
+    for (const StandardField& field : parts.fields)
+        fields.push_back({std::u16string(field.tag), std::u16string(field.text)});
+    return std::all_of(added.lines.begin(), added.lines.end(),
+                       [&fields](const std::u16string& line) { return HeldAmong(fields, fields.size(), line); });
+}
+
 std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added,
                                   const TemplateValues& values) {
     thread_local RecordParts parts;
@@ -100,10 +173,25 @@ std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding cou
     fields.reserve(parts.fields.size() + added.lines.size());
     for (const StandardField& field : parts.fields)
         fields.push_back({std::u16string(field.tag), std::u16string(field.text)});
+    const std::size_t own = fields.size();
     for (const std::u16string& line : added.lines) {
+        // A field the record holds already (added before, in the editor or by an export) is not added
+        // again: no second 905, no second number.
+        if (HeldAmong(fields, own, line))
+            continue;
         RecordField field;
         if (!FieldOfLine(line, isbn, values, field).empty())
             throw RecordError("a template line makes no field");
+        // A control field is never repeated (MARC 21 and UNIMARC alike): the template's takes the place
+        // of the record's own.
+        if (field.tag.starts_with(u"00")) {
+            const auto same = std::find_if(fields.begin(), fields.end(),
+                                           [&field](const RecordField& other) { return other.tag == field.tag; });
+            if (same != fields.end()) {
+                same->text = std::move(field.text);
+                continue;
+            }
+        }
         // After every field of its tag or a lower one.
         const auto place = std::find_if(fields.begin(), fields.end(),
                                         [&field](const RecordField& other) { return other.tag > field.tag; });

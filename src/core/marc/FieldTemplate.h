@@ -29,9 +29,16 @@ struct TemplateValues {
     std::size_t index = 0;  // the record's place among those the template is added to, from 0
 };
 
-// `record` (its numbers counted in `counts`) with the template's fields added, counted the same way.
-// Throws RecordError when the record cannot be read, or would grow beyond what ISO 2709 can hold.
+// `record` (its numbers counted in `counts`) with the template's fields added, counted the same way. A
+// field the record holds already as the template makes it (the same tag, indicators and subfields, a
+// placeholder's value whatever it was) is not added again; a control field (00X) takes the place of the
+// record's own of that tag. Throws RecordError when the record cannot be read, or would grow beyond what
+// ISO 2709 can hold.
 std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added,
                                   const TemplateValues& values);
+
+// Whether the record holds every field of the template already, so that adding them would add nothing
+// (and use no {seq:N} number). False for a record that cannot be read.
+bool HoldsTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added);
 
 }  // namespace Decode

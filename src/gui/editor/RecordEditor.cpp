@@ -260,6 +260,12 @@ void RecordEditor::AddLibraryFields() {
         if (!record)
             return;
         const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        if (Decode::HoldsTemplateFields(*record, counts, added)) {
+            // Added before (here, or by an export): not again, and no number used.
+            Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("记录中已有本馆字段，没有再添加。"),
+                            Desktop::MessageIcon::Information);
+            return;
+        }
         std::u16string with;
         try {
             with = Decode::WithTemplateFields(*record, counts, added,

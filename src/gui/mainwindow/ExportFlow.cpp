@@ -75,36 +75,31 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
                             Desktop::MessageIcon::Information);
         }
     }
-    const std::size_t count = pane.Hits().Count();
     QStringList told;
-    // The {seq:N} count is saved as taken before a byte is written: an export killed half-way then skips
-    // numbers, never gives one twice. A failed export gives them back.
-    const qulonglong firstNumber = library.used;
     if (added) {
-        library.used += count;
-        if (!Desktop::SaveLibraryFields(library))
+        // Into the hits themselves, before a byte is written: a hit keeps the number it was given (a
+        // second export gives it none), and the count is saved as taken, so that an export the program
+        // dies in skips numbers, never gives one twice.
+        const Hits::FieldsAdded given = Hits::AddTemplateFields(
+            pane.Hits(), *added,
+            {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(), static_cast<std::size_t>(library.used)});
+        library.used += given.numbered;
+        if (given.numbered > 0 && !Desktop::SaveLibraryFields(library))
             told << QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。");
+        if (given.tooLong > 0)
+            told << QStringLiteral("有%1条记录添加本馆字段后将超过ISO 2709的长度限制（字段9999字节、记录99999字节），"
+                                   "这些记录未添加本馆字段。")
+                        .arg(given.tooLong);
     }
-    const auto giveBack = [&library, &added, firstNumber] {
-        if (!added)
-            return;
-        library.used = firstNumber;
-        Desktop::SaveLibraryFields(library);
-    };
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
-        Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes, added ? &*added : nullptr,
-                         {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(),
-                          static_cast<std::size_t>(firstNumber)});
+        Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes);
     } catch (const Decode::ExportError& e) {
-        if (!e.Written())
-            giveBack();
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
                ExportFailureReason(e));
         return;
     } catch (const std::exception&) {
-        giveBack();
         failed(QStringLiteral("导出失败，数据未写入文件："), QStringLiteral("内存不足"));
         return;
     }

@@ -144,9 +144,10 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
 
 namespace {
 
-// The library's own fields added by an export: every hit written gets them, {seq:N} counting on from the
-// first value given, and the hits themselves stay as they were.
-TEST(Hits, AnExportWithTheLibrarysFieldsAddsThemToEveryRecordWrittenAndLeavesTheHitsAlone) {
+// The library's own fields given to the hits before an export: every hit that lacks them gets them,
+// {seq:N} counting on from the first value given, and keeps them, so that a second export (or a hit
+// that had them in the editor) gives no second field and no new number.
+TEST(Hits, TheLibrarysFieldsGoIntoTheHitsOnceWithTheirNumbers) {
     TestRecords::ScratchDir dir;
     Hits::HitList hits;
     for (int i = 0; i < 3; ++i)
@@ -154,16 +155,29 @@ TEST(Hits, AnExportWithTheLibrarysFieldsAddsThemToEveryRecordWrittenAndLeavesThe
     std::u16string trouble;
     const Decode::FieldTemplate added = Decode::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000098}$d{date}", trouble);
     ASSERT_TRUE(trouble.empty());
+    // The second hit has them already (from the editor): it keeps its number.
+    hits.Replace(1, Decode::WithTemplateFields(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk, added, {u"20261201", 0}),
+                 Decode::RecordEncoding::Gbk);
+    EXPECT_EQ(Hits::AddTemplateFields(hits, added, {u"20261230", 2}).numbered, 2u);
     Decode::ExportNotes notes;
     const std::string path = (dir / "out.mrc").string();
-    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes, &added, {u"20261230", 2});
+    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes);
+    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes);  // again: the same records
+    EXPECT_EQ(Hits::AddTemplateFields(hits, added, {u"20261230", 4}).numbered, 0u);
     const std::string bytes = TestRecords::ReadFileBytes(path);
-    for (const char* seq : {"\x1F" "b000100", "\x1F" "b000101", "\x1F" "b000102"})
-        EXPECT_NE(bytes.find(seq), std::string::npos) << seq;
-    EXPECT_EQ(bytes.find("\x1F" "b000103"), std::string::npos);
+    const auto count = [&bytes](const std::string& piece) {
+        std::size_t n = 0;
+        for (std::size_t at = bytes.find(piece); at != std::string::npos; at = bytes.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\x1F" "b000100"), 2u);
+    EXPECT_EQ(count("\x1F" "b000098"), 2u);
+    EXPECT_EQ(count("\x1F" "b000101"), 2u);
+    EXPECT_EQ(count("\x1F" "aBRV"), 6u);
     EXPECT_NE(bytes.find("\x1F" "d20261230"), std::string::npos);
     for (std::size_t i = 0; i < hits.Count(); ++i) {
-        EXPECT_EQ(hits.At(i).Record(), TestRecords::kWorkedExample);
+        EXPECT_TRUE(Decode::HoldsTemplateFields(hits.At(i).Record(), hits.At(i).counts, added)) << i;
         EXPECT_TRUE(hits.At(i).exported);
     }
 }

@@ -56,6 +56,35 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
               std::u16string::npos);
 }
 
+// A record that holds a template's field already (added in the editor, or by an export before) does not
+// get it again, whatever number or ISBN it was given then; a control field takes the place of the
+// record's own, never a second 001.
+TEST(FieldTemplate, AFieldTheRecordHoldsIsNotAddedAgainAndAControlFieldIsNotRepeated) {
+    std::u16string error;
+    const Decode::FieldTemplate added =
+        Decode::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=001  BRV{seq:1}\n=801  \\0$aCN$b{date}", error);
+    ASSERT_EQ(error, u"");
+    const std::u16string first = Decode::ComposeRecord(
+        kLeader, {{u"001", u"012000123"}, {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
+    EXPECT_FALSE(Decode::HoldsTemplateFields(first, RecordEncoding::Gbk, added));
+    const std::u16string once = Decode::WithTemplateFields(first, RecordEncoding::Gbk, added, {u"20261230", 5});
+    const std::u16string expected = Decode::ComposeRecord(
+        kLeader, {{u"001", u"BRV6"},
+                  {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")},
+                  {u"200", u"1 " + Sub(u'a', u"题名")},
+                  {u"801", u" 0" + Sub(u'a', u"CN") + Sub(u'b', u"20261230")},
+                  {u"905", u"  " + Sub(u'a', u"BRV") + Sub(u'b', u"000105") + Sub(u'c', u"978-7-111-07919-4")}});
+    EXPECT_EQ(once, expected);
+    EXPECT_TRUE(Decode::HoldsTemplateFields(once, RecordEncoding::Gbk, added));
+    // Again, on another day with another number: nothing changes.
+    EXPECT_EQ(Decode::WithTemplateFields(once, RecordEncoding::Gbk, added, {u"20270101", 9}), once);
+    // A 905 of another form (another library's) is no 905 of this template.
+    const std::u16string other = Decode::ComposeRecord(
+        kLeader, {{u"200", u"1 " + Sub(u'a', u"题名")}, {u"905", u"  " + Sub(u'a', u"XYZ") + Sub(u'b', u"12")}});
+    EXPECT_NE(Decode::WithTemplateFields(other, RecordEncoding::Gbk, added, {u"20261230", 0}).find(Sub(u'a', u"BRV")),
+              std::u16string::npos);
+}
+
 TEST(FieldTemplate, ATemplateThatMakesNoFieldIsRefusedWithItsLine) {
     const struct {
         const char* name;

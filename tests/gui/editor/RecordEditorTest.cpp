@@ -228,6 +228,12 @@ TEST_F(RecordEditorTest, TheLibrarysFieldsAreAddedFromTheTemplateCountingOnFromH
         EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905c"), isbns[i]);
     }
     EXPECT_EQ(Desktop::LoadLibraryFields().used, 3u);
+    // A record that has them is not given them again: no second 905, no number used.
+    Editor::RecordEditor again(nullptr, hits_, 0);
+    QTest::mouseClick(Find<QPushButton>(again, "Command3"), Qt::LeftButton);
+    EXPECT_EQ(LastMessage(), QStringLiteral("记录中已有本馆字段，没有再添加。"));
+    EXPECT_EQ(again.Text().count(QStringLiteral("=905")), 1);
+    EXPECT_EQ(Desktop::LoadLibraryFields().used, 3u);
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST_F(ExportTest, EveryNoAndACancelEndQuietly) {
 
 TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
     AddHits();
-    // With the library's fields added on export: a failed export gives its {seq:N} numbers back.
+    // With the library's fields added on export: they go into the hits before the file is written, the
+    // count saved, so that a failed (or killed) export never gives a number twice.
     Desktop::LibraryFields library;
     library.text = QStringLiteral("=905  \\\\$b{seq:100}");
     library.onExport = true;
@@ -187,13 +188,13 @@ TEST_F(ExportTest, FailedWriteSaysWhatAndWhereAndKeepsTheRows) {
         }
         EXPECT_EQ(window_->Results().RowsWithHeader(), 4) << name;
         EXPECT_TRUE(desktop_.shell.Opened().empty()) << name;
-        EXPECT_EQ(Desktop::LoadLibraryFields().used, 7u) << name;
+        EXPECT_EQ(Desktop::LoadLibraryFields().used, 10u) << name;
         EXPECT_FALSE(window_->Hits().At(0).exported) << name;
     }
-    // One that is written takes them, saved before its file was (a kill half-way skips numbers, never
-    // gives one twice).
+    // The hits keep the numbers they were given: the export that is written gives none anew.
     ExportTo(PathOf("out.ISO"), MessageAnswer::No);
     EXPECT_EQ(Desktop::LoadLibraryFields().used, 10u);
+    EXPECT_TRUE(window_->Hits().At(0).exported);
     EXPECT_NE(ReadFileBytes(dir_ / "out.ISO").find("\x1F" "b107\x1E"), std::string::npos);
     Desktop::SaveLibraryFields({});
 }
