@@ -146,12 +146,51 @@ std::vector<Finding> CheckRecord(std::u16string_view record, RecordEncoding coun
     return out;
 }
 
+std::optional<std::size_t> FirstColumnOutsideGbk(std::u16string_view line) {
+    if (ExactGbkLength(line))
+        return std::nullopt;
+    for (std::size_t at = 0, column = 1; at < line.size(); ++column) {
+        const bool pair = at + 1 < line.size() && line[at] >= 0xD800 && line[at] <= 0xDBFF && line[at + 1] >= 0xDC00 &&
+                          line[at + 1] <= 0xDFFF;
+        const std::size_t length = pair ? 2 : 1;
+        if (!ExactGbkLength(line.substr(at, length)))
+            return column;
+        at += length;
+    }
+    return std::nullopt;  // each alone is held: only together would they be composed
+}
+
 std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts) {
     const std::vector<MarcTextRecord> records = ReadMarcText(text, counts);
     if (records.empty())
         return {Finding{"LDR", u"没有记录：MARC文本应以“=LDR”行开始", 1}};
-    if (!records[0].error.empty())
-        return {Finding{"LDR", records[0].error, std::max<std::size_t>(records[0].errorLine, 1)}};
+    if (!records[0].error.empty()) {
+        // The finding carries the line: the reader's "第N行：" is not said twice.
+        std::u16string why = records[0].error;
+        if (const std::size_t colon = why.find(u"行："); why.starts_with(u"第") && colon != std::u16string::npos)
+            why.erase(0, colon + 2);
+        return {Finding{"LDR", why, std::max<std::size_t>(records[0].errorLine, 1)}};
+    }
+    // What 保存 refuses, the check says: a second record (fields after an empty line) and a character a
+    // GBK-counted record cannot hold.
+    std::vector<Finding> refused;
+    if (records.size() > 1)
+        refused.push_back(Finding{"LDR", u"编辑框中只能有一条记录：第" + DecimalText(static_cast<long long>(records[1].line)) +
+                                             u"行之前有空行，其后的字段不属于这条记录",
+                                  records[1].line});
+    if (counts == RecordEncoding::Gbk) {
+        const std::vector<std::u16string_view> all = MarcTextLines(text);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (const std::optional<std::size_t> column = FirstColumnOutsideGbk(all[i]))
+                refused.push_back(Finding{all[i].size() >= 4 && all[i][0] == u'=' ? std::string(all[i].begin() + 1, all[i].begin() + 4)
+                                                                                  : std::string("LDR"),
+                                          u"第" + DecimalText(static_cast<long long>(*column)) +
+                                              u"列的字符GBK无法表示（这条记录按GBK计数）",
+                                          i + 1});
+        }
+    }
+    if (!refused.empty())
+        return refused;
     // The record's n-th field line is the n-th line of the text that begins with "=".
     std::vector<std::size_t> fieldLines;
     const std::vector<std::u16string_view> lines = MarcTextLines(text);

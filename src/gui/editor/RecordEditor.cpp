@@ -38,21 +38,6 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
     return button;
 }
 
-// The first character of `line` (a text line without its end) that GBK cannot hold as itself: its column,
-// counted from 1 in characters; none when it holds them all.
-std::optional<std::size_t> FirstOutsideGbk(std::u16string_view line) {
-    if (Decode::ExactGbkLength(line))
-        return std::nullopt;
-    for (std::size_t at = 0, column = 1; at < line.size(); ++column) {
-        const bool pair = at + 1 < line.size() && QChar::isHighSurrogate(line[at]) && QChar::isLowSurrogate(line[at + 1]);
-        const std::size_t length = pair ? 2 : 1;
-        if (!Decode::ExactGbkLength(line.substr(at, length)))
-            return column;
-        at += length;
-    }
-    return std::nullopt;  // each alone is held: only together would they be composed
-}
-
 }  // namespace
 
 RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t index)
@@ -192,7 +177,7 @@ std::optional<std::u16string> RecordEditor::BuiltRecord() {
     if (counts == Decode::RecordEncoding::Gbk) {
         // The record's numbers count GBK bytes: a character GBK cannot hold would become "?".
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const std::optional<std::size_t> column = FirstOutsideGbk(lines[i])) {
+            if (const std::optional<std::size_t> column = Decode::FirstColumnOutsideGbk(lines[i])) {
                 const std::u16string_view rest = lines[i].substr(*column - 1);
                 const int length = rest.size() > 1 && QChar::isHighSurrogate(rest[0]) ? 2 : 1;
                 return refuse(QStringLiteral("第%1行第%2列的字符“%3”GBK无法表示（这条记录按GBK计数），请改用其他字符。")

@@ -163,8 +163,25 @@ TEST(RecordCheck, MarcTextIsCheckedAtItsOwnLines) {
         Decode::CheckMarcText(u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=24  10$aBroken\r\n", RecordEncoding::Gbk);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].line, 3u);
-    EXPECT_TRUE(refused[0].message.starts_with(u"第3行")) << Decode::TextToUtf8(refused[0].message);
+    // The line is the finding's; the message does not say it again ("第3行 LDR：第3行：…").
+    EXPECT_EQ(refused[0].message.find(u"第3行"), std::u16string::npos) << Decode::TextToUtf8(refused[0].message);
     EXPECT_EQ(Decode::CheckMarcText(u"", RecordEncoding::Gbk).size(), 1u);
+
+    // What 保存 refuses the check says too: fields after an empty line, a character GBK cannot hold.
+    const std::vector<Decode::Finding> apart = Decode::CheckMarcText(
+        u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n\r\n=200  1\\$a书名\r\n", RecordEncoding::Gbk);
+    ASSERT_EQ(apart.size(), 1u) << Said(apart);
+    EXPECT_EQ(apart[0].line, 4u);
+    EXPECT_TRUE(apart[0].message.starts_with(u"编辑框中只能有一条记录")) << Said(apart);
+    const std::vector<Decode::Finding> korean = Decode::CheckMarcText(
+        u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=200  1\\$a한국\r\n", RecordEncoding::Gbk);
+    ASSERT_EQ(korean.size(), 1u) << Said(korean);
+    EXPECT_EQ(korean[0].tag, "200");
+    EXPECT_EQ(korean[0].line, 3u);
+    EXPECT_EQ(korean[0].message, u"第11列的字符GBK无法表示（这条记录按GBK计数）");
+    for (const Decode::Finding& finding : Decode::CheckMarcText(
+             u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=200  1\\$a한국\r\n", RecordEncoding::Utf8))
+        EXPECT_EQ(finding.message.find(u"GBK"), std::u16string::npos);  // UTF-8 holds it
 }
 
 }  // namespace
