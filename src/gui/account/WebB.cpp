@@ -59,7 +59,7 @@ WebB::WebB(QWidget* parent, std::function<QString()> userName, const QUrl& signU
     setWindowTitle(QStringLiteral("会 员 注 册 <--->  用 户 充 值"));
     setWindowIcon(Desktop::ProgramIcon());
     setModal(true);
-    Desktop::SetOuterSize(this, 8565, 5400, /*fixed=*/true);
+    Desktop::SetClientSize(this, 8565, 5400, /*fixed=*/true);
     if (parent)
         Desktop::CentreOn(this, parent);
 

@@ -2,9 +2,7 @@
 
 #include "desktop/Twips.h"
 
-#include <QEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -31,47 +29,12 @@ TwipsBox PlaceOf(const QWidget* widget) {
     return {Twips(g.x()), Twips(g.y()), Twips(g.width()), Twips(g.height())};
 }
 
-namespace {
-
-class OuterSize final : public QObject {
-  public:
-    OuterSize(QWidget* window, QSize outer, bool fixed)
-        : QObject(window), window_(window), outer_(outer), fixed_(fixed) {
-        window->installEventFilter(this);
-        Apply();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show) {
-            // The frame arrives a little after the window is shown: look again then.
-            QTimer::singleShot(0, this, &OuterSize::Apply);
-            QTimer::singleShot(200, this, &OuterSize::Apply);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    void Apply() {
-        const QSize frame =
-            window_->isVisible() ? window_->frameGeometry().size() - window_->geometry().size() : QSize(0, 0);
-        const QSize inner = outer_ - frame;
-        if (inner == window_->size())
-            return;
-        if (fixed_)
-            window_->setFixedSize(inner);
-        else
-            window_->resize(inner);
-    }
-
-    QWidget* window_;
-    QSize outer_;
-    bool fixed_;
-};
-
-}  // namespace
-
-void SetOuterSize(QWidget* window, int widthTwips, int heightTwips, bool fixed) {
-    new OuterSize(window, QSize(Px(widthTwips), Px(heightTwips)), fixed);
+void SetClientSize(QWidget* window, int widthTwips, int heightTwips, bool fixed) {
+    const QSize inner(Px(widthTwips), Px(heightTwips));
+    if (fixed)
+        window->setFixedSize(inner);
+    else
+        window->resize(inner);
 }
 
 void CentreOn(QWidget* window, const QWidget* owner) {

@@ -18,10 +18,10 @@ struct TwipsBox {
 void Place(QWidget* widget, const TwipsBox& box);
 TwipsBox PlaceOf(const QWidget* widget);
 
-// Sizes a window so that its outer size, frame included, is the layout's width and height in twips (fixed
-// when `fixed`). The window system tells the frame only once the window is shown, so the size is set
-// again then; without a frame (an offscreen test) the inner size is the outer one.
-void SetOuterSize(QWidget* window, int widthTwips, int heightTwips, bool fixed);
+// Sizes a window so that its client area (inside its frame) is the layout's width and height in twips
+// (fixed when `fixed`), whatever frame and title bar the desktop's window manager adds: every control the
+// layout places inside that size shows whole.
+void SetClientSize(QWidget* window, int widthTwips, int heightTwips, bool fixed);
 
 // Moves a window so that its outer frame is centred on `owner`'s, held inside the available area of the
 // owner's screen where it fits.

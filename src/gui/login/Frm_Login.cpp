@@ -77,7 +77,7 @@ Frm_Login::Frm_Login(Service::Session& session, const std::array<Service::Servic
     setWindowTitle(QStringLiteral("Brevora 用户登陆"));
     setWindowIcon(Desktop::ProgramIcon());
     Desktop::SetBackground(this, Qt::white);
-    Desktop::SetOuterSize(this, 3975, 2460, /*fixed=*/true);
+    Desktop::SetClientSize(this, 3975, 2460, /*fixed=*/true);
     setMouseTracking(true);
 
     Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
@@ -153,8 +153,13 @@ void Frm_Login::LogIn() {
         answer = Desktop::RunBlocking([&] { return Service::ServerLogin(base, user, password); });
     } catch (const std::exception&) {
         // No connection, a time-out, an answer that could not be read or held, or no thread to wait
-        // on: the exchange failed. No message; the dialog stays as it is.
+        // on: the exchange failed. Said so (the reason is left out: it may name the request), and the
+        // dialog stays as it is for another try or the other server.
         loggingIn_ = false;
+        Desktop::Notify(this, QStringLiteral("错误提示"),
+                        QStringLiteral("无法连接服务器“%1”，或服务器没有应答。\n请检查网络后重试，或选择另一台服务器。")
+                            .arg(Desktop::ToQString(endpoint.serverName)),
+                        Desktop::MessageIcon::Critical);
         return;
     }
     loggingIn_ = false;

@@ -48,7 +48,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     setWindowTitle(QStringLiteral("Brevora "));
     setWindowIcon(Desktop::ProgramIcon());
     Desktop::SetBackground(this, Qt::white);
-    Desktop::SetOuterSize(this, 8280, 5670, /*fixed=*/false);
+    Desktop::SetClientSize(this, 8280, 5670, /*fixed=*/false);
 
     SSTab1 = Named(new Controls::TabControl(this), QStringLiteral("SSTab1"));
     Place(SSTab1, {0, 0, 8295, 5655});

@@ -90,7 +90,13 @@ RecordService::Launcher* LoginTest::service_ = nullptr;
 TEST_F(LoginTest, DialogStartsOnTheMainEndpointWithItsTitle) {
     Open();
     EXPECT_EQ(login_->windowTitle(), QStringLiteral("Brevora 用户登陆"));
-    EXPECT_EQ(login_->frameGeometry().size(), QSize(265, 164));  // 3975 x 2460 twips, frame included
+    EXPECT_EQ(login_->size(), QSize(265, 164));  // 3975 x 2460 twips: the client area, whatever the frame
+    // Every control shows whole: the buttons and 点这里获得帐号 are inside the client area.
+    for (const QWidget* child : login_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(login_)) {
+            EXPECT_TRUE(login_->rect().contains(child->geometry())) << child->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(server_->currentIndex(), 0);
     EXPECT_EQ(server_->count(), 2);
     EXPECT_EQ(server_->itemText(0), QStringLiteral("（1）广东主服务器"));
@@ -193,12 +199,16 @@ TEST_F(LoginTest, RefusedAndRestrictedAccountsShowTheirMessageAndKeepTheDialog) 
     }
 }
 
-TEST_F(LoginTest, UnreachableEndpointShowsNothingThenTheBackupEndpointLogsIn) {
+TEST_F(LoginTest, UnreachableEndpointSaysSoThenTheBackupEndpointLogsIn) {
     Open(/*mainReachable=*/false);
     user_->setText(QStringLiteral("lib01"));
     password_->setText(QStringLiteral("lib01"));
     QTest::mouseClick(button_, Qt::LeftButton);
-    EXPECT_TRUE(desktop_.messages.Shown().empty());
+    ASSERT_EQ(desktop_.messages.Shown().size(), 1u);
+    const auto& told = desktop_.messages.Shown()[0];
+    EXPECT_EQ(told.caption, QStringLiteral("错误提示"));
+    EXPECT_EQ(told.text, QStringLiteral("无法连接服务器“广东主服务器”，或服务器没有应答。\n请检查网络后重试，或选择另一台服务器。"));
+    EXPECT_FALSE(told.text.contains(QStringLiteral("lib01")));  // nothing of the request, its password least
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_TRUE(login_->isVisible());
     EXPECT_TRUE(Session().ServiceBaseUrl().ends_with(u"/app/"));

@@ -27,9 +27,8 @@ using MainWindowTest = TestWindows::MainWindowFixture;
 
 TEST_F(MainWindowTest, StartsAsDesigned) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Brevora "));
-    // The layout's 8280 x 5670 twips are the outer size, frame included (the offscreen platform draws no
-    // frame, so here it is the inner size as well).
-    EXPECT_EQ(window_->frameGeometry().size(), QSize(552, 378));
+    // The layout's 8280 x 5670 twips are the client area, whatever frame the desktop adds.
+    EXPECT_EQ(window_->size(), QSize(552, 378));
     auto* tabs = Find<QTabBar>("TabBar");
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("    单一检索    "));
