@@ -2,6 +2,7 @@
 
 #include "controls/FlexGrid.h"
 #include "controls/ProgressBar.h"
+#include "controls/WholeTextTip.h"
 #include "desktop/BlockingCall.h"
 #include "desktop/Controls.h"
 #include "desktop/Look.h"
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <utility>
 
 namespace MainWindow {
@@ -104,6 +107,7 @@ BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBox
     }
     Label5 = Named(new QLabel(page), QStringLiteral("Label5"));
     Place(Label5, {2760, 5220, 2715, 195});
+    new Controls::WholeTextTip(Label5);  // a long status shows whole when pointed at
     // Beside the status line, where the tab has room: no described control moves for it.
     CheckOwn = Named(new QCheckBox(QStringLiteral("本馆已有的ISBN不再套录"), page), QStringLiteral("CheckOwn"));
     Place(CheckOwn, {5640, 5205, 2535, 255});
@@ -118,6 +122,34 @@ BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBox
 
 QWidget* BatchTab::Window() const {
     return CmdBat[kLoadButton]->window();
+}
+
+void BatchTab::LayOut(int extra) {
+    if (designed_.empty()) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{ISBNGrid1[0], ISBNGrid1[1], Label4[0], Label4[1], Bar1})
+            designed_.emplace_back(widget, Desktop::PlaceOf(widget));
+        for (QPushButton* button : CmdBat)
+            designed_.emplace_back(button, Desktop::PlaceOf(button));
+    }
+    const int half = std::max(0, extra) / 2;
+    for (const auto& [widget, design] : designed_) {
+        Desktop::TwipsBox box = design;
+        if (widget == ISBNGrid1[0]) {
+            box.width += half;
+        } else if (widget == ISBNGrid1[1]) {
+            box.left += half;
+            box.width += half;
+        } else if (widget == Label4[1]) {
+            box.left += 2 * half;
+        } else if (widget != Label4[0]) {
+            box.left += half;  // the buttons and the bar between the lists
+        }
+        Desktop::TwipsBox now = Desktop::PlaceOf(widget);
+        box.top = now.top;
+        box.height = now.height;
+        Place(widget, box);
+    }
+    InitialiseColumns();
 }
 
 void BatchTab::InitialiseColumns() {

@@ -6,6 +6,8 @@
 
 #include "batch/BatchRun.h"
 
+#include "desktop/Placement.h"
+
 #include <QObject>
 
 #include <array>
@@ -16,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -67,6 +71,9 @@ class BatchTab : public QObject {
 
     // Each ISBN list's single column: the list's width less 400 twips.
     void InitialiseColumns();
+    // The window is `extra` twips wider than designed (none when narrower): each ISBN list widens by half
+    // of it, the buttons and the bar between them move along, and the columns follow.
+    void LayOut(int extra);
 
     // Label5, the batch status line; the window's layout rule keeps it level with the search status line.
     QLabel* StatusLine() const { return Label5; }
@@ -149,6 +156,8 @@ class BatchTab : public QObject {
     QLabel* Label5;
     QCheckBox* CheckOwn;
     QTimer* Timer1;
+    // Where the controls LayOut moves stand at the design's size.
+    std::vector<std::pair<QWidget*, Desktop::TwipsBox>> designed_;
 };
 
 }  // namespace MainWindow

@@ -22,6 +22,10 @@ CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
     CatalogueBox = Desktop::Named(new QComboBox(window), QStringLiteral("CatalogueBox"));
     Desktop::Place(CatalogueBox, {2640, 15, 1320, 300});
     CatalogueBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Its label, for the pointer and for a screen reader (the tab strip's row has no room for a caption
+    // that would not move a described control).
+    CatalogueBox->setAccessibleName(QStringLiteral("检索源"));
+    CatalogueBox->setToolTip(QStringLiteral("检索源：单一检索向检索服务器或所选的公共目录检索"));
     SetTargets({});
     connect(CatalogueBox, &QComboBox::activated, this, &CatalogueChoice::Chose);
 }

@@ -3,6 +3,7 @@
 #include "BrevoraSettings.h"
 #include "controls/ClickWatcher.h"
 #include "controls/FlexGrid.h"
+#include "controls/WholeTextTip.h"
 #include "controls/TabControl.h"
 #include "desktop/Controls.h"
 #include "desktop/Look.h"
@@ -48,7 +49,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     setWindowTitle(QStringLiteral("Brevora "));
     setWindowIcon(Desktop::ProgramIcon());
     Desktop::SetBackground(this, Qt::white);
-    Desktop::SetClientSize(this, 8280, 5670, /*fixed=*/false);
+    Desktop::SetClientSize(this, kDesignWidth, 5670, /*fixed=*/false);
 
     SSTab1 = Named(new Controls::TabControl(this), QStringLiteral("SSTab1"));
     Place(SSTab1, {0, 0, 8295, 5655});
@@ -90,6 +91,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     // The footer under the grid: the status line and the maker's line, a link to the home page.
     Label3 = Named(new QLabel(searchPage), QStringLiteral("Label3"));
     Place(Label3, {120, 5220, 3255, 375});
+    new Controls::WholeTextTip(Label3);  // a long status shows whole when pointed at
     Label1 =
         Named(new QLabel(QString::fromUtf16(Settings::kMakerLine), searchPage), QStringLiteral("Label1"));
     Place(Label1, {5640, 5280, 2175, 255});
@@ -164,8 +166,9 @@ void FroMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FroMain::LayOut() {
-    const int windowWidth = Desktop::Twips(frameGeometry().width());
-    const int windowHeight = Desktop::Twips(frameGeometry().height());
+    // The client area, which the design's size is: at that size every control stands where it was designed.
+    const int windowWidth = Desktop::Twips(width());
+    const int windowHeight = Desktop::Twips(height());
     // Each step runs even when an earlier one could not (a size that would be negative is skipped).
     const auto resize = [](QWidget* widget, int width, int height) {
         if (width < 0 || height < 0)
@@ -194,6 +197,8 @@ void FroMain::LayOut() {
     InitialiseColumns();
     move(Label5, PlaceOf(Label5).left, PlaceOf(Label3).top);
     move(batch_->OwnCheck(), PlaceOf(batch_->OwnCheck()).left, PlaceOf(Label3).top - 15);
+    // The batch tab's two ISBN lists widen with the window as the grid does.
+    batch_->LayOut(windowWidth - kDesignWidth);
 }
 
 void FroMain::ClearResults() {

@@ -76,6 +76,9 @@ class FroMain : public QWidget {
     // viewer): nothing while rows are being written or for a row without a hit.
     void RequestEdit(int row);
 
+    // The design's client width in twips.
+    static constexpr int kDesignWidth = 8280;
+
   signals:
     // The cataloguer asked to edit the list of public catalogues.
     void CataloguesEditRequested();

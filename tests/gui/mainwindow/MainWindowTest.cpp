@@ -1,6 +1,7 @@
 // The main window's layout and its small rules: resize, the maximum-records box, the acquisition boxes,
 // the footer link, clear and close.
 #include "controls/FlexGrid.h"
+#include "controls/WholeTextTip.h"
 #include "desktop/Placement.h"
 #include "mainwindow/FroMain.h"
 #include "support/TestRecords.h"
@@ -9,6 +10,7 @@
 #include "BrevoraSettings.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +64,8 @@ TEST_F(MainWindowTest, StartsAsDesigned) {
 
 TEST_F(MainWindowTest, ColumnWidthsFollowTheGridWidth) {
     // Grid width = window width - 350 twips: a window 10350 twips (690 pixels) wide makes it 10000. The
-    // window's width counts its frame.
-    window_->resize(690 - (window_->frameGeometry().width() - window_->width()), 500);
+    // window's width is its client area's.
+    window_->resize(690, 500);
     QApplication::processEvents();
     auto* grid = Find<Controls::FlexGrid>("Grid1");
     ASSERT_EQ(Desktop::PlaceOf(grid).width, 10000);
@@ -72,14 +75,36 @@ TEST_F(MainWindowTest, ColumnWidthsFollowTheGridWidth) {
     }
     EXPECT_TRUE(grid->isColumnHidden(5));
     EXPECT_TRUE(grid->isColumnHidden(6));
+    // The ISBN lists widen with the window too: each by half of what it gained (10350 - 8280 twips).
+    EXPECT_EQ(Find<Controls::FlexGrid>("ISBNGrid1_0")->ColumnWidthTwips(0), 2115 + 1035 - 400);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("ISBNGrid1_1")).left, 6060 + 1035);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("CmdBat_0")).left, 2280 + 1035);
+    // Back at the design's size, everything stands where it was designed.
+    window_->resize(552, 378);
+    QApplication::processEvents();
     EXPECT_EQ(Find<Controls::FlexGrid>("ISBNGrid1_0")->ColumnWidthTwips(0), 2115 - 400);
+    EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("ISBNGrid1_1")).left, 6060);
+    EXPECT_EQ(Desktop::PlaceOf(grid).width, 8280 - 350);
+}
+
+// A status line whose text is cut off shows the whole text as its tool tip; one that fits shows none.
+TEST_F(MainWindowTest, ACutOffStatusTextShowsWholeInItsToolTip) {
+    auto* status = Find<QLabel>("Label3");
+    status->setText(QStringLiteral("本次命中"));
+    EXPECT_FALSE(Controls::WholeTextTip::Cut(*status));
+    status->setText(QString(200, QChar(u'长')));
+    EXPECT_TRUE(Controls::WholeTextTip::Cut(*status));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(status, &help);
+    EXPECT_EQ(QToolTip::text(), status->text());
+    EXPECT_EQ(Find<QWidget>("CatalogueBox")->accessibleName(), QStringLiteral("检索源"));
 }
 
 TEST_F(MainWindowTest, ResizeRuleLaysOutTheGridAndFooter) {
     window_->resize(600, 420);
     QApplication::processEvents();
-    const int width = window_->frameGeometry().width() * 15;  // the window's size counts its frame
-    const int height = window_->frameGeometry().height() * 15;
+    const int width = window_->width() * 15;  // the client area's size
+    const int height = window_->height() * 15;
     const auto grid = Desktop::PlaceOf(Find<QWidget>("Grid1"));
     EXPECT_EQ(grid.width, width - 350);
     EXPECT_EQ(grid.height, height - 1095 - 1400);
@@ -92,8 +117,8 @@ TEST_F(MainWindowTest, ResizeRuleLaysOutTheGridAndFooter) {
 TEST_F(MainWindowTest, NarrowWindowPutsTheFooterLeftOfTheWindowAndStillLaysOutTheRest) {
     window_->resize(100, 420);
     QApplication::processEvents();
-    const int width = window_->frameGeometry().width() * 15;
-    const int height = window_->frameGeometry().height() * 15;
+    const int width = window_->width() * 15;
+    const int height = window_->height() * 15;
     ASSERT_LT(width, 2500);
     EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Label1")).left, width - 2500);
     EXPECT_EQ(Desktop::PlaceOf(Find<QWidget>("Grid1")).width, width - 350);
