@@ -215,7 +215,6 @@ void BatchTab::ClearBatchData() {
     pane_.SetStatus(QString());
     Label4[0]->setText(QString());
     Label4[1]->setText(QString());
-    Label5->clear();  // the last run's progress is gone with its lists
 }
 
 void BatchTab::StartBatch() {
@@ -236,7 +235,6 @@ void BatchTab::StartBatch() {
     run_.SetOptions({CheckOwn->isChecked(), acquisition_.Choice()});
     if (!run_.Start(from))
         return;
-    Label5->clear();
     Bar1->SetMax(run_.Total());
     Bar1->SetValue(0);
     Bar1->show();

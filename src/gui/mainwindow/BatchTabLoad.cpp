@@ -6,15 +6,19 @@
 #include "controls/FlexGrid.h"
 #include "desktop/BlockingCall.h"
 #include "desktop/Seams.h"
+#include "desktop/Text.h"
+#include "isbn/IsbnForms.h"
 #include "mainwindow/IsbnList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace MainWindow {
 
@@ -67,6 +71,9 @@ void BatchTab::LoadIsbnList() {
                         MessageIcon::Critical);
         return;
     }
+    // The list the file replaces is emptied before the questions about the new one.
+    run_.Load({});
+    lists_[0]->Reset();
     const bool dedupe =
         Desktop::Ask(Window(), QStringLiteral("操作询问"),
                      QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"),
@@ -76,6 +83,35 @@ void BatchTab::LoadIsbnList() {
             read.lines = Desktop::RunBlocking([&read] { return Batch::WithoutDuplicates(std::move(read.lines)); });
         } catch (const std::exception&) {
             // no memory to de-duplicate: the list as read
+        }
+    }
+    // Lines that hold no ISBN (a spreadsheet's header, a note, a wrong check digit) are never found by
+    // ISBN: the cataloguer is told how many and may leave them out.
+    std::vector<std::size_t> noIsbn;
+    for (std::size_t i = 0; i < read.lines.size(); ++i) {
+        if (!Isbn::Key(read.lines[i]))
+            noIsbn.push_back(i);
+    }
+    if (!noIsbn.empty()) {
+        QStringList examples;
+        for (std::size_t k = 0; k < noIsbn.size() && k < 3; ++k)
+            examples << QStringLiteral("“%1”").arg(Desktop::ToQString(read.lines[noIsbn[k]]));
+        const QString question =
+            QStringLiteral("列表中有%1行不是有效的ISBN（不是ISBN，或校验位不对），例如：%2%3。\n是否去掉这些行？（Y/N）")
+                .arg(noIsbn.size())
+                .arg(examples.join(QStringLiteral("、")))
+                .arg(noIsbn.size() > 3 ? QStringLiteral("等") : QString());
+        if (Desktop::Ask(Window(), QStringLiteral("操作询问"), question, MessageIcon::Question, MessageAnswer::No) ==
+            MessageAnswer::Yes) {
+            std::vector<std::u16string> kept;
+            kept.reserve(read.lines.size() - noIsbn.size());
+            for (std::size_t i = 0, k = 0; i < read.lines.size(); ++i) {
+                if (k < noIsbn.size() && noIsbn[k] == i)
+                    ++k;
+                else
+                    kept.push_back(std::move(read.lines[i]));
+            }
+            read.lines = std::move(kept);
         }
     }
     try {
@@ -96,7 +132,6 @@ void BatchTab::LoadIsbnList() {
     Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
     CmdBat[kLoadButton]->setText(QStringLiteral("重载ISBN"));
     CmdBat[kStartStopButton]->setEnabled(true);
-    Label5->clear();  // a new list: no run of it has made progress yet
 }
 
 }  // namespace MainWindow

@@ -142,6 +142,30 @@ TEST_F(BatchTest, AFileThatIsNoListIsRefusedAndTheListLoadedStays) {
     }
 }
 
+// Lines that hold no ISBN are counted and offered to be left out (a wrong check digit, a word, a
+// spreadsheet's header); the list the file replaces is emptied before the questions.
+TEST_F(BatchTest, LinesThatAreNoIsbnAreToldAndLeftOutWhenTheCataloguerSaysSo) {
+    Load("978-7-111-07919-4\r\n");
+    std::vector<std::size_t> shownDuringQuestions;
+    desktop_.messages.WhileShown([this, &shownDuringQuestions](const Desktop::MessageRequest&) {
+        shownDuringQuestions.push_back(Entries(0).size());
+    });
+    desktop_.messages.Forget();
+    desktop_.files.SetNextFileName(QString::fromStdString(
+        dir_.Write("isbn.txt", "ISBN\r\n7-111-07919-X\r\n978-7-302-15838-7\r\nhello world\r\n7-111-07919-1\r\n").string()));
+    desktop_.messages.SetNextAnswer(MessageAnswer::No);   // no de-duplication
+    desktop_.messages.SetNextAnswer(MessageAnswer::Yes);  // leave them out
+    QTest::mouseClick(Button(0), Qt::LeftButton);
+    desktop_.messages.WhileShown(nullptr);
+    ASSERT_EQ(desktop_.messages.Shown().size(), 2u);
+    const auto& question = desktop_.messages.Shown()[1];
+    EXPECT_EQ(question.text, QStringLiteral("列表中有2行不是有效的ISBN（不是ISBN，或校验位不对），例如：“7-111-07919-X”、“hello world”。\n"
+                                            "是否去掉这些行？（Y/N）"));
+    EXPECT_EQ(question.defaultButton, MessageAnswer::No);
+    EXPECT_EQ(shownDuringQuestions, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(Entries(0), (std::vector<QString>{QStringLiteral("978-7-302-15838-7"), QStringLiteral("7-111-07919-1")}));
+}
+
 TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {
     Load("978-7-111-07919-4\r\n9780000000002\r\n978-7-302-15838-7\r\n");
     desktop_.messages.Forget();
@@ -161,14 +185,15 @@ TEST_F(BatchTest, RunOfHitsAndAMissFinishesWithItsMessage) {
     EXPECT_FALSE(Button(4)->isEnabled());
     EXPECT_NE(service_->Log().find("key=isbn&value=978-7-302-15838-7&size=399"), std::string::npos);
 
-    // A new list, or the data cleared: the last run's progress line goes, as at a fresh start.
+    // A new list, or the data cleared: the status line keeps the last run's progress, as described, until
+    // the next run shows its own.
     Load("978-7-111-07919-4\r\n");
-    EXPECT_EQ(Shown("Label5"), QString());
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[3/3]"));
     RunToTheEnd();
     EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[1/1]"));
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
     QTest::mouseClick(Button(1), Qt::LeftButton);
-    EXPECT_EQ(Shown("Label5"), QString());
+    EXPECT_EQ(Shown("Label5"), QStringLiteral("批处理信息:进度[1/1]"));
 }
 
 TEST_F(BatchTest, ErrorWordOnTheThirdOfFiveStopsTheRunAndListsTheRest) {
