@@ -145,6 +145,9 @@ void FlexGrid::updateGeometries() {
 
 void FlexGrid::SetTopRow(int row) {
     if (model() && row >= fixedRows_ && row < Rows()) {
+        // Rows just added are laid out (and the scroll range made to reach them) only later: done now, or
+        // the scroll stops at the range the grid had before them.
+        executeDelayedItemsLayout();
         scrollTo(model()->index(row - fixedRows_, 0), QAbstractItemView::PositionAtTop);
     }
 }

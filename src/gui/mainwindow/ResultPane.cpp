@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <algorithm>
 #include <utility>
 
 namespace MainWindow {
@@ -20,8 +21,10 @@ ResultPane::ResultPane(Hits::HitList& hits, Controls::FlexGrid* grid, QLabel* st
     grid_->setModel(results_);
 }
 
-void ResultPane::ShowHits(int hitsThisAnswer, std::u16string_view source) {
-    QString text = QStringLiteral("本次命中:%1条  列表内共%2条").arg(hitsThisAnswer).arg(results_->DataRowCount());
+void ResultPane::ShowHits(int hitsThisAnswer, std::u16string_view source, int listed) {
+    QString text = QStringLiteral("本次命中:%1条  列表内共%2条")
+                       .arg(hitsThisAnswer)
+                       .arg(listed >= 0 ? listed : results_->DataRowCount());
     if (!source.empty())
         text += QStringLiteral("  来源:") + QString::fromUtf16(source.data(), static_cast<qsizetype>(source.size()));
     status_->setText(text);
@@ -73,10 +76,12 @@ int ResultPane::WriteSearchRows(std::vector<Hits::Hit> hits, std::u16string_view
 
 void ResultPane::ShowBatchRows(std::size_t added, std::u16string_view source) {
     const BusyScope busy(*this);
+    // The entry's hits are in the list already: the count goes up row by row as they are shown.
+    const int before = std::max(0, results_->DataRowCount() - static_cast<int>(added));
     for (std::size_t written = 1; written <= added; ++written) {
         SuspendDrawing();
         QCoreApplication::processEvents();
-        ShowHits(static_cast<int>(written), source);
+        ShowHits(static_cast<int>(written), source, before + static_cast<int>(written));
         QCoreApplication::processEvents();
         ScrollToLast();
         ResumeDrawing();

@@ -34,9 +34,9 @@ class ResultPane : public QObject {
     const ResultGrid& Results() const { return *results_; }
     Controls::FlexGrid& Grid() const { return *grid_; }
 
-    // The status line: "本次命中:<hits>条  列表内共<data rows>条", and "  来源:<source>" for the rows of a
-    // public catalogue.
-    void ShowHits(int hitsThisAnswer, std::u16string_view source = {});
+    // The status line: "本次命中:<hits>条  列表内共<data rows>条" (or `listed` rows, when given: the rows
+    // shown so far), and "  来源:<source>" for the rows of a public catalogue.
+    void ShowHits(int hitsThisAnswer, std::u16string_view source = {}, int listed = -1);
     // Any other text of the status line, with the tool tip that tells what the line has no room for.
     void SetStatus(const QString& text, const QString& toolTip = QString());
 

@@ -9,6 +9,8 @@
 #include "support/TestRecords.h"
 #include "support/WindowFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +92,19 @@ TEST_F(SingleSearchTest, HitsAccumulateAndTheStatusLineCountsThem) {
               row[Decode::kTitleColumn]);
     EXPECT_EQ(row[Decode::kSpareColumn], u"");
     EXPECT_TRUE(query_->hasFocus());
+}
+
+// After a search the grid shows its last row, however few rows it has room for.
+TEST_F(SingleSearchTest, TheGridShowsTheLastRowAfterASearch) {
+    window_->resize(552, 200);  // room for a row or two
+    QApplication::processEvents();
+    limit_->setText(QStringLiteral("10"));
+    SearchFor(QStringLiteral("学"), "Option2");
+    auto* grid = window_->findChild<QAbstractItemView*>(QStringLiteral("Grid1"));
+    const int rows = window_->Results().DataRowCount();
+    ASSERT_GT(rows, 3);
+    const QRect last = grid->visualRect(grid->model()->index(rows - 1, 0));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(last)) << last.y() << " in " << grid->viewport()->height();
 }
 
 TEST_F(SingleSearchTest, SpacesOnlySendNothingAndShowNothing) {
