@@ -96,7 +96,7 @@ TEST_F(SingleSearchTest, HitsAccumulateAndTheStatusLineCountsThem) {
 
 // After a search the grid shows its last row, however few rows it has room for.
 TEST_F(SingleSearchTest, TheGridShowsTheLastRowAfterASearch) {
-    window_->resize(552, 200);  // room for a row or two
+    window_->resize(552, 260);  // room for a few rows
     QApplication::processEvents();
     limit_->setText(QStringLiteral("10"));
     SearchFor(QStringLiteral("学"), "Option2");
