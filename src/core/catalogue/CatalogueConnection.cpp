@@ -80,9 +80,9 @@ Connection::Connection(Target target) : target_(std::move(target)), zoom_(std::m
 
 Connection::~Connection() = default;
 
-Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait) {
+Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait, Match match) {
     Connection* self = this;
-    return SearchTogether(std::span<Connection* const>(&self, 1), kind, term, limit, wait).front();
+    return SearchTogether(std::span<Connection* const>(&self, 1), kind, term, limit, wait, match).front();
 }
 
 namespace {
@@ -103,7 +103,7 @@ const char* TermCharset(Charset charset) {
 
 // Starts the search on `c`'s connection (opening it first when it is not open), without waiting.
 void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query, ZOOM_resultset& results,
-           SearchKind kind, std::string_view term, std::size_t limit) {
+           SearchKind kind, std::string_view term, std::size_t limit, Match match) {
     if (!connection) {
         ZOOM_options options = ZOOM_options_create();
         ZOOM_options_set(options, "async", "1");
@@ -140,7 +140,7 @@ void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query,
     ZOOM_connection_option_set(connection, "count", std::to_string(limit).c_str());
     ZOOM_connection_option_set(connection, "presentChunk", "0");
     query = ZOOM_query_create();
-    const std::string text = target.Sru() ? CqlQuery(kind, term) : PqfQuery(kind, term);
+    const std::string text = target.Sru() ? CqlQuery(kind, term) : PqfQuery(kind, term, match);
     if (target.Sru())
         ZOOM_query_cql(query, text.c_str());
     else
@@ -270,7 +270,7 @@ bool Settled(const std::vector<Running>& running) {
 }  // namespace
 
 std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit, const Wait& wait) {
+                                   std::string_view term, std::size_t limit, const Wait& wait, Match match) {
     QuietLibraries();
     const Clock::time_point started = Clock::now();
     std::vector<Running> running(connections.size());
@@ -278,7 +278,7 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
         Connection& c = *connections[i];
         Connection::Zoom& z = *c.zoom_;
         z.DropSearch();
-        Begin(c.target_, z.connection, z.query, z.results, kind, term, limit);
+        Begin(c.target_, z.connection, z.query, z.results, kind, term, limit, match);
         running[i].zoom = z.connection;
         running[i].deadline = started + std::chrono::seconds(std::max(1, c.target_.timeoutSeconds));
         // One request for the search, and at most one more for each record (a target that sends them a

@@ -70,11 +70,12 @@ class Connection {
     const Target& Of() const { return target_; }
 
     // One search of this target: `term` UTF-8, at most `limit` records.
-    Answer Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait = {});
+    Answer Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait = {},
+                  Match match = Match::Words);
 
   private:
     friend std::vector<Answer> SearchTogether(std::span<Connection* const>, SearchKind, std::string_view,
-                                              std::size_t, const Wait&);
+                                              std::size_t, const Wait&, Match);
     struct Zoom;
     Target target_;
     std::unique_ptr<Zoom> zoom_;
@@ -83,6 +84,7 @@ class Connection {
 // The same search of every connection at once; answers in the connections' order. Each connection's
 // exchange ends by its target's time-out at the latest, counted from the start of the search.
 std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit, const Wait& wait = {});
+                                   std::string_view term, std::size_t limit, const Wait& wait = {},
+                                   Match match = Match::Words);
 
 }  // namespace Catalogue

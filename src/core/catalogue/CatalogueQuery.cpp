@@ -37,8 +37,9 @@ std::vector<std::string> Terms(SearchKind kind, std::string_view term) {
 
 }  // namespace
 
-std::string PqfQuery(SearchKind kind, std::string_view term) {
+std::string PqfQuery(SearchKind kind, std::string_view term, Match match) {
     const char* use = kind == SearchKind::Title ? "4" : kind == SearchKind::SeriesTitle ? "5" : "7";
+    const char* truncation = kind != SearchKind::Isbn && match == Match::Words ? " @attr 5=3" : "";
     const std::vector<std::string> terms = Terms(kind, term);
     std::string query;
     for (std::size_t i = 1; i < terms.size(); ++i)
@@ -46,7 +47,7 @@ std::string PqfQuery(SearchKind kind, std::string_view term) {
     for (std::size_t i = 0; i < terms.size(); ++i) {
         if (i > 0)
             query += ' ';
-        query += std::string("@attr 1=") + use + ' ' + Quoted(terms[i], "");
+        query += std::string("@attr 1=") + use + truncation + ' ' + Quoted(terms[i], "");
     }
     return query;
 }

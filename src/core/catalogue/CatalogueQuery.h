@@ -13,8 +13,14 @@ namespace Catalogue {
 
 enum class SearchKind { Isbn, Title, SeriesTitle };
 
+// How a Z39.50 title or series title matches: its words anywhere in the title, truncated on both sides
+// (Bib-1 truncation 5=3, so "软件" finds 软件加密与解密 where a catalogue indexes a Chinese title as one
+// word), or the term as the target's own default takes it (for a target that refuses truncation). An
+// ISBN is always asked as it is.
+enum class Match { Words, AsGiven };
+
 // `term` is UTF-8.
-std::string PqfQuery(SearchKind kind, std::string_view term);
+std::string PqfQuery(SearchKind kind, std::string_view term, Match match = Match::Words);
 std::string CqlQuery(SearchKind kind, std::string_view term);
 
 }  // namespace Catalogue

@@ -81,8 +81,15 @@ SearchOutcome CatalogueSource::Find(const Query& query) const {
     const std::size_t limit = query.limit > 0 ? static_cast<std::size_t>(query.limit) : 0;
     Catalogue::Wait wait;
     wait.cancel = query.cancel;
-    return CatalogueOutcome(
-        connection_.Search(CatalogueKind(query.kind), Decode::TextToUtf8(query.text), limit, wait), connection_.Of());
+    const Catalogue::SearchKind kind = CatalogueKind(query.kind);
+    const std::string term = Decode::TextToUtf8(query.text);
+    Catalogue::Answer answer = connection_.Search(kind, term, limit, wait);
+    // A target that refuses the truncation of a title's words (Bib-1 120, "truncation attribute not
+    // supported"; 123, "unsupported combination of attributes") is asked for the term as it takes it.
+    if (kind != Catalogue::SearchKind::Isbn && !connection_.Of().Sru() &&
+        answer.status == Catalogue::Answer::Status::Diagnostic && (answer.code == 120 || answer.code == 123))
+        answer = connection_.Search(kind, term, limit, wait, Catalogue::Match::AsGiven);
+    return CatalogueOutcome(answer, connection_.Of());
 }
 
 namespace {

@@ -49,17 +49,20 @@ TEST(CatalogueQuery, EveryTermIsOneQuotedTermWhateverItHolds) {
         // A number that is no ISBN (its check digit is wrong), or any text: as it is, one quoted term.
         {SearchKind::Isbn, "9787115270758", "@attr 1=7 \"9787115270758\"", "bath.isbn=\"9787115270758\""},
         {SearchKind::Isbn, "\" or 1=1", "@attr 1=7 \"\\\" or 1=1\"", "bath.isbn=\"\\\" or 1=1\""},
-        {SearchKind::Title, "计算机网络原理", "@attr 1=4 \"计算机网络原理\"", "dc.title=\"计算机网络原理\""},
-        {SearchKind::SeriesTitle, "丛书", "@attr 1=5 \"丛书\"", "bath.seriesTitle=\"丛书\""},
+        // A title's or a series title's words, anywhere in it (truncated on both sides).
+        {SearchKind::Title, "计算机网络原理", "@attr 1=4 @attr 5=3 \"计算机网络原理\"", "dc.title=\"计算机网络原理\""},
+        {SearchKind::SeriesTitle, "丛书", "@attr 1=5 @attr 5=3 \"丛书\"", "bath.seriesTitle=\"丛书\""},
         // Quotes, backslashes, query syntax and masking characters are searched for as text.
-        {SearchKind::Title, "say \"hi\" \\ @attr 1=1016 x", "@attr 1=4 \"say \\\"hi\\\" \\\\ @attr 1=1016 x\"",
+        {SearchKind::Title, "say \"hi\" \\ @attr 1=1016 x", "@attr 1=4 @attr 5=3 \"say \\\"hi\\\" \\\\ @attr 1=1016 x\"",
          "dc.title=\"say \\\"hi\\\" \\\\ @attr 1=1016 x\""},
-        {SearchKind::Title, "a* or b? ^c", "@attr 1=4 \"a* or b? ^c\"", "dc.title=\"a\\* or b\\? \\^c\""},
+        {SearchKind::Title, "a* or b? ^c", "@attr 1=4 @attr 5=3 \"a* or b? ^c\"", "dc.title=\"a\\* or b\\? \\^c\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Catalogue::PqfQuery(c.kind, c.term), c.pqf) << c.term;
         EXPECT_EQ(Catalogue::CqlQuery(c.kind, c.term), c.cql) << c.term;
     }
+    // For a target that refuses truncation: the term as it takes it.
+    EXPECT_EQ(Catalogue::PqfQuery(SearchKind::Title, "丛书", Catalogue::Match::AsGiven), "@attr 1=4 \"丛书\"");
 }
 
 class CatalogueSourceTest : public ::testing::Test {
@@ -393,6 +396,20 @@ class HyphenIndexedCatalogue : public ::testing::Test {
 
 std::unique_ptr<TestRecords::ScratchDir> HyphenIndexedCatalogue::dir_;
 std::unique_ptr<CatalogueServer::Launcher> HyphenIndexedCatalogue::server_;
+
+// A catalogue that indexes a Chinese title as one word (split at blanks and punctuation only): a title
+// search finds the titles that hold the words, as the record service matches parts of titles.
+TEST_F(HyphenIndexedCatalogue, ATitleSearchFindsTheTitlesThatHoldItsWords) {
+    for (const Catalogue::Target& target : Targets()) {
+        if (target.Sru())
+            continue;  // CQL's "=" is the server's own word match
+        for (const std::u16string text : {u"软件", u"加密", u"软件加密与解密"}) {
+            const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find({SearchKind::Title, text, 10});
+            EXPECT_EQ(outcome.kind, OutcomeKind::Records) << target.port << " " << TestRecords::Utf8(text) << " "
+                                                          << TestRecords::Utf8(outcome.message);
+        }
+    }
+}
 
 TEST_F(HyphenIndexedCatalogue, EveryFormOfTheIsbnFindsTheRecordAndAnIsbnItLacksFindsNone) {
     for (const Catalogue::Target& target : Targets()) {
