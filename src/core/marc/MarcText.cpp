@@ -64,6 +64,10 @@ std::optional<std::u16string> ValueOf(std::u16string_view text) {
             value += u'{';
         else if (name == u"rcub")
             value += u'}';
+        else if (name == u"NSB")
+            value += kNonSortingBegin;
+        else if (name == u"NSE")
+            value += kNonSortingEnd;
         else
             return std::nullopt;
         i = end;
@@ -250,6 +254,20 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
     }
     endRecord();
     return records;
+}
+
+std::u16string WithVisibleNonSorting(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == kNonSortingBegin)
+            out += kNonSortingBeginMark;
+        else if (c == kNonSortingEnd)
+            out += kNonSortingEndMark;
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::optional<std::u16string> MarcTextOfBytes(std::string_view bytes, bool& readAsGbk, std::size_t& badLine) {

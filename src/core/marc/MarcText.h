@@ -45,6 +45,13 @@ void AppendMarcTextValue(std::u16string& out, std::u16string_view value);
 // The lines of a MARC text (or a template of its field lines), each without its CR LF or LF.
 std::vector<std::u16string_view> MarcTextLines(std::u16string_view text);
 
+// UNIMARC's non-sorting marks (NSB, NSE: U+0098, U+009C) as the editor and the viewer show them, marks a
+// cataloguer can see and type; MARC text reads them back as the marks. A file keeps the characters
+// themselves, as other readers take them.
+inline constexpr std::u16string_view kNonSortingBeginMark = u"{NSB}";
+inline constexpr std::u16string_view kNonSortingEndMark = u"{NSE}";
+std::u16string WithVisibleNonSorting(std::u16string_view text);
+
 // The text of a MARC text file's bytes: UTF-8, a byte-order mark left out; or, when they are not UTF-8
 // but every byte of them reads as GBK (a file saved again as "ANSI" by an editor on a Chinese Windows),
 // GBK, with `readAsGbk` set. None when they are neither: `badLine` is then the line (from 1) of the

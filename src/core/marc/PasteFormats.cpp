@@ -2,6 +2,7 @@
 
 #include "marc/ParsedRecord.h"
 #include "marc/RecordText.h"
+#include "text/TextCodecs.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,10 +36,12 @@ std::vector<std::u16string_view> SplitAtLineFeeds(std::u16string_view text) {
     return pieces;
 }
 
-// Every display mark back to a subfield delimiter and every CR to a field terminator.
+// Every display mark back to a subfield delimiter and every CR to a field terminator; the non-sorting
+// marks out (a library system's paste box takes them for stray characters).
 void ToPasteControls(std::u16string& text) {
     std::replace(text.begin(), text.end(), kSubfieldMark, kSubfieldDelimiter);
     std::replace(text.begin(), text.end(), u'\r', kFieldTerminator);
+    std::erase_if(text, IsNonSorting);
 }
 
 std::u16string_view From(std::u16string_view line, std::size_t at,
@@ -80,6 +83,7 @@ std::u16string MarcToJinpanPaste(std::u16string_view record, RecordEncoding coun
     }
     body.push_back(kFieldTerminator);
     std::replace(body.begin(), body.end(), kSubfieldMark, kSubfieldDelimiter);
+    std::erase_if(body, IsNonSorting);
     return out + body;
 }
 

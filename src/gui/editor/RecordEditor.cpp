@@ -55,7 +55,7 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
     Text1->setTabChangesFocus(true);
     QString text;
     try {
-        text = Desktop::ToQString(Decode::MarcTextOf(hit.Record(), hit.counts));
+        text = Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(hit.Record(), hit.counts)));
     } catch (const std::exception&) {
         // A record whose fields cannot be read as they stand: its text is there to be mended.
         text = Desktop::ToQString(hit.Record());
@@ -265,7 +265,8 @@ void RecordEditor::AddLibraryFields() {
         // One edit of the text, undone by one undo.
         QTextCursor cursor(Text1->document());
         cursor.select(QTextCursor::Document);
-        cursor.insertText(Desktop::ToQString(Decode::MarcTextOf(with, counts)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        cursor.insertText(Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(with, counts)))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         ++library.used;  // the next record's {seq:N} goes on from here
         if (!Desktop::SaveLibraryFields(library))
             Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("本馆字段的流水号无法保存到设置中，下次可能重复。"),
@@ -291,7 +292,8 @@ void RecordEditor::ConvertToCnmarc() {
         // One edit of the text, undone by one undo.
         QTextCursor cursor(Text1->document());
         cursor.select(QTextCursor::Document);
-        cursor.insertText(Desktop::ToQString(Decode::MarcTextOf(converted.record, counts)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        cursor.insertText(Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(converted.record, counts)))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         Recheck();
         if (!converted.unmapped.empty()) {
             QStringList tags;

@@ -20,6 +20,7 @@
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
+#include "marc/MarcText.h"
 #include "marc/RecordText.h"
 
 #include <QApplication>
@@ -249,7 +250,8 @@ void FroMain::OpenViewer() {
         return;  // the blank row, or a row without record
     std::u16string text;
     try {
-        text = Decode::MarcToDisplayText(record, results.RecordCounts(row));
+        // The non-sorting marks as marks a cataloguer sees ({NSB}, {NSE}), not as boxes.
+        text = Decode::WithVisibleNonSorting(Decode::MarcToDisplayText(record, results.RecordCounts(row)));
     } catch (const std::exception&) {
         // A record the display cannot render (or no memory to render it in) opens an empty viewer.
         text.clear();

@@ -150,3 +150,21 @@ TEST(MarcText, FileBytesAreUtf8OrWholeGbkOrRefusedWithTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The non-sorting marks as the editor shows them ({NSB}, {NSE}) read back as the marks themselves; a
+// record's MARC text for a file keeps the characters, as other readers take them.
+TEST(MarcText, NonSortingMarksShowAsMnemonicsAndReadBackAsTheMarks) {
+    const std::u16string record = Record({{u"200", u"1 " + Sub(u'a', u"\u0098Le \u009Cmonde")}});
+    const std::u16string text = Decode::MarcTextOf(record, RecordEncoding::Utf8);
+    EXPECT_NE(text.find(u"$a\u0098Le \u009Cmonde"), std::u16string::npos);
+    const std::u16string shown = Decode::WithVisibleNonSorting(text);
+    EXPECT_NE(shown.find(u"$a{NSB}Le {NSE}monde"), std::u16string::npos);
+    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(shown);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].error, u"");
+    EXPECT_EQ(read[0].record, record);
+}
+
+}  // namespace

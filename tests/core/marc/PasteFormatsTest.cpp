@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using TestRecords::BuildRecord;
@@ -63,6 +65,22 @@ TEST(PasteFormats, OtherControlFieldKeepsItsBlanksInJinpanAndIsLeftOutOfDanchen)
     EXPECT_EQ(Danchen(record),
               u"300  \x1F"
               u"ax y");
+}
+
+// A converted title's non-sorting marks stay out of both paste texts: a library system's paste box would
+// take them for stray characters.
+TEST(PasteFormats, NonSortingMarksStayOutOfBothPasteTexts) {
+    // Counted in UTF-8, as a converted record is (GBK has no such characters).
+    const std::u16string record = Decode::ComposeRecord(
+        u"00000nam0 2200000   450 ", {{u"001", u"1"}, {u"200", u"1 " + Sub(u'a', u"\u0098The \u009Cpragmatic programmer")}},
+        Decode::RecordEncoding::Utf8);
+    const std::u16string danchen =
+        Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Utf8));
+    const std::u16string jinpan = Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Utf8);
+    EXPECT_NE(danchen.find(u"aThe pragmatic programmer"), std::u16string::npos) << Utf8(danchen);
+    EXPECT_NE(jinpan.find(u"aThe pragmatic programmer"), std::u16string::npos) << Utf8(jinpan);
+    for (const std::u16string* text : {&danchen, &jinpan})
+        EXPECT_EQ(std::count_if(text->begin(), text->end(), Decode::IsNonSorting), 0);
 }
 
 TEST(PasteFormats, BlackSquareInFieldTextAlsoBecomesDelimiter) {
