@@ -53,8 +53,16 @@ QVariant ResultGrid::data(const QModelIndex& index, int role) const {
     const Hits::Hit& hit = hits_.At(static_cast<std::size_t>(index.row()));
     const int column = index.column();
     // A book the library already holds shows grey at a glance: its record is not to be bought again.
-    if (role == Qt::ForegroundRole)
-        return hit.holding == Hits::Holding::Held ? QVariant(QColor::fromRgb(kHeldColour)) : QVariant();
+    // One the own catalogue could not be asked about has a colour of its own: it is not known to be
+    // missing, as a row in the grid's own colour is.
+    if (role == Qt::ForegroundRole) {
+        if (hit.holding == Hits::Holding::Held)
+            return QColor::fromRgb(kHeldColour);
+        if (hit.holding == Hits::Holding::Unchecked)
+            return QColor::fromRgb(kUncheckedColour);
+        return {};
+    }
+
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // The record and the spare column are never shown (their width is 0).
         if (column >= static_cast<int>(Hits::kShownColumns))

@@ -26,6 +26,8 @@ class ResultGrid : public QAbstractTableModel, private Hits::HitObserver {
                                                            u"价格", u"Marc",      u"marctm"};
     // The text colour of a row whose book the library already holds (its tool tip says "本馆已有").
     static constexpr QRgb kHeldColour = 0xFF8C8C8C;
+    // The text of a hit whose holdings could not be checked.
+    static constexpr QRgb kUncheckedColour = 0xFFA05A00;
     // Shares of the grid width, in percent, of the visible columns; the record columns are hidden.
     static constexpr int kWidthPercent[kColumns] = {36, 18, 22, 13, 8, 0, 0};
 

@@ -91,7 +91,7 @@ TEST_F(HoldingsTest, EachHitSaysWhetherTheLibraryHoldsItsBookByEveryFormOfItsIsb
     EXPECT_FALSE(ColourOf(1).isValid());
 }
 
-TEST_F(HoldingsTest, AnOwnCatalogueThatDoesNotAnswerIsToldInTheToolTip) {
+TEST_F(HoldingsTest, AnOwnCatalogueThatDoesNotAnswerIsToldInTheToolTipAndTheRowsLook) {
     Catalogue::Target silent = Own();
     silent.port = TestLoopback::ClosedPort();
     window_->Catalogues().SetTargets({silent});
@@ -99,7 +99,8 @@ TEST_F(HoldingsTest, AnOwnCatalogueThatDoesNotAnswerIsToldInTheToolTip) {
     const QString said = SaidOf(1);
     EXPECT_TRUE(said.contains(QStringLiteral("无法查看本馆是否已有："))) << said.toStdString();
     EXPECT_EQ(window_->Hits().At(0).holding, Hits::Holding::Unchecked);
-    EXPECT_FALSE(ColourOf(1).isValid());
+    // A look of its own: neither a held book's grey nor the plain look of one the library lacks.
+    EXPECT_EQ(ColourOf(1).value<QColor>(), QColor::fromRgb(MainWindow::ResultGrid::kUncheckedColour));
 }
 
 }  // namespace
