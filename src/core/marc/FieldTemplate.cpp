@@ -41,9 +41,13 @@ std::u16string Filled(std::u16string_view line, std::u16string_view isbn, const 
             const std::size_t end = line.find(u'}', i);
             const std::u16string_view digits =
                 end == std::u16string_view::npos ? std::u16string_view() : line.substr(i + 5, end - i - 5);
-            if (digits.empty() || digits.size() > 18 ||
+            if (digits.empty() ||
                 !std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
                 why = u"“{seq:N}”的N须是数字";
+                return {};
+            }
+            if (digits.size() > 18) {
+                why = u"“{seq:N}”的N最多18位数字";
                 return {};
             }
             if (marks) {

@@ -13,11 +13,14 @@
 #include "text/TextCodecs.h"
 
 #include <QDate>
+#include <QFont>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,7 +53,15 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(Desktop::SongTi(10.5));
+    // A face whose every character takes the same width (a Chinese one two), so that the coded positions
+    // of the leader, 008 and 100 $a line up.
+    QFont fixed(QStringLiteral("Noto Sans Mono CJK SC"), 10);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    Text1->setFont(fixed);
+    // Ctrl+Y redoes as on Windows (Ctrl+Shift+Z as the desktop has it, too).
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), Text1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, Text1, &QPlainTextEdit::redo);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setTabChangesFocus(true);
     QString text;

@@ -113,6 +113,10 @@ void MarcShow::keyPressEvent(QKeyEvent* event) {
         emit EditRequested();
         return;
     }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();  // as a click elsewhere closes it
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -93,6 +93,7 @@ TEST(FieldTemplate, ATemplateThatMakesNoFieldIsRefusedWithItsLine) {
     } cases[] = {
         {"TwoDigitTag", u"=905  \\\\$ax\n=90  \\\\$ax", u"第2行：字段行须以“=”、三个字符的字段标识符和两个空格开始"},
         {"SeqWithoutNumber", u"\n\n=905  \\\\$b{seq:x}", u"第3行：“{seq:N}”的N须是数字"},
+        {"SeqOfNineteenDigits", u"=905  \\\\$b{seq:1234567890123456789}", u"第1行：“{seq:N}”的N最多18位数字"},
         {"UnknownPlaceholder", u"=905  \\\\$b{shelf}", u"第1行：有无法识别的“{…}”记号"},
         {"NoSubfieldCode", u"=905  \\\\$", u"第1行：有“$”之后没有子字段代码"},
     };

@@ -15,6 +15,8 @@
 #include "text/TextCodecs.h"
 
 #include <QListWidget>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +139,15 @@ TEST_F(RecordEditorTest, UndoAndRedoTakeTheTextBackAndForth) {
     while (redo->isEnabled())
         QTest::mouseClick(redo, Qt::LeftButton);
     EXPECT_EQ(editor.Text(), typed);
+    // The keys do it too: Ctrl+Z, and Ctrl+Y redoes as on Windows.
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(editor.Text(), typed);
+    QTest::keyClick(text, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor.Text(), typed);
+    // A face of one width for every character, so that coded positions line up.
+    const QFontMetrics metrics(text->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')))
+        << QFontInfo(text->font()).family().toStdString();
 }
 
 TEST_F(RecordEditorTest, TextThatMakesNoRecordIsRefusedWithItsLineAndTheHitStaysAsItWas) {

@@ -128,6 +128,14 @@ TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(viewer, nullptr);
+
+    // Esc closes it as well.
+    ClickRow(1);
+    viewer = window_->Viewer();
+    ASSERT_NE(viewer, nullptr);
+    QTest::keyClick(viewer.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(viewer, nullptr);
 }
 
 TEST_F(ViewerTest, TextStandsOnTheTextViewsWhiteInTheDesignsFont) {
