@@ -202,8 +202,8 @@ std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding cou
         fields.insert(place, std::move(field));
     }
     if (const std::optional<Overflow> over = Iso2709Overflow(fields, counts))
-        throw RecordError(over->record ? "the record is longer than an ISO 2709 record can be"
-                                       : "a field is longer than an ISO 2709 field can be");
+        throw FieldsTooLong(over->record ? "they would make it longer than an ISO 2709 record can be"
+                                         : "they would make a field longer than an ISO 2709 field can be");
     const std::u16string leader(record.substr(0, std::min<std::size_t>(kLeaderLength, record.size())));
     return ComposeRecord(leader, fields, counts);
 }

@@ -7,6 +7,7 @@
 
 #include "marc/RecordComposer.h"
 #include "marc/RecordEncoding.h"
+#include "marc/RecordError.h"
 
 #include <cstddef>
 #include <string>
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace Decode {
+
+// The template's fields would make a record longer than ISO 2709 can hold (the record itself was read).
+class FieldsTooLong : public RecordError {
+  public:
+    using RecordError::RecordError;
+};
 
 struct FieldTemplate {
     std::vector<std::u16string> lines;  // one field each, placeholders as written
@@ -32,8 +39,8 @@ struct TemplateValues {
 // `record` (its numbers counted in `counts`) with the template's fields added, counted the same way. A
 // field the record holds already as the template makes it (the same tag, indicators and subfields, a
 // placeholder's value whatever it was) is not added again; a control field (00X) takes the place of the
-// record's own of that tag. Throws RecordError when the record cannot be read, or would grow beyond what
-// ISO 2709 can hold.
+// record's own of that tag. Throws RecordError when the record cannot be read, FieldsTooLong when it
+// would grow beyond what ISO 2709 can hold.
 std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added,
                                   const TemplateValues& values);
 

@@ -111,7 +111,7 @@ TEST(FieldTemplate, ATemplateThatMakesNoFieldIsRefusedWithItsLine) {
     for (int i = 0; i < 10; ++i)
         fields.push_back({u"500", u"  " + Sub(u'a', std::u16string(9900, u'y'))});
     const std::u16string record = Decode::ComposeRecord(kLeader, fields, RecordEncoding::Utf8);
-    EXPECT_THROW(Decode::WithTemplateFields(record, RecordEncoding::Utf8, big, {}), Decode::RecordError);
+    EXPECT_THROW(Decode::WithTemplateFields(record, RecordEncoding::Utf8, big, {}), Decode::FieldsTooLong);  // not "cannot be read"
 }
 
 }  // namespace
