@@ -58,7 +58,7 @@ void ParsedRecord::ThrowUnreadableDirectory() const {
     if (!terminator_ || *terminator_ < kLeaderLength) {
         throw RecordError("no field terminator after the 24-character leader");
     }
-    throw RecordError("the directory ends beyond character 32767");
+    throw RecordError("the directory ends beyond character 99999");
 }
 
 std::size_t ParsedRecord::EntryNumber(std::size_t index, std::size_t offset, std::size_t width,

@@ -23,8 +23,9 @@ inline constexpr char16_t kFieldTerminator = u'\x1E';
 inline constexpr char16_t kSubfieldDelimiter = u'\x1F';
 inline constexpr std::size_t kLeaderLength = 24;
 inline constexpr std::size_t kEntryLength = 12;
-// Record positions are held as 16-bit signed numbers: a directory may end no later than this character.
-inline constexpr std::size_t kLastAddressableCharacter = 32767;
+// The base address is five digits: a directory may end no later than this character. (A record of 3,000
+// fields, 90 KB, is a legal ISO 2709 record: its directory ends well past a 16-bit number's 32,767.)
+inline constexpr std::size_t kLastAddressableCharacter = 99999;
 
 class ParsedRecord {
   public:
@@ -35,7 +36,7 @@ class ParsedRecord {
     std::u16string_view Text() const { return record_; }
 
     // Directory length in characters. Throws RecordError when the record has no field terminator at or
-    // after character 25, or when it lies beyond character 32767 (positions are 16-bit numbers).
+    // after character 25, or when it lies beyond character 99999 (the base address is five digits).
     std::size_t DirectoryLength() const {
         if (!directoryLength_) {
             ThrowUnreadableDirectory();

@@ -72,17 +72,19 @@ TEST(GetMarcField, DirectoryEndingAtLeaderGivesEmptyDirectory) {
     EXPECT_EQ(Decode::GetMarcField(record, u"001a"), u"");
 }
 
-TEST(GetMarcField, DirectoryEndingBeyondCharacter32767Fails) {
-    // A directory of 32742 characters puts the first terminator at character 32767, the last position
-    // a 16-bit number holds; one more character puts it beyond. Neither length is a multiple of 12.
+TEST(GetMarcField, DirectoryEndingBeyondWhatTheBaseAddressCountsFails) {
+    // A directory of 32743 characters (past a 16-bit number's 32767: a legal record of 3,000 fields has
+    // one) is read; one that puts the first terminator beyond character 99999, which the five-digit base
+    // address cannot count, is not. Neither length is a multiple of 12.
     const auto recordWithDirectory = [](std::size_t length) {
         return u"00000nam0 2200000   450 " + std::u16string(length, u'0') +
                u"\x1E"
                u"x\x1E";
     };
-    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(32742), u"200a"), u"");
-    EXPECT_THROW(Decode::GetMarcField(recordWithDirectory(32743), u"200a"), Decode::RecordError);
-    EXPECT_THROW(Decode::MarcToDisplayText(recordWithDirectory(32743)), Decode::RecordError);
+    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(32743), u"200a"), u"");
+    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(99974), u"200a"), u"");
+    EXPECT_THROW(Decode::GetMarcField(recordWithDirectory(99975), u"200a"), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToDisplayText(recordWithDirectory(99975)), Decode::RecordError);
 }
 
 TEST(GetMarcField, NonNumericLengthFailsOnlyWhenItsTagMatches) {

@@ -354,3 +354,25 @@ TEST(RecordLine, GeneralDataNamesGbkInEveryGbkWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legal ISO 2709 record of 3,003 fields (about 80 KB): its directory ends past character 32,767, and
+// it is read and written whole, its last field too.
+TEST(StandardRecord, ARecordOfThreeThousandFieldsIsReadAndWrittenWhole) {
+    using TestRecords::Sub;
+    std::vector<Field> fields = {{u"001", u"big"}, {u"200", u"1 " + Sub(u'a', u"书名")}};
+    for (int i = 0; i < 3001; ++i)
+        fields.push_back({u"606", u"0 " + Sub(u'a', u"主题词" + Decode::DecimalText(i))});
+    const std::u16string record = Decode::ComposeRecord(kLeader, fields);
+    ASSERT_GT(record.size(), 32767u);
+    std::string out;
+    Decode::AppendStandardRecord(record, out);
+    EXPECT_GT(out.size(), 70000u);
+    EXPECT_LT(out.size(), 99999u);
+    EXPECT_EQ(std::stoul(out.substr(0, 5)), out.size());
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"书名");
+    EXPECT_NE(Decode::MarcToDisplayText(record).find(u"主题词3000"), std::u16string::npos);
+}
+
+}  // namespace
