@@ -54,7 +54,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
                 if (!broken_) {
                     broken_ = true;
                     if (whenBroken_)
-                        whenBroken_("no memory");
+                        whenBroken_(u"内存不足");
                 }
             }
             return;

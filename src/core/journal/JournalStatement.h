@@ -20,8 +20,26 @@ inline JournalError::Kind KindOf(sqlite3* db) {
                                                            : JournalError::Kind::Unavailable;
 }
 
+// What an SQLite failure means, in the cataloguer's words.
+inline std::u16string ReasonOf(sqlite3* db) {
+    switch (db ? sqlite3_errcode(db) & 0xFF : SQLITE_NOMEM) {
+        case SQLITE_FULL: return u"磁盘已满";
+        case SQLITE_READONLY: return u"文件是只读的";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return u"文件被其他程序锁定";
+        case SQLITE_CANTOPEN: return u"无法打开文件（文件夹不存在或没有权限）";
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return u"没有权限";
+        case SQLITE_IOERR: return u"读写磁盘出错";
+        case SQLITE_NOMEM: return u"内存不足";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return u"文件已损坏，或不是运行日志";
+        default: return u"无法读写日志文件";
+    }
+}
+
 inline JournalError Failure(sqlite3* db, const std::string& what) {
-    return JournalError(KindOf(db), what + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+    return JournalError(KindOf(db), what + ": " + (db ? sqlite3_errmsg(db) : "no memory"), ReasonOf(db));
 }
 
 // A prepared statement, finalised at the end of its scope.

@@ -93,13 +93,15 @@ RunJournal::RunJournal(const std::string& path) {
     lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock_ < 0)
         throw JournalError(JournalError::Kind::Unavailable,
-                           "the journal's lock " + lockPath + " cannot be opened: " + std::strerror(errno));
+                           "the journal's lock " + lockPath + " cannot be opened: " + std::strerror(errno),
+                           u"日志文件的锁无法建立（文件夹不存在、只读或没有权限）");
     if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(lock_);
         lock_ = -1;
         throw JournalError(error == EWOULDBLOCK ? JournalError::Kind::InUse : JournalError::Kind::Unavailable,
-                           "the journal is held by another process: " + std::string(std::strerror(error)));
+                           "the journal is held by another process: " + std::string(std::strerror(error)),
+                           u"另一个程序正在使用运行日志");
     }
     const auto release = [this] {
         sqlite3_close(db_);
@@ -133,7 +135,7 @@ RunJournal::RunJournal(const std::string& path) {
             }
         }
         if (sqlite3_db_readonly(db_, "main") == 1)
-            throw JournalError(JournalError::Kind::Unavailable, "the journal file is read-only");
+            throw JournalError(JournalError::Kind::Unavailable, "the journal file is read-only", u"文件是只读的");
         const std::int64_t version = Meta("version", 0);
         if (version == 0)
             SetMeta("version", kVersion);
@@ -166,7 +168,7 @@ void RunJournal::Execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw JournalError(KindOf(db_), "the journal cannot be written: " + why);
+        throw JournalError(KindOf(db_), "the journal cannot be written: " + why, ReasonOf(db_));
     }
 }
 
@@ -207,7 +209,7 @@ void RunJournal::WriteWholeRun(const Batch::BatchRun& run) {
 }
 
 void RunJournal::Write(const std::function<void()>& change, std::function<void()> keep) noexcept {
-    const auto breaks = [this](const char* why) {
+    const auto breaks = [this](const std::u16string& why) {
         if (broken_)
             return;
         broken_ = true;
@@ -237,9 +239,10 @@ void RunJournal::Write(const std::function<void()>& change, std::function<void()
         } catch (...) {
             // no memory to keep it: the next whole-run write still puts the run right
         }
-        breaks(e.what());
+        const auto* journal = dynamic_cast<const JournalError*>(&e);
+        breaks(journal && !journal->Reason().empty() ? journal->Reason() : std::u16string(u"无法读写日志文件"));
     } catch (...) {
-        breaks("no memory");
+        breaks(u"内存不足");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -29,11 +30,16 @@ class JournalError : public std::runtime_error {
         Unavailable,  // anything else (a full disk, a lock another program holds, a read-only file, no
                       // folder): the file itself may be whole and is kept
     };
-    JournalError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    // `what` says it in English (for a log); `reason` in the cataloguer's words, in Chinese.
+    JournalError(Kind kind, const std::string& what, std::u16string reason = {})
+        : std::runtime_error(what), kind_(kind), reason_(std::move(reason)) {}
     Kind WhatKind() const { return kind_; }
+    // Why, in Chinese ("磁盘已满", "文件是只读的", ...).
+    const std::u16string& Reason() const { return reason_; }
 
   private:
     Kind kind_;
+    std::u16string reason_;
 };
 
 // What a start after a run that did not end offers back.
@@ -94,8 +100,8 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     void HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
 
     bool Broken() const { return broken_; }
-    // Told (with the reason, in English) each time the journal breaks.
-    void WhenBroken(std::function<void(const std::string&)> told) { whenBroken_ = std::move(told); }
+    // Told (with the reason, in Chinese) each time the journal breaks.
+    void WhenBroken(std::function<void(const std::u16string&)> told) { whenBroken_ = std::move(told); }
 
   private:
     // Runs what is kept from earlier failures, then `change`, in one transaction, committed; or rolled
@@ -134,7 +140,7 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
         bool edited;
     };
     std::vector<HeldHit> held_;  // hits added and not yet written
-    std::function<void(const std::string&)> whenBroken_;
+    std::function<void(const std::u16string&)> whenBroken_;
 };
 
 // Where the program keeps its journal: `dataFolder`/journal.sqlite.

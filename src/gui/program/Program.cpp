@@ -123,7 +123,8 @@ namespace {
 
 // Why the journal could not be used, as the cataloguer is told it.
 QString JournalTrouble(const Journal::JournalError& e) {
-    return QStringLiteral("（%1）").arg(QString::fromUtf8(e.what()));
+    return QStringLiteral("（%1）").arg(e.Reason().empty() ? QStringLiteral("无法读写日志文件")
+                                                          : QString::fromStdU16String(e.Reason()));
 }
 
 }  // namespace
@@ -223,12 +224,12 @@ void Program::OpenJournal() {
         journal_->Discard();  // what is left from an exported, ended run
     }
     // Told once each time the journal stops keeping the run; it tries again at every change.
-    journal_->WhenBroken([this, shown](const std::string& why) {
+    journal_->WhenBroken([this, shown](const std::u16string& why) {
         QTimer::singleShot(0, this, [this, shown, why] {
             Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
                             QStringLiteral("运行日志无法写入：\n%1\n（%2）\n检索和批量套录照常进行，但程序意外退出时最近的进度"
                                            "可能无法恢复；Brevora会在下一次变动时重试。")
-                                .arg(shown, QString::fromUtf8(why.c_str())),
+                                .arg(shown, QString::fromStdU16String(why)),
                             Desktop::MessageIcon::Information);
         });
     });

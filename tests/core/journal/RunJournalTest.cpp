@@ -287,8 +287,8 @@ TEST_F(RunJournalTest, ADamagedTableIsDamageWhenTheRunIsRead) {
 TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     const std::string path = (dir_ / "journal.sqlite").string();
     Journal::RunJournal journal(path);
-    std::vector<std::string> told;
-    journal.WhenBroken([&told](const std::string& why) { told.push_back(why); });
+    std::vector<std::u16string> told;
+    journal.WhenBroken([&told](const std::u16string& why) { told.push_back(why); });
     Batch::BatchRun run;
     Hits::HitList hits;
     journal.Follow(run, hits);
@@ -306,7 +306,8 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     run.Step(hit);   // not written: the hit's row is kept
     run.Step(miss);  // not written either: told only once
     EXPECT_TRUE(journal.Broken());
-    EXPECT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], u"文件被其他程序锁定");  // in the cataloguer's words, never SQLite's English
     sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
