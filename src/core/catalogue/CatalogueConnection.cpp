@@ -242,6 +242,14 @@ Answer Unfinished(const Target& target, Answer::Status status, int code, std::st
     return answer;
 }
 
+// Why a target asked again and again gave nothing: it reported hits and sent no record, or it never
+// answered the search at all (an HTTP redirect that leads back to itself), no hits counted.
+Answer Withheld(const Target& target, ZOOM_resultset results) {
+    return ZOOM_resultset_size(results) == 0
+               ? Unfinished(target, Answer::Status::Failed, Answer::kNeverAnswered, "no answer to the search")
+               : Unfinished(target, Answer::Status::Failed, Answer::kRecordsWithheld, "records withheld");
+}
+
 // The search on one connection while it runs: when it must end, and what it has done so far.
 struct Running {
     ZOOM_connection zoom = nullptr;
@@ -330,8 +338,7 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
                         if (distinct == r.distinctAtLastRequest) {
                             r.cutShort = true;
                             Connection::Zoom& z = *connections[i]->zoom_;
-                            end(i, distinct == 0 ? Unfinished(connections[i]->target_, Answer::Status::Failed,
-                                                              Answer::kRecordsWithheld, "records withheld")
+                            end(i, distinct == 0 ? Withheld(connections[i]->target_, z.results)
                                                  : Collect(connections[i]->target_, z.connection, z.results, limit));
                             break;
                         }
@@ -341,8 +348,7 @@ std::vector<Answer> SearchTogether(std::span<Connection* const> connections, Sea
                     }
                 }
                 if (r.requests > r.mostRequests) {
-                    end(i, Unfinished(connections[i]->target_, Answer::Status::Failed, Answer::kRecordsWithheld,
-                                      "records withheld"));
+                    end(i, Withheld(connections[i]->target_, connections[i]->zoom_->results));
                     break;
                 }
                 if (event == ZOOM_EVENT_END) {

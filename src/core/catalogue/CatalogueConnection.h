@@ -47,6 +47,7 @@ struct Answer {
 
     static constexpr int kTimedOut = 10007;          // ZOOM's own number for a time-out
     static constexpr int kRecordsWithheld = 10090;   // hits reported, but the records never came
+    static constexpr int kNeverAnswered = 10091;     // requests went on (an HTTP redirect loop) with no answer
 };
 
 // How long a search waits, and for what.

@@ -51,6 +51,7 @@ std::u16string_view FailureMeaning(int code) {
         case 10005: return u"服务器拒绝建立会话（可能需要用户名和密码）";
         case 10007: return u"服务器在规定时间内没有应答";
         case Catalogue::Answer::kRecordsWithheld: return u"服务器报告有命中，却不发送记录";
+        case Catalogue::Answer::kNeverAnswered: return u"服务器一再转向（重定向）或反复要求重发，始终没有给出检索结果";
         case 10003: return u"无法读取服务器的应答";
         default: return u"检索失败";
     }

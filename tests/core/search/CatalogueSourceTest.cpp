@@ -275,6 +275,27 @@ TEST(CatalogueFaults, TheTimeOutBoundsTheWholeSearchAndHitsWithoutRecordsEndIt) 
     EXPECT_LE(empty.Requests(), 3);  // a page that brings nothing new ends the asking
 }
 
+// An SRU address that redirects to itself is told as a server that never answers the search, not as one
+// that "reports hits but sends none".
+TEST(CatalogueFaults, ARedirectLoopIsToldAsNoAnswerToTheSearch) {
+    httplib::Server loop;
+    loop.Get("/db", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/db"); });
+    const int port = loop.bind_to_any_port("127.0.0.1");
+    std::thread serving([&loop] { loop.listen_after_bind(); });
+    while (!loop.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Catalogue::Target target;
+    target.name = "环";
+    target.host = "http://127.0.0.1:" + std::to_string(port) + "/db";
+    target.timeoutSeconds = 2;
+    const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find({SearchKind::Title, u"x", 10});
+    loop.stop();
+    serving.join();
+    EXPECT_EQ(outcome.kind, OutcomeKind::Failed);
+    EXPECT_EQ(outcome.message.find(u"服务器报告有命中"), std::u16string::npos) << TestRecords::Utf8(outcome.message);
+    EXPECT_NE(outcome.message.find(u"始终没有给出检索结果"), std::u16string::npos) << TestRecords::Utf8(outcome.message);
+}
+
 // A target that claims a million hits and sends its first three records for every page: the search
 // stops when a page brings no new record, and no record is added twice from the one answer.
 TEST(CatalogueFaults, ATargetThatSendsTheSamePageAgainGivesEachRecordOnce) {
