@@ -113,13 +113,17 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     std::vector<SourceField> fields;
     std::vector<std::u16string> links;
     std::map<std::u16string, SourceField> script;
+    // 880s that name a link another 880 took already (one field has one partner): left out, counted.
+    std::map<std::u16string, std::size_t> sameLink;
     for (const Decode::StandardField& field : parts.fields) {
         std::u16string link;
         SourceField read = Read(field.tag, field.text, Decode::ControlField(field.tag, field.text), &link);
         if (read.tag == u"880") {
             const auto [tag, number] = LinkOf(link);
             if (!tag.empty() && number != u"00") {
-                script.emplace(tag + u"-" + number, std::move(read));
+                const std::u16string key = tag + u"-" + number;
+                if (!script.emplace(key, std::move(read)).second)
+                    ++sameLink[key];
                 continue;
             }
             link.clear();  // a script field with no partner: a field of its own, named as left out
@@ -187,6 +191,9 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         if (std::find(converted.unmapped.begin(), converted.unmapped.end(), name) == converted.unmapped.end())
             converted.unmapped.push_back(name);
     }
+    for (const auto& [link, count] : sameLink)
+        converted.unmapped.push_back(u"880（" + link + u"，另有" + Decode::DecimalText(static_cast<long long>(count)) +
+                                     u"个字段与它链接同一字段）");
 
     std::stable_sort(out.fields.begin(), out.fields.end(),
                      [](const Decode::RecordField& a, const Decode::RecordField& b) { return a.tag < b.tag; });

@@ -234,6 +234,20 @@ TEST(Crosswalk, SubdivisionsTradeLettersRelatorsChooseTheFieldAndTheTitleTakesIt
     EXPECT_EQ(Field(out.record, u"102a", RecordEncoding::Utf8), u"US");  // "nyu": a state of the United States
 }
 
+// One field has one partner in script: 880s beyond the first that link to the same field are left out
+// and named with how many, never dropped unnamed.
+TEST(Crosswalk, MoreThanOneScriptPartnerOfAFieldIsNamedAsLeftOut) {
+    std::vector<Decode::RecordField> fields = {
+        {u"245", u"10" + Sub(u'6', u"880-01") + Sub(u'a', u"Che lun gun gun.")}};
+    for (int i = 0; i < 2500; ++i)
+        fields.push_back({u"880", u"10" + Sub(u'6', u"245-01/$1") + Sub(u'a', i == 0 ? u"車輪滾滾" : u"車")});
+    const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
+    ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+    EXPECT_EQ(Field(out.record, u"200a", RecordEncoding::Utf8), u"車輪滾滾");
+    EXPECT_NE(std::find(out.unmapped.begin(), out.unmapped.end(), u"880（245-01，另有2499个字段与它链接同一字段）"),
+              out.unmapped.end());
+}
+
 TEST(Crosswalk, WhatIsNoMarc21IsLeftAsItIsWithItsReason) {
     struct Case {
         const char* what;
