@@ -93,22 +93,12 @@ void MarkGbkGeneralData(char* record, std::size_t size, bool modified) {
     const std::size_t entries = (directoryEnd - kLeaderLength) / kEntryLength;
     if (Marc21(bytes, entries))
         return;
-    const auto number = [&bytes](std::size_t from, int width) -> std::optional<std::size_t> {
-        std::size_t value = 0;
-        for (int k = 0; k < width; ++k) {
-            const char c = bytes[from + static_cast<std::size_t>(k)];
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + static_cast<std::size_t>(c - '0');
-        }
-        return value;
-    };
     for (std::size_t index = 0; index < entries; ++index) {
         const std::size_t entry = kLeaderLength + index * kEntryLength;
         if (bytes.substr(entry, 3) != "100")
             continue;
-        const std::optional<std::size_t> length = number(entry + 3, 4);
-        const std::optional<std::size_t> start = number(entry + 7, 5);
+        const std::optional<std::size_t> length = DigitsAt(record + entry + 3, 4);
+        const std::optional<std::size_t> start = DigitsAt(record + entry + 7, 5);
         if (!length || !start || directoryEnd + 1 + *start >= size)
             return;
         const std::size_t from = directoryEnd + 1 + *start;

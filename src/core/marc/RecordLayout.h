@@ -61,13 +61,23 @@ std::u16string WithUtf8CharacterSet(std::u16string field);
 // a 100 $a of 30 characters or more, or one whose directory cannot be followed is left as it is.
 void MarkGbkGeneralData(char* record, std::size_t size, bool modified);
 
-// The value of `width` digits of text at `from`, or none when they are not all digits.
+// The value of `width` digits of text (or of a record's bytes) at `from`, or none when they are not all
+// digits.
 inline std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
     std::size_t value = 0;
     for (int k = 0; k < width; ++k) {
         if (!IsDigit(from[k]))
             return std::nullopt;
         value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
+    }
+    return value;
+}
+inline std::optional<std::size_t> DigitsAt(const char* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (!IsDigit(static_cast<unsigned char>(from[k])))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
     }
     return value;
 }

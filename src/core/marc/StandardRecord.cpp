@@ -35,17 +35,6 @@ std::size_t QuestionMarksAdded(std::string_view bytes, std::u16string_view text)
     return written > own ? written - own : 0;
 }
 
-// The value of `width` digits at `from`, or none when they are not all digits.
-std::optional<std::size_t> DigitsAt(const char* from, int width) {
-    std::size_t value = 0;
-    for (int k = 0; k < width; ++k) {
-        if (!IsDigit(static_cast<unsigned char>(from[k])))
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
-    }
-    return value;
-}
-
 // Whether every data field of a standard record (its bytes, base address `base`) begins with two
 // indicators and a subfield delimiter, or holds indicators only.
 bool DataFieldsBeginRight(std::string_view record, std::size_t base) {
