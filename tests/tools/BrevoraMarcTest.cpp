@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <regex>
 #include <tuple>
@@ -467,6 +470,61 @@ TEST_F(BrevoraMarc, EveryGbkTypeCountsTheBytesItWritesAndNamesGbkIn100) {
         EXPECT_EQ(Run("perl", {Readers(), "count", out.string()}).out, "3 0") << mode;
         const ToolRun check = Tool({"check", out.string()});
         EXPECT_EQ(check.out.find("\t100\t"), std::string::npos) << mode << "\n" << check.out;
+    }
+}
+
+// The line types of MARC 21 records counted in UTF-8 or MARC-8 (leader/09 "a" as read): written in GBK,
+// they no longer say Unicode, so MARC::Record reads every one (it decodes a leader/09 "a" record as
+// UTF-8 and gives up on GBK bytes), and yaz-marcdump reads them as it reads the originals, the
+// characters GBK lacks aside.
+TEST_F(BrevoraMarc, TheLineTypesOfUtf8AndMarc8RecordsReadInMarcRecordAndYaz) {
+    std::vector<std::tuple<fs::path, std::string, std::string>> files = {
+        {FixturePath("public-marc21.mrc"), "utf-8", "UTF-8"}, {FixturePath("public-marc8.mrc"), "marc-8", "MARC-8"}};
+    for (const auto& [name, encoding, yaz] : {std::tuple{"indexdata-yaz__marc21_marccol1_utf8_19recs.marc", "utf-8", "UTF-8"},
+                                              std::tuple{"internetarchive-openlibrary__marc21_utf8_chinese_880.mrc", "utf-8", "UTF-8"},
+                                              std::tuple{"marc4j__marc21_marc8_eacc_chinese_4recs.mrc", "marc-8", "MARC-8"}}) {
+        if (fs::exists(TestRecords::SamplesDir() / name))
+            files.emplace_back(TestRecords::SamplesDir() / name, encoding, yaz);
+    }
+    for (const auto& [file, encoding, yazEncoding] : files) {
+        const std::string name = file.filename().string();
+        const ToolRun line = Tool({"--encoding", encoding, "iso", file.string()});
+        std::string records = line.out;
+        for (std::size_t at = records.find("\x1D\r\n"); at != std::string::npos; at = records.find("\x1D\r\n", at))
+            records.erase(++at, 2);
+        const fs::path out = WriteFile("line.iso", records);
+        const std::string originals = Run("perl", {Readers(), "count", file.string()}).out;
+        EXPECT_EQ(Run("perl", {Readers(), "count", out.string()}).out,
+                  originals.substr(0, originals.find(' ')) + " 0")
+            << name;
+        EXPECT_TRUE(NoUnicodeFlagOverGbk(records)) << name;
+        const ToolRun ours = Yaz({"-f", "GBK", "-t", "UTF-8", "-o", "line", out.string()});
+        EXPECT_FALSE(HasRemark(ours)) << name << ours.err;
+        ToolRun original = Yaz({"-f", yazEncoding, "-t", "UTF-8", "-o", "line", file.string()});
+        original.out = ReferencesRead(original.out);  // MARC-8's "&#x8ECA;" is the character it stands for
+        const std::vector<std::string> a = YazLines(ours);
+        const std::vector<std::string> b = YazLines(original);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        // GBK holds a letter with its mark as one character: lines are compared composed (ICU's NFC).
+        const auto composed = [](const std::string& utf8) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::string nfc;
+            icu::Normalizer2::getNFCInstance(status)->normalize(icu::UnicodeString::fromUTF8(utf8), status).toUTF8String(nfc);
+            return nfc;
+        };
+        bool questionMarks = false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            // The leader's numbers and flag say how it is written; a line with a "?" (told on standard
+            // error) or GBK's "·" for "・" holds a character GBK lacks.
+            if (a[i].size() == 24 || composed(a[i]) == composed(b[i]))
+                continue;
+            questionMarks = questionMarks || a[i].find('?') != std::string::npos;
+            EXPECT_TRUE(a[i].find('?') != std::string::npos || a[i].find("\xC2\xB7") != std::string::npos)
+                << name << "\n" << a[i] << "\n" << b[i];
+        }
+        if (questionMarks) {
+            EXPECT_NE(line.err.find("that GBK cannot hold"), std::string::npos) << name;
+        }
     }
 }
 

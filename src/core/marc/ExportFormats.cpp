@@ -24,12 +24,12 @@ void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& 
     AppendRecordLine(record, counts, out, notes);
 }
 
-// The line of a record given as its GBK bytes: those bytes as they are (but for 100 $a's statement of
-// the character set, which keeps its length).
+// The line of a record given as its GBK bytes: those bytes as they are (but for what says the record is
+// Unicode, leader/09 and 100 $a, whose changes keep their length).
 void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
     const std::size_t at = out.size();
     out.append(gbk);
-    MarkGbkGeneralData(out.data() + at, gbk.size(), false);
+    MarkWrittenInGbk(out.data() + at, gbk.size(), false);
     out += "\r\n";
 }
 

@@ -32,6 +32,19 @@ bool WholeCharacters(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// A leader/09 "a" (the content is Unicode) becomes blank when the record's bytes (`total` from `head`)
+// hold GBK beyond ASCII, which a Unicode reader would take for broken UTF-8.
+void BlankUnicodeFlagOverGbk(char* head, std::size_t total) {
+    if (total > 9 && head[9] == 'a' &&
+        std::any_of(head + std::min(total, kLeaderLength), head + total,
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        head[9] = ' ';
+}
+
+}  // namespace
+
 // Sets the leader's fixed places at `head`: what the record says, a character that is not plain ASCII
 // already a space, with the indicator count and the subfield code length a digit ("2" for anything
 // else) and the entry map's first three places "450" (a directory entry's length in 4 digits, its start
@@ -44,9 +57,8 @@ void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding o
         if (!IsPrintableAscii(static_cast<unsigned char>(head[k])))
             head[k] = ' ';
     }
-    if (output == RecordEncoding::Gbk && head[9] == 'a' &&
-        std::any_of(head + kLeaderLength, head + total, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        head[9] = ' ';
+    if (output == RecordEncoding::Gbk)
+        BlankUnicodeFlagOverGbk(head, total);
     for (const std::size_t place : {std::size_t{10}, std::size_t{11}}) {
         if (!IsDigit(static_cast<unsigned char>(head[place])))
             head[place] = '2';
@@ -85,7 +97,8 @@ bool Marc21(std::string_view bytes, std::size_t entries) {
     return Marc21Tags(bytes, entries);
 }
 
-void MarkGbkGeneralData(char* record, std::size_t size, bool modified) {
+void MarkWrittenInGbk(char* record, std::size_t size, bool modified) {
+    BlankUnicodeFlagOverGbk(record, size);
     const std::string_view bytes(record, size);
     const std::size_t directoryEnd = bytes.find('\x1E');
     if (directoryEnd == std::string_view::npos || directoryEnd < kLeaderLength + kEntryLength)

@@ -51,15 +51,17 @@ bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field);
 // UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
 std::u16string WithUtf8CharacterSet(std::u16string field);
 
-// In a UNIMARC (CNMARC) record written in GBK (`size` bytes at `record`, its directory in plain ASCII and
-// its numbers counting those bytes), sets 100 $a to say what the record is written in: positions 26-29,
-// the character sets, become "0110" (ISO 646 with the Chinese national set, as the National Library of
-// China's GBK records carry them) where they said "50" (ISO 10646, which these bytes are not); position
-// 21, the modified record code, becomes "1" when `modified` (a character was written as "?": UNIMARC
-// Manual, 100 $a/21, "1 = record has been modified" for characters the exchange set cannot hold). Both
-// keep their length, so no number changes. A MARC 21 record (which has no such places), a record without
-// a 100 $a of 30 characters or more, or one whose directory cannot be followed is left as it is.
-void MarkGbkGeneralData(char* record, std::size_t size, bool modified);
+// Makes a record written in GBK (`size` bytes at `record`, its directory in plain ASCII and its numbers
+// counting those bytes) say so where it says what it is written in, each change keeping its length, so
+// no number moves: a leader/09 "a" (Unicode) becomes blank when the bytes hold GBK beyond ASCII (a MARC 21
+// reader would decode them as UTF-8 and fail); in a UNIMARC (CNMARC) record, 100 $a positions 26-29, the
+// character sets, become "0110" (ISO 646 with the Chinese national set, as the National Library of
+// China's GBK records carry them) where they said "50" (ISO 10646, which these bytes are not), and
+// position 21, the modified record code, becomes "1" when `modified` (a character was written as "?":
+// UNIMARC Manual, 100 $a/21, "1 = record has been modified" for characters the exchange set cannot
+// hold). A record without a 100 $a of 30 characters or more, or whose directory cannot be followed,
+// keeps its 100.
+void MarkWrittenInGbk(char* record, std::size_t size, bool modified);
 
 // The value of `width` digits of text (or of a record's bytes) at `from`, or none when they are not all
 // digits.

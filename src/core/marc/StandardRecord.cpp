@@ -162,7 +162,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     FixLeader(head, total, base);
     if (marc21)
         head[23] = '0';  // MARC 21's entry map is "4500"
-    MarkGbkGeneralData(head, total, replaced > 0);
+    MarkWrittenInGbk(head, total, replaced > 0);
     if (parts) {
         parts->leader.assign(head, kLeaderLength);
         parts->marc21 = marc21;
@@ -225,7 +225,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
             const bool marc21 = Marc21(text, (base - 1 - kLeaderLength) / kEntryLength);
             if (marc21)
                 head[23] = '0';  // MARC 21's entry map is "4500"
-            MarkGbkGeneralData(head, out.size() - at, false);
+            MarkWrittenInGbk(head, out.size() - at, false);
             if (parts) {
                 PartsAsTheyAre(text, head, base, *parts);
                 parts->marc21 = marc21;
@@ -249,7 +249,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
 void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
     const std::size_t at = out.size();
     if (counts == RecordEncoding::Gbk && AppendOutputGbk(out, record)) {
-        MarkGbkGeneralData(out.data() + at, out.size() - at, false);
+        MarkWrittenInGbk(out.data() + at, out.size() - at, false);
         out += "\r\n";
         return;
     }
@@ -285,7 +285,7 @@ void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::st
                                                   RecordEncoding::Gbk);
     AppendGbk(out, composed);
     const std::size_t replaced = QuestionMarksAdded(std::string_view(out).substr(at), composed);
-    MarkGbkGeneralData(out.data() + at, out.size() - at, replaced > 0);
+    MarkWrittenInGbk(out.data() + at, out.size() - at, replaced > 0);
     out += "\r\n";
     notes.replaced += replaced;
     notes.nonSorting += nonSorting;
@@ -304,7 +304,7 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
         FixLeader(head, out.size() - at, base);
         if (Marc21(std::string_view(out).substr(at), (base - 1 - kLeaderLength) / kEntryLength))
             head[23] = '0';  // MARC 21's entry map is "4500"
-        MarkGbkGeneralData(head, out.size() - at, false);
+        MarkWrittenInGbk(head, out.size() - at, false);
         if (notes && !DataFieldsBeginRight(std::string_view(out).substr(at), base))
             ++notes->irregular;
         return;

@@ -74,8 +74,8 @@ void AppendStandardRecord(std::u16string_view record, std::string& out, RecordPa
 // GBK writes otherwise: a non-sorting mark left out, a letter composed, a stand-in, a "?") is written
 // field by field as GBK holds each, its numbers counted in the bytes written; its directory must be
 // readable (else it is written as it is), and it must fit ISO 2709 (else RecordError, `out` as it was).
-// An empty record is an empty line. In every case a UNIMARC record's 100 $a names the GBK it is written
-// in (MarkGbkGeneralData). `notes` counts the "?" and the non-sorting marks left out.
+// An empty record is an empty line. In every case the record names the GBK it is written in (leader/09
+// blank, a UNIMARC record's 100 $a: MarkWrittenInGbk). `notes` counts the "?" and the non-sorting marks left out.
 void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes);
 
 // The same for a GBK-counted record given as its GBK bytes, which read back as the record: the bytes
