@@ -353,7 +353,7 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
         own = std::make_unique<CatalogueServer::Launcher>();
         Catalogue::Target target = own->Target(CatalogueServer::Charset::Gbk, "本馆目录");
         target.ownCatalogue = true;
-        window.Catalogues().SetTargets({target});
+        window.SetCatalogues({target});
         window.findChild<QCheckBox*>(QStringLiteral("CheckOwn"))->setChecked(true);
     }
     window.show();

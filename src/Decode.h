@@ -2,7 +2,7 @@
 // ISBN normalisation, record files, text files' encodings, safe file writing. None of them needs Qt.
 #pragma once
 
-#include "batch/NormalizeIsbn.h"
+#include "isbn/NormalizeIsbn.h"
 #include "files/SafeWrite.h"
 #include "marc/ExportFormats.h"
 #include "marc/MarcExport.h"

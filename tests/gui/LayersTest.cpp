@@ -43,7 +43,7 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
     const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "crosswalk", "hits",
-                                        "search", "batch", "journal"};
+                                        "search", "holdings", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
     std::set<std::string> searchOnly = core;
@@ -65,7 +65,8 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/crosswalk", {"text", "isbn", "files", "marc", "crosswalk"}},
         {"core/hits", {"text", "isbn", "files", "marc", "hits"}},
         {"core/search", {"text", "isbn", "service", "catalogue", "marc", "crosswalk", "hits", "search"}},
-        {"core/batch", {"text", "isbn", "files", "marc", "crosswalk", "hits", "search", "batch"}},
+        {"core/holdings", {"text", "isbn", "catalogue", "marc", "hits", "search", "holdings"}},
+        {"core/batch", {"text", "isbn", "files", "marc", "crosswalk", "hits", "search", "holdings", "batch"}},
         {"core/journal", {"text", "isbn", "marc", "hits", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},

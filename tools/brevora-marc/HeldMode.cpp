@@ -3,10 +3,11 @@
 #include "TargetArguments.h"
 
 #include "batch/IsbnListFile.h"
-#include "search/CatalogueSource.h"
-#include "search/Holdings.h"
+#include "search/Sources.h"
+#include "holdings/HoldingAnswer.h"
 #include "text/TextCodecs.h"
 
+#include <memory>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -52,21 +53,21 @@ int Held(int argc, char** argv) {
         std::cerr << "brevora-marc: the list " << list << " cannot be used: " << ListTrouble(read.outcome) << '\n';
         return 2;
     }
-    const Search::CatalogueSource own(arguments->target);
+    const std::unique_ptr<const Search::Source> own = Search::CatalogueOf(arguments->target);
     bool every = true;
     for (const std::u16string& entry : read.lines) {
-        const Search::HoldingAnswer answer = Search::AskHolding(own, entry);
+        const Holdings::HoldingAnswer answer = Holdings::AskHolding(*own, entry);
         std::string line = Decode::TextToUtf8(entry);
-        if (answer.holding == Search::Holding::Unchecked && answer.reason == Search::kNoIsbn) {
+        if (answer.holding == Holdings::Holding::Unchecked && answer.reason == Holdings::kNoIsbn) {
             // No ISBN to ask by: neither held nor not held (an order for it would be a guess).
-            line += "\t" + Decode::TextToUtf8(Search::kNoIsbn) + "\n";
+            line += "\t" + Decode::TextToUtf8(Holdings::kNoIsbn) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
             every = false;
             continue;
         }
         switch (answer.holding) {
-            case Search::Holding::Held: line += "\t\xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89"; break;  // 本馆已有
-            case Search::Holding::Missing: line += "\t\xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F"; break;           // 未入藏
+            case Holdings::Holding::Held: line += "\t\xE6\x9C\xAC\xE9\xA6\x86\xE5\xB7\xB2\xE6\x9C\x89"; break;  // 本馆已有
+            case Holdings::Holding::Missing: line += "\t\xE6\x9C\xAA\xE5\x85\xA5\xE8\x97\x8F"; break;           // 未入藏
             default:
                 line += "\t\xE6\x97\xA0\xE6\xB3\x95\xE6\xA3\x80\xE7\xB4\xA2\t" + Decode::TextToUtf8(answer.reason);  // 无法检索
                 every = false;

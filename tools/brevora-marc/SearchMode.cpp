@@ -7,9 +7,10 @@
 
 #include "marc/ExportFormats.h"
 #include "marc/RecordError.h"
-#include "search/CatalogueSource.h"
+#include "search/Sources.h"
 #include "text/TextCodecs.h"
 
+#include <memory>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -62,8 +63,8 @@ int Search(int argc, char** argv) {
     Catalogue::Target asked = target;
     const bool convert = asked.convertToCnmarc;
     asked.convertToCnmarc = false;
-    const Search::CatalogueSource source(asked);
-    const Search::SearchOutcome outcome = source.Find({kind, Decode::BytesToText(words[1]), 100});
+    const std::unique_ptr<const Search::Source> source = Search::CatalogueOf(asked);
+    const Search::SearchOutcome outcome = source->Find({kind, Decode::BytesToText(words[1]), 100});
     if (outcome.kind == Search::OutcomeKind::Failed || outcome.kind == Search::OutcomeKind::Refused) {
         std::cerr << "brevora-marc: " << Decode::TextToUtf8(outcome.message) << '\n';
         return 2;

@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
         const CatalogueServer::Launcher catalogue;
         Catalogue::Target unionCatalogue = catalogue.Target(CatalogueServer::Charset::Gbk, "演示联合目录（GBK）");
         unionCatalogue.batchFallback = true;
-        window->Catalogues().SetTargets(
+        window->SetCatalogues(
             {unionCatalogue, catalogue.Target(CatalogueServer::Charset::Marc8, "演示西文目录（MARC-8）")});
         auto* catalogues = Find<QComboBox>(window, "CatalogueBox");
         catalogues->setCurrentIndex(2);
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
         // The union catalogue marked as the library's own: every listed hit is asked whether the library
         // holds its book, and the rows of the books it holds turn grey.
         unionCatalogue.ownCatalogue = true;
-        window->Catalogues().SetTargets(
+        window->SetCatalogues(
             {unionCatalogue, catalogue.Target(CatalogueServer::Charset::Marc8, "演示西文目录（MARC-8）")});
         const bool asked = QTest::qWaitFor(
             [&] {
@@ -327,9 +327,9 @@ int main(int argc, char** argv) {
         quiet.port = ntohs(address.sin_port);
         quiet.database = "Default";
         quiet.timeoutSeconds = 10;
-        std::vector<Catalogue::Target> withQuiet = window->Catalogues().Targets();
+        std::vector<Catalogue::Target> withQuiet = window->CatalogueList();
         withQuiet.push_back(quiet);
-        window->Catalogues().SetTargets(withQuiet);
+        window->SetCatalogues(withQuiet);
         catalogues->setCurrentIndex(3);
         emit catalogues->activated(3);
         auto* query = Find<QLineEdit>(window, "Text1");
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
         if (!searchingSaved)
             return 1;
         withQuiet.pop_back();
-        window->Catalogues().SetTargets(withQuiet);
+        window->SetCatalogues(withQuiet);
         catalogues->setCurrentIndex(0);
         emit catalogues->activated(0);
 

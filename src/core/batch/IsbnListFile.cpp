@@ -1,6 +1,6 @@
 #include "batch/IsbnListFile.h"
 
-#include "batch/NormalizeIsbn.h"
+#include "isbn/NormalizeIsbn.h"
 #include "files/ReadFile.h"
 #include "text/TextFileEncoding.h"
 
@@ -128,7 +128,7 @@ class ListBuilder {
         const std::u16string_view entry = Trimmed(line);
         if (entry.size() <= 4)
             return;
-        if (dedupe_ && !keys_.Take(Decode::ListKey(line)))
+        if (dedupe_ && !keys_.Take(Isbn::ListKey(line)))
             return;
         lines_.emplace_back(entry);
     }
@@ -204,7 +204,7 @@ std::vector<std::u16string> WithoutDuplicates(std::vector<std::u16string> lines)
     keys.Reserve(lines.size());
     std::size_t kept = 0;
     for (std::u16string& line : lines) {
-        if (!keys.Take(Decode::ListKey(line)))
+        if (!keys.Take(Isbn::ListKey(line)))
             continue;
         if (&lines[kept] != &line)
             lines[kept] = std::move(line);

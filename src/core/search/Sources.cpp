@@ -40,9 +40,12 @@ Sources::Sources(const Service::Session& session) : made_(std::make_unique<Made>
 
 Sources::~Sources() = default;
 
-const Source& Sources::Single(const std::vector<Catalogue::Target>& targets, const Catalogue::Target* chosen,
-                              AcquisitionChoice acquisition) {
-    made_->Keep(targets);
+void Sources::SetTargets(std::vector<Catalogue::Target> targets) {
+    targets_ = std::move(targets);
+    made_->Keep(targets_);
+}
+
+const Source& Sources::Single(const Catalogue::Target* chosen, AcquisitionChoice acquisition) {
     if (!chosen) {
         made_->single.SetAcquisition(acquisition);
         return made_->single;
@@ -50,16 +53,19 @@ const Source& Sources::Single(const std::vector<Catalogue::Target>& targets, con
     return *made_->CatalogueOf(*chosen);
 }
 
-const Source& Sources::Batch(const std::vector<Catalogue::Target>& targets, AcquisitionChoice acquisition) {
-    made_->Keep(targets);
+const Source& Sources::Batch(AcquisitionChoice acquisition) {
     std::vector<std::shared_ptr<const Source>> then;
-    for (const Catalogue::Target& target : targets) {
+    for (const Catalogue::Target& target : targets_) {
         if (target.batchFallback)
             then.push_back(made_->CatalogueOf(target));
     }
     made_->chain.Follow(std::move(then));
     made_->batch.SetAcquisition(acquisition);
     return made_->chain;
+}
+
+std::unique_ptr<const Source> CatalogueOf(const Catalogue::Target& target) {
+    return std::make_unique<CatalogueSource>(target);
 }
 
 std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalogue::Target>& targets) {

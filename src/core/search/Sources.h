@@ -27,18 +27,25 @@ class Sources {
     Sources(const Sources&) = delete;
     Sources& operator=(const Sources&) = delete;
 
-    // The single search's source: the target `chosen` of `targets`, or the record service (with the
-    // acquisition choice) when none is chosen. Valid until the next call.
-    const Source& Single(const std::vector<Catalogue::Target>& targets, const Catalogue::Target* chosen,
-                         AcquisitionChoice acquisition);
+    // The cataloguer's list of public catalogues, as it is now: sources of targets no longer in it go.
+    void SetTargets(std::vector<Catalogue::Target> targets);
+    const std::vector<Catalogue::Target>& Targets() const { return targets_; }
+
+    // The single search's source: the catalogue `chosen` (one of Targets(), or another target), or the
+    // record service (with the acquisition choice) when none is chosen. Valid until the next call.
+    const Source& Single(const Catalogue::Target* chosen, AcquisitionChoice acquisition);
     // The batch run's source: the record service's batch search (with the acquisition choice), then the
-    // targets of `targets` marked for the batch, in their order, as the list is now.
-    const Source& Batch(const std::vector<Catalogue::Target>& targets, AcquisitionChoice acquisition);
+    // targets of the list marked for the batch, in their order, as the list is now.
+    const Source& Batch(AcquisitionChoice acquisition);
 
   private:
     struct Made;  // the sources themselves: the windows see none of their classes
     std::unique_ptr<Made> made_;
+    std::vector<Catalogue::Target> targets_;
 };
+
+// The source of one public catalogue, for a search outside the windows (brevora-marc, benchmarks).
+std::unique_ptr<const Source> CatalogueOf(const Catalogue::Target& target);
 
 // A source for each target, in order: for a chain outside the windows (brevora-marc, tests, benchmarks).
 std::vector<std::shared_ptr<const Source>> CataloguesOf(const std::vector<Catalogue::Target>& targets);

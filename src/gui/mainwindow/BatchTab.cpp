@@ -1,5 +1,6 @@
 #include "mainwindow/BatchTab.h"
 
+#include "batch/IsbnListFile.h"
 #include "controls/FlexGrid.h"
 #include "controls/ProgressBar.h"
 #include "controls/WholeTextTip.h"
@@ -9,23 +10,31 @@
 #include "desktop/Placement.h"
 #include "desktop/Seams.h"
 #include "desktop/Text.h"
+#include "isbn/IsbnForms.h"
 #include "mainwindow/AcquisitionBoxes.h"
-#include "mainwindow/CatalogueChoice.h"
-#include "mainwindow/HoldingsWatch.h"
+#include "mainwindow/BatchTexts.h"
+#include "mainwindow/ExportFlow.h"
 #include "mainwindow/IsbnList.h"
 #include "mainwindow/ResultPane.h"
+#include "marc/MarcExport.h"
 #include "search/RecordLimit.h"
 #include "search/Sources.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace MainWindow {
 
@@ -44,14 +53,9 @@ const QString kResume = QStringLiteral("继续套录");
 
 }  // namespace
 
-BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
-                   const CatalogueChoice& catalogues, ResultPane& pane, HoldingsWatch& holdings)
-    : QObject(page),
-      sources_(sources),
-      acquisition_(acquisition),
-      catalogues_(catalogues),
-      pane_(pane),
-      holdings_(holdings) {
+BatchTab::BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition, ResultPane& pane,
+                   Holdings::Watch& holdings)
+    : QObject(page), acquisition_(acquisition), pane_(pane), conduct_(run_, sources, &holdings) {
     run_.AddHitsTo(&pane_.Hits());
     const std::array<QColor, 2> listColours = {QColor(0, 128, 0), QColor(192, 64, 0)};
     const std::array<TwipsBox, 2> listPlaces = {TwipsBox{120, 360, 2115, 855},
@@ -290,7 +294,7 @@ void BatchTab::Restore(Batch::KeptRun kept) {
         Timer1->start();
         ShowProgress();
     } else if (!run_.NotFound().empty()) {
-        Label4[1]->setText(Desktop::ToQString(Batch::NotFoundCountText(lists_[1]->Count())));
+        Label4[1]->setText(Desktop::ToQString(NotFoundCountText(lists_[1]->Count())));
         Label4[1]->show();
     }
 }
@@ -304,8 +308,8 @@ void BatchTab::SetIdleButtons() {
 
 void BatchTab::FinishBatch() {
     Desktop::Notify(Window(), QStringLiteral("温馨提示"),
-                    Desktop::ToQString(std::u16string(Batch::kBatchFinishedMessage) + u"\n" +
-                                       Batch::TallyText(run_.Counts())),
+                    Desktop::ToQString(std::u16string(kBatchFinishedMessage) + u"\n" +
+                                       TallyText(run_.Counts())),
                     MessageIcon::Information);
     run_.Finish();
     SetIdleButtons();
@@ -324,9 +328,9 @@ void BatchTab::ShowStop(std::u16string_view message) {
 
 void BatchTab::ShowProgress() {
     Bar1->SetValue(run_.Position());
-    Label5->setText(Desktop::ToQString(Batch::ProgressLine(run_.Position(), run_.Total())));
-    Bar1->SetText(Desktop::ToQString(Batch::ProgressBarText(run_.Position(), run_.Total())));
-    Label4[1]->setText(Desktop::ToQString(Batch::NotFoundCountText(lists_[1]->Count())));
+    Label5->setText(Desktop::ToQString(ProgressLine(run_.Position(), run_.Total())));
+    Bar1->SetText(Desktop::ToQString(ProgressBarText(run_.Position(), run_.Total())));
+    Label4[1]->setText(Desktop::ToQString(NotFoundCountText(lists_[1]->Count())));
     Label4[1]->show();
 }
 
@@ -341,42 +345,35 @@ int BatchTab::TickOnce() {
     // Timer expiries while a tick, its messages, a question or a single search are under way are dropped.
     if (ticking_ || held_ > 0 || pane_.Busy())
         return -1;
-    const Batch::TickStep next = run_.NextTick();
-    if (next == Batch::TickStep::Nothing)
-        return -1;
     ticking_ = true;
     const struct TickEnds {
         bool& ticking;
         ~TickEnds() { ticking = false; }
     } ends{ticking_};
-    if (next == Batch::TickStep::Finish) {
-        FinishBatch();
-        return -1;
+    // The choices this entry is searched with, which the journal keeps with its step.
+    const Batch::TickPlan plan = conduct_.Begin({CheckOwn->isChecked(), acquisition_.Choice()}, &cancel_);
+    switch (plan.what) {
+        case Batch::TickPlan::Do::Nothing:
+            return -1;  // the own catalogue's answer is on its way: the next tick looks again
+        case Batch::TickPlan::Do::Finish:
+            FinishBatch();
+            return -1;
+        case Batch::TickPlan::Do::Held:
+        case Batch::TickPlan::Do::Search:
+            break;
     }
-
-    const std::uint32_t generation = run_.Generation();
-    std::u16string holdingNote;
-    const BeforeSearch before = AskHoldings(holdingNote);
-    if (before == BeforeSearch::Wait)
-        return -1;  // the own catalogue's answer is on its way: the next tick looks again
     cancel_ = false;
-    Search::Query query{Search::SearchKind::Isbn, run_.Entry(), Search::kBatchRecordLimit};
-    query.cancel = &cancel_;
     Search::SearchOutcome outcome;
     int clicked = -1;
-    if (before == BeforeSearch::Search) {
+    if (plan.what == Batch::TickPlan::Do::Search) {
         const ResultPane::BusyScope busy(pane_);
         try {
-            // The catalogues as the list is now: a target ticked or unticked during the run counts from
-            // the next entry on.
-            const Search::Source& source = sources_.Batch(catalogues_.Targets(), acquisition_.Choice());
-            const auto find = [&source, &query] { return source.Find(query); };
-            if (!source.HeedsCancel()) {
-                outcome = Desktop::RunBlocking(find);
+            if (!plan.heedsCancel) {
+                outcome = Desktop::RunBlocking(plan.find);
             } else {
                 // The catalogues' wait takes a click on pause or stop, which calls it off at once.
                 Desktop::CancelWatch watch(cancel_, {CmdBat[kStartStopButton], CmdBat[kPauseResumeButton]});
-                outcome = Desktop::RunCancellable(find, watch);
+                outcome = Desktop::RunCancellable(plan.find, watch);
                 if (watch.Clicked())
                     clicked = watch.Clicked()->property("index").toInt();
             }
@@ -385,10 +382,8 @@ int BatchTab::TickOnce() {
         }
     }
     Batch::StepResult step;
-    // The choices this entry was searched with, for a journal to keep with its step.
-    run_.SetOptions({CheckOwn->isChecked(), acquisition_.Choice()});
     try {
-        step = before == BeforeSearch::Held ? run_.StepHeld() : run_.Step(outcome, holdingNote);
+        step = conduct_.End(plan, outcome);
     } catch (const std::exception&) {
         return clicked;  // no memory for the entry's rows: the same entry is asked again at the next tick
     }
@@ -403,7 +398,7 @@ int BatchTab::TickOnce() {
             lists_[1]->Reset();
             CmdBat[kPauseResumeButton]->setText(kResume);
             ShowProgress();
-            Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(step.message),
+            Desktop::Notify(Window(), QStringLiteral("温馨提示"), Desktop::ToQString(kServiceSilentMessage),
                             MessageIcon::Warning);
             return -1;
         case Batch::StepResult::Kind::NotFound:
@@ -415,10 +410,208 @@ int BatchTab::TickOnce() {
             break;
     }
     // A stop confirmed while the rows were written has ended this run: its state stays as the stop left it.
-    if (run_.Generation() != generation)
+    if (run_.Generation() != plan.generation)
         return -1;
     ShowProgress();
     return clicked;
+}
+
+void BatchTab::LoadIsbnList() {
+    if (RefusedDuringRun(QStringLiteral("加载ISBN")))
+        return;
+    const QString path = Desktop::Current().files->Show(
+        Window(), {QStringLiteral("(*.txt)|*.txt|All Files|*.*"), QStringLiteral("打开ISBN文件"), QString(),
+                   Desktop::FileDialogMode::Open});
+    if (path.isEmpty()) {
+        CmdBat[kStartStopButton]->setEnabled(false);
+        return;
+    }
+    // The list shown stays until the file is read: a file refused gives the reason and keeps it.
+    const QString countText = Label4[0]->text();
+    const bool countShown = Label4[0]->isVisible();
+    Label4[0]->setText(QStringLiteral("正在加载ISBN..."));
+    Label4[0]->show();
+    Label4[0]->repaint();
+    const auto keepList = [this, &countText, countShown, &path] {
+        Label4[0]->setText(countText);
+        Label4[0]->setVisible(countShown);
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("内存不足，无法载入ISBN列表：\n%1\n\n原来的ISBN列表保持不变。")
+                            .arg(QDir::toNativeSeparators(path)),
+                        MessageIcon::Critical);
+    };
+    Batch::IsbnListRead read;
+    try {
+        // Read off the window's thread: a list of a million lines takes a moment, and the window repaints.
+        const std::string file = QFile::encodeName(path).toStdString();
+        read = Desktop::RunBlocking([&file] { return Batch::ReadIsbnListFile(file, false); });
+    } catch (const std::exception&) {
+        keepList();  // no memory for the new list: the old one stays
+        return;
+    }
+    // A file that is no list is refused before anything is asked about it.
+    if (read.outcome == Batch::ListOutcome::NotRegularFile || read.outcome == Batch::ListOutcome::NotText) {
+        Label4[0]->setText(countText);
+        Label4[0]->setVisible(countShown);
+        Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                        QStringLiteral("%1\n%2\n\n原来的ISBN列表保持不变。")
+                            .arg(read.outcome == Batch::ListOutcome::NotText
+                                     ? QStringLiteral("所选文件不是文本文件，无法读取ISBN：")
+                                     : QStringLiteral("所选的不是普通文件（文件夹、管道或设备），无法读取ISBN："),
+                                 QDir::toNativeSeparators(path)),
+                        MessageIcon::Critical);
+        return;
+    }
+    // The list the file replaces is emptied before the questions about the new one.
+    run_.Load({});
+    lists_[0]->Reset();
+    const bool dedupe =
+        Desktop::Ask(Window(), QStringLiteral("操作询问"),
+                     QStringLiteral("本次导入的ISBN号是否去掉重复ISBN号(需要较多时间)？（Y/N）"),
+                     MessageIcon::Information, MessageAnswer::Yes) == MessageAnswer::Yes;
+    if (dedupe) {
+        try {
+            read.lines = Desktop::RunBlocking([&read] { return Batch::WithoutDuplicates(std::move(read.lines)); });
+        } catch (const std::exception&) {
+            // no memory to de-duplicate: the list as read
+        }
+    }
+    // Lines that hold no ISBN (a spreadsheet's header, a note, a wrong check digit) are never found by
+    // ISBN: the cataloguer is told how many and may leave them out.
+    std::vector<std::size_t> noIsbn;
+    for (std::size_t i = 0; i < read.lines.size(); ++i) {
+        if (!Isbn::Key(read.lines[i]))
+            noIsbn.push_back(i);
+    }
+    if (!noIsbn.empty()) {
+        QStringList examples;
+        for (std::size_t k = 0; k < noIsbn.size() && k < 3; ++k)
+            examples << QStringLiteral("“%1”").arg(Desktop::ToQString(read.lines[noIsbn[k]]));
+        const QString question =
+            QStringLiteral("列表中有%1行不是有效的ISBN（不是ISBN，或校验位不对），例如：%2%3。\n是否去掉这些行？（Y/N）")
+                .arg(noIsbn.size())
+                .arg(examples.join(QStringLiteral("、")))
+                .arg(noIsbn.size() > 3 ? QStringLiteral("等") : QString());
+        if (Desktop::Ask(Window(), QStringLiteral("操作询问"), question, MessageIcon::Question, MessageAnswer::No) ==
+            MessageAnswer::Yes) {
+            std::vector<std::u16string> kept;
+            kept.reserve(read.lines.size() - noIsbn.size());
+            for (std::size_t i = 0, k = 0; i < read.lines.size(); ++i) {
+                if (k < noIsbn.size() && noIsbn[k] == i)
+                    ++k;
+                else
+                    kept.push_back(std::move(read.lines[i]));
+            }
+            read.lines = std::move(kept);
+        }
+    }
+    try {
+        run_.Load(std::move(read.lines));
+    } catch (const std::exception&) {
+        keepList();
+        return;
+    }
+    lists_[0]->Reset();
+    const int n = lists_[0]->Count();
+    if (n == 0) {
+        Desktop::Notify(Window(), QStringLiteral("错误提示"), QStringLiteral("没有任何ISBN数据"),
+                        MessageIcon::Information);
+        CmdBat[kStartStopButton]->setEnabled(false);
+        return;
+    }
+    ISBNGrid1[0]->setToolTip(QStringLiteral("载入的有效ISBN数约%1条！").arg(n));
+    Label4[0]->setText(QStringLiteral("ISBN:%1条！").arg(n));
+    CmdBat[kLoadButton]->setText(QStringLiteral("重载ISBN"));
+    CmdBat[kStartStopButton]->setEnabled(true);
+}
+
+void BatchTab::ExportNotFoundList() {
+    if (lists_[1]->Count() == 0)
+        return;
+    const QString path = Desktop::Current().files->Show(
+        Window(), {QStringLiteral("文本形式|*.txt"), QStringLiteral("保存未命中的ISBN清单文件"),
+                   QStringLiteral("NotFound"), Desktop::FileDialogMode::Save});
+    if (path.isEmpty() || path == QStringLiteral("NotFound")) {
+        Desktop::Notify(Window(), QStringLiteral("温馨提示"),
+                        QStringLiteral("请选择未命中的ISBN清单导出路径？"), MessageIcon::Information);
+        return;
+    }
+    // The chosen file holds the real misses, the books to catalogue from scratch. The books the library
+    // holds and the entries no source answered (or the run never searched) are no misses: each kind goes
+    // to a file of its own beside it, named after it ("NotFound-本馆已有.txt", "NotFound-未能检索.txt").
+    const QFileInfo chosen(path);
+    const auto beside = [&chosen](const QString& kind) {
+        const QString suffix = chosen.suffix();
+        const QString name = (suffix.isEmpty() ? chosen.fileName() : chosen.completeBaseName()) + QLatin1Char('-') +
+                             kind + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+        return chosen.dir().filePath(name);
+    };
+    struct Part {
+        Batch::NotFoundKind kind;
+        QString path;
+        std::vector<std::u16string_view> lines;
+    };
+    std::vector<Part> parts = {{Batch::NotFoundKind::Miss, path, {}},
+                               {Batch::NotFoundKind::Held, beside(QStringLiteral("本馆已有")), {}},
+                               {Batch::NotFoundKind::Unanswered, beside(QStringLiteral("未能检索")), {}}};
+    for (const Batch::NotFoundEntry& entry : run_.NotFound()) {
+        for (Part& part : parts) {
+            if (part.kind == Batch::KindOf(entry.reason))
+                part.lines.emplace_back(entry.entry);
+        }
+    }
+    QStringList told;
+    for (const Part& part : parts) {
+        if (part.lines.empty() && part.kind != Batch::NotFoundKind::Miss)
+            continue;
+        try {
+            // The same file form as the MARC export: each entry in GBK, then CR LF, appended, never half.
+            Decode::AppendExport(QFile::encodeName(part.path).toStdString(), part.lines);
+        } catch (const Decode::ExportError& e) {
+            Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                            QStringLiteral("%1\n%2\n\n原因：%3")
+                                .arg(e.Written() ? QStringLiteral("未命中清单已全部写入文件，但关闭文件时出错：")
+                                                 : QStringLiteral("导出失败，未命中清单未写入文件："),
+                                     QDir::toNativeSeparators(part.path), ExportFailureReason(e)),
+                            MessageIcon::Critical);
+            return;
+        } catch (const std::exception&) {
+            Desktop::Notify(Window(), QStringLiteral("错误提示"),
+                            QStringLiteral("导出失败，未命中清单未写入文件：\n%1\n\n原因：内存不足")
+                                .arg(QDir::toNativeSeparators(part.path)),
+                            MessageIcon::Critical);
+            return;
+        }
+        if (part.kind != Batch::NotFoundKind::Miss)
+            told << QStringLiteral("%1条%2的ISBN另存在：%3")
+                        .arg(part.lines.size())
+                        .arg(part.kind == Batch::NotFoundKind::Held ? QStringLiteral("本馆已有")
+                                                                    : QStringLiteral("未能检索（不是未命中）"))
+                        .arg(QDir::toNativeSeparators(part.path));
+    }
+    QString done = QStringLiteral("恭喜ISBN已全部导出!");
+    if (!told.isEmpty())
+        done += QStringLiteral("\n\n未命中的%1条写入所选文件；\n").arg(parts.front().lines.size()) + told.join(QStringLiteral("；\n")) +
+                QStringLiteral("。");
+    Desktop::Notify(Window(), QStringLiteral("温馨提示"), done, MessageIcon::Information);
+}
+
+void BatchTab::CopyIsbnList(int index) {
+    const TicksHeld held(*this);  // the run waits for the question's answer
+    IsbnList& list = *lists_[static_cast<std::size_t>(index)];
+    if (list.Count() == 0)
+        return;
+    const QString question = index == 0
+                                 ? QStringLiteral("您双击改列表,是否需要复制列表内所有套录ISBN号？（Y/N）")
+                                 : QStringLiteral("您双击改列表,是否需要复制列表内所有未命中ISBN号？（Y/N）");
+    if (Desktop::Ask(Window(), QStringLiteral("操作提示"), question, MessageIcon::Information,
+                     MessageAnswer::Yes) != MessageAnswer::Yes) {
+        return;
+    }
+    QString text;
+    for (int row = 0; row < list.Count(); ++row)
+        text += Desktop::ToQString(list.Entry(row)) + QStringLiteral("\r\n");
+    Desktop::Current().clipboard->SetText(text);
 }
 
 }  // namespace MainWindow

@@ -1,10 +1,12 @@
 // The batch tab: the pending and not-found ISBN lists, the six buttons with their one click handler, the
-// progress bar, the count labels, the batch status line and the batch timer. The run and its lists are
-// Batch::BatchRun's; a tick asks the source for the run's next entry, steps the run with the outcome,
-// and shows what the run holds.
+// progress bar, the count labels, the batch status line and the batch timer; the list coming in from a
+// file and going out to files and the clipboard. The run and its lists are Batch::BatchRun's, and what a
+// tick does is Batch::TickConduct's: the tab runs the tick's search off its thread in its own way and
+// shows what the run holds.
 #pragma once
 
 #include "batch/BatchRun.h"
+#include "batch/TickConduct.h"
 
 #include "desktop/Placement.h"
 
@@ -32,6 +34,10 @@ class FlexGrid;
 class ProgressBar;
 }  // namespace Controls
 
+namespace Holdings {
+class Watch;
+}
+
 namespace Search {
 class Sources;
 }
@@ -39,8 +45,6 @@ class Sources;
 namespace MainWindow {
 
 class AcquisitionBoxes;
-class CatalogueChoice;
-class HoldingsWatch;
 class IsbnList;
 class ResultPane;
 
@@ -49,12 +53,11 @@ class BatchTab : public QObject {
 
   public:
     // The controls on `page`; the searches go to the batch source `sources` gives (the record service
-    // with `acquisition`, then the catalogues of `catalogues` marked for the batch); the hits go into
-    // `pane`'s hit list.
-    // With CheckOwn ticked and an own catalogue in the list, `holdings` says which entries the library
-    // already holds: those are not sent to the record service.
-    BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition,
-             const CatalogueChoice& catalogues, ResultPane& pane, HoldingsWatch& holdings);
+    // with `acquisition`, then the catalogues of its list marked for the batch); the hits go into
+    // `pane`'s hit list. With CheckOwn ticked and an own catalogue in the list, `holdings` says which
+    // entries the library already holds: those are not sent to the record service.
+    BatchTab(QWidget* page, Search::Sources& sources, const AcquisitionBoxes& acquisition, ResultPane& pane,
+             Holdings::Watch& holdings);
 
     // The indexes of the six buttons of CmdBat, as the window's design numbers them.
     enum ButtonIndex : std::size_t {
@@ -119,9 +122,6 @@ class BatchTab : public QObject {
     void FinishBatch();
     // One tick; gives the index of the button clicked during its wait, or -1.
     int TickOnce();
-    // What the own catalogue says of the entry about to be searched, with CheckOwn ticked.
-    enum class BeforeSearch { Search, Wait, Held };
-    BeforeSearch AskHoldings(std::u16string& note);
     // The run stopped on the source's refusal: its message, then the lists and the buttons.
     void ShowStop(std::u16string_view message);
     void ExportNotFoundList();
@@ -132,9 +132,7 @@ class BatchTab : public QObject {
     // Refuses a load or a clear while a run is set up; true when refused.
     bool RefusedDuringRun(const QString& action);
 
-    Search::Sources& sources_;
     const AcquisitionBoxes& acquisition_;
-    const CatalogueChoice& catalogues_;
     // Set by a click on pause or stop while the catalogues are asked: the wait ends at once.
     std::atomic<bool> cancel_{false};
     ResultPane& pane_;
@@ -142,11 +140,7 @@ class BatchTab : public QObject {
     bool ticking_ = false;  // a tick (with its request, rows and messages) is under way
     int held_ = 0;          // questions and refusals open: no tick runs meanwhile
     std::array<IsbnList*, 2> lists_{};
-    HoldingsWatch& holdings_;
-    // The entry whose holdings answer the run waits for, and since when (its position in this run).
-    std::int32_t waitingFor_ = -1;
-    std::uint32_t waitingGeneration_ = 0;
-    std::chrono::steady_clock::time_point waitingSince_;
+    Batch::TickConduct conduct_;  // after the run it conducts
 
     // Controls, named as the window's design names them.
     std::array<Controls::FlexGrid*, 2> ISBNGrid1{};

@@ -2,6 +2,7 @@
 
 #include "desktop/Controls.h"
 #include "desktop/Placement.h"
+#include "search/Sources.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,7 +19,7 @@ const QString kEdit = QStringLiteral("公共目录设置…");
 
 }  // namespace
 
-CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
+CatalogueChoice::CatalogueChoice(QWidget* window, const Search::Sources& sources) : QObject(window), sources_(sources) {
     CatalogueBox = Desktop::Named(new QComboBox(window), QStringLiteral("CatalogueBox"));
     Desktop::Place(CatalogueBox, {2640, 15, 1320, 300});
     CatalogueBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -26,13 +27,13 @@ CatalogueChoice::CatalogueChoice(QWidget* window) : QObject(window) {
     // that would not move a described control).
     CatalogueBox->setAccessibleName(QStringLiteral("检索源"));
     CatalogueBox->setToolTip(QStringLiteral("检索源：单一检索向检索服务器或所选的公共目录检索"));
-    SetTargets({});
+    ShowTargets();
     connect(CatalogueBox, &QComboBox::activated, this, &CatalogueChoice::Chose);
 }
 
-void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
-    const std::string chosenName = chosen_ > 0 ? targets_[static_cast<std::size_t>(chosen_ - 1)].name : std::string();
-    targets_ = std::move(targets);
+void CatalogueChoice::ShowTargets() {
+    const std::vector<Catalogue::Target>& targets_ = sources_.Targets();
+    const std::string chosenName = chosen_ > 0 ? chosenName_ : std::string();
     chosen_ = 0;
     const QSignalBlocker quiet(CatalogueBox);
     CatalogueBox->clear();
@@ -49,11 +50,13 @@ void CatalogueChoice::SetTargets(std::vector<Catalogue::Target> targets) {
     ShowChoice();
     // The list opens as wide as its longest name, whatever the box's own width.
     CatalogueBox->view()->setMinimumWidth(CatalogueBox->view()->sizeHintForColumn(0) + 24);
-    emit TargetsChanged();
+    chosenName_ = chosen_ > 0 ? targets_[static_cast<std::size_t>(chosen_ - 1)].name : std::string();
 }
 
 const Catalogue::Target* CatalogueChoice::Chosen() const {
-    return chosen_ > 0 ? &targets_[static_cast<std::size_t>(chosen_ - 1)] : nullptr;
+    const std::vector<Catalogue::Target>& targets = sources_.Targets();
+    return chosen_ > 0 && static_cast<std::size_t>(chosen_) <= targets.size() ? &targets[static_cast<std::size_t>(chosen_ - 1)]
+                                                                             : nullptr;
 }
 
 void CatalogueChoice::Chose(int index) {
@@ -63,6 +66,10 @@ void CatalogueChoice::Chose(int index) {
         return;
     }
     chosen_ = index;
+    const std::vector<Catalogue::Target>& targets = sources_.Targets();
+    chosenName_ = chosen_ > 0 && static_cast<std::size_t>(chosen_) <= targets.size()
+                      ? targets[static_cast<std::size_t>(chosen_ - 1)].name
+                      : std::string();
     ShowChoice();
 }
 

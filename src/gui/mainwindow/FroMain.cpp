@@ -16,7 +16,7 @@
 #include "mainwindow/CatalogueChoice.h"
 #include "mainwindow/ExportFlow.h"
 #include "mainwindow/GridMenu.h"
-#include "mainwindow/HoldingsWatch.h"
+#include "desktop/WindowThread.h"
 #include "mainwindow/MarcShow.h"
 #include "mainwindow/ResultPane.h"
 #include "mainwindow/SearchTab.h"
@@ -59,22 +59,9 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     SSTab1->SetCurrentIndex(0);
 
     acquisition_ = new AcquisitionBoxes(this);
-    catalogues_ = new CatalogueChoice(this);
+    catalogues_ = new CatalogueChoice(this, sources_);
     connect(catalogues_, &CatalogueChoice::EditRequested, this, &FroMain::CataloguesEditRequested);
-    holdings_ = new HoldingsWatch(hits_, this);
-    connect(catalogues_, &CatalogueChoice::TargetsChanged, this, [this] {
-        // The watch asks anew only when the own catalogue itself changed.
-        std::optional<Catalogue::Target> own;
-        for (const Catalogue::Target& target : catalogues_->Targets()) {
-            if (target.ownCatalogue)
-                own = target;
-        }
-        if (own == ownTarget_)
-            return;
-        ownTarget_ = own;
-        holdings_->SetCatalogue(Search::OwnCatalogueOf(catalogues_->Targets()),
-                                std::chrono::seconds(own ? own->timeoutSeconds : 10));
-    });
+    holdings_ = std::make_unique<Holdings::Watch>(hits_, Desktop::PostTo(this));
     Grid1 = Named(new Controls::FlexGrid(1, this), QStringLiteral("Grid1"));
     Place(Grid1, {120, 1560, 8055, 3615});
     Grid1->SetSelectionColours(Desktop::kSelectionBackground, QColor(0, 0, 192));
@@ -117,7 +104,7 @@ FroMain::FroMain(const Service::Session& session, QWidget* parent) : QWidget(par
     connect(search_, &SearchTab::ClearClicked, this, &FroMain::ClearResults);
     connect(search_, &SearchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
     connect(search_, &SearchTab::CloseClicked, this, &QWidget::close);
-    batch_ = new BatchTab(batchPage, sources_, *acquisition_, *catalogues_, *pane_, *holdings_);
+    batch_ = new BatchTab(batchPage, sources_, *acquisition_, *pane_, *holdings_);
     connect(batch_, &BatchTab::ExportClicked, this, [this] { ExportMarc(this, *pane_); });
 
     // Tab moves through the search form, the batch tab, then the check boxes and the grid.
@@ -138,7 +125,13 @@ FroMain::~FroMain() {
     delete search_;
     delete gridMenu_;
     delete pane_;
-    delete holdings_;
+    holdings_.reset();  // its thread ends before the window whose queue carries its answers
+}
+
+void FroMain::SetCatalogues(std::vector<Catalogue::Target> targets) {
+    sources_.SetTargets(std::move(targets));
+    catalogues_->ShowTargets();
+    holdings_->FollowTargets(sources_.Targets());
 }
 
 ResultGrid& FroMain::Results() {

@@ -4,14 +4,17 @@
 
 #include "batch/BatchRun.h"
 #include "hits/HitList.h"
+#include "holdings/HoldingsWatch.h"
 #include "mainwindow/ResultGrid.h"
 #include "search/Sources.h"
 
 #include <QKeyEvent>
 
-#include <optional>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class QLabel;
 
@@ -30,7 +33,6 @@ class AcquisitionBoxes;
 class CatalogueChoice;
 class BatchTab;
 class GridMenu;
-class HoldingsWatch;
 class MarcShow;
 class ResultPane;
 class SearchTab;
@@ -67,10 +69,12 @@ class FroMain : public QWidget {
     // Puts back what a journal kept: the hits, the ISBN lists, the progress, the run paused.
     void Restore(std::vector<Hits::Hit> hits, Batch::KeptRun run);
 
-    // The cataloguer's public catalogues: the single search's choice and the batch run's fallback.
+    // The cataloguer's list of public catalogues from now on: the single search's choice, the batch
+    // run's fallback and the own catalogue the holdings watch asks follow it.
+    void SetCatalogues(std::vector<Catalogue::Target> targets);
+    const std::vector<Catalogue::Target>& CatalogueList() const { return sources_.Targets(); }
+    // The single search's choice among them.
     CatalogueChoice& Catalogues() const { return *catalogues_; }
-    // What the library's own catalogue is asked of the hits and the batch entries.
-    HoldingsWatch& Holdings() const { return *holdings_; }
 
     // Asks for the record editor on the hit of grid row `row` (its keyboard way from the grid and the
     // viewer): nothing while rows are being written or for a row without a hit.
@@ -101,6 +105,9 @@ class FroMain : public QWidget {
 
     Hits::HitList hits_;      // before the windows' parts that show and change it
     Search::Sources sources_;  // before the tabs that search them
+    // What the library's own catalogue is asked of the hits and the batch entries; its answers come back
+    // through this window's event queue.
+    std::unique_ptr<Holdings::Watch> holdings_;
     float showLeft_ = 0;
     double showTop_ = 0;
     int savedRow_ = 1;
@@ -114,8 +121,6 @@ class FroMain : public QWidget {
     SearchTab* search_;
     BatchTab* batch_;
     QPointer<MarcShow> viewer_;
-    HoldingsWatch* holdings_;
-    std::optional<Catalogue::Target> ownTarget_;  // the one the watch asks
 
     // Controls, named as the window's design names them.
     Controls::TabControl* SSTab1;

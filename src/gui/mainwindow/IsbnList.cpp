@@ -1,5 +1,7 @@
 #include "mainwindow/IsbnList.h"
 
+#include "mainwindow/BatchTexts.h"
+
 #include <string>
 
 namespace MainWindow {
@@ -34,7 +36,7 @@ QVariant IsbnList::data(const QModelIndex& index, int role) const {
         return QString::fromUtf16(entry.data(), static_cast<qsizetype>(entry.size()));
     }
     if (role == Qt::ToolTipRole && which_ == Which::NotFound) {
-        const std::u16string note = Batch::NoteOf(run_.NotFound().at(static_cast<std::size_t>(index.row())));
+        const std::u16string note = NoteOf(run_.NotFound().at(static_cast<std::size_t>(index.row())));
         if (!note.empty())
             return QString::fromStdU16String(note);
     }

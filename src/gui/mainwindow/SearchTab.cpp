@@ -109,7 +109,7 @@ void SearchTab::Search() {
     Search::SearchOutcome outcome;
     try {
         const Search::Source& source =
-            sources_.Single(catalogues_.Targets(), catalogues_.Chosen(), acquisition_.Choice());
+            sources_.Single(catalogues_.Chosen(), acquisition_.Choice());
         const auto find = [&source, &query] { return source.Find(query); };
         if (source.HeedsCancel()) {
             // A catalogue can take its whole time-out: the window says it is searching, and Esc calls the

@@ -83,13 +83,13 @@ void Program::Start() {
 void Program::EditCatalogues() {
     if (!main_)
         return;
-    MainWindow::CatalogueChoice& choice = main_->Catalogues();
-    Catalogues::TargetsDialog dialog(main_.get(), choice.Targets());
+    const std::vector<Catalogue::Target> before = main_->CatalogueList();
+    Catalogues::TargetsDialog dialog(main_.get(), before);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString path = CatalogueListPath();
     try {
-        if (!SaveCatalogues(path, dialog.Targets(), choice.Targets())) {
+        if (!SaveCatalogues(path, dialog.Targets(), before)) {
             Desktop::Notify(main_.get(), QStringLiteral("温馨提示"),
                             QStringLiteral("桌面的密钥环无法保存公共目录的密码，密码只在本次运行中有效。"),
                             Desktop::MessageIcon::Information);
@@ -104,7 +104,7 @@ void Program::EditCatalogues() {
                         QStringLiteral("公共目录列表无法保存（内存不足），本次运行仍使用修改后的列表。"),
                         Desktop::MessageIcon::Critical);
     }
-    choice.SetTargets(dialog.Targets());
+    main_->SetCatalogues(dialog.Targets());
 }
 
 void Program::EditRecord(std::size_t index) {
@@ -241,7 +241,7 @@ void Program::OpenMainWindow(const QString& user, const QString& serverName) {
     try {
         main_ = std::make_unique<MainWindow::FroMain>(session_);
         QStringList problems;
-        main_->Catalogues().SetTargets(LoadCatalogues(CatalogueListPath(), &problems));
+        main_->SetCatalogues(LoadCatalogues(CatalogueListPath(), &problems));
         connect(main_.get(), &MainWindow::FroMain::CataloguesEditRequested, this, &Program::EditCatalogues);
         connect(main_.get(), &MainWindow::FroMain::EditRequested, this, &Program::EditRecord);
         if (!problems.isEmpty()) {

@@ -87,10 +87,13 @@ TEST_F(BatchFallbackTest, EntriesOnlyTheCataloguesHoldAreFoundInListOrderAndTheR
                       }));
     ASSERT_EQ(run.NotFound().size(), 2u);
     EXPECT_EQ(run.NotFound()[0].entry, u"9780000000002");
-    EXPECT_EQ(Batch::NoteOf(run.NotFound()[0]), u"检索服务器、甲、乙均未命中");
+    using Heard = Search::AskedSource::Heard;
+    EXPECT_EQ(run.NotFound()[0].asked, (std::vector<Search::AskedSource>{
+                                           {u"检索服务器", Heard::Nothing}, {u"甲", Heard::Nothing}, {u"乙", Heard::Nothing}}));
     EXPECT_EQ(run.NotFound()[1].entry, u"9787111000042");
     EXPECT_EQ(run.NotFound()[1].reason, Batch::NotFoundReason::NoAnswer);
-    EXPECT_EQ(Batch::NoteOf(run.NotFound()[1]), u"甲、乙均未命中；没有应答：检索服务器（不一定是未命中）");
+    EXPECT_EQ(run.NotFound()[1].asked, (std::vector<Search::AskedSource>{
+                                           {u"检索服务器", Heard::NoAnswer}, {u"甲", Heard::Nothing}, {u"乙", Heard::Nothing}}));
 }
 
 TEST_F(BatchFallbackTest, TheServicesWordStillStopsTheRunWithoutAskingTheCatalogues) {

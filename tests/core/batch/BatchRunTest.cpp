@@ -51,36 +51,21 @@ std::vector<std::u16string> NotFoundEntries(const BatchRun& run) {
     return entries;
 }
 
-TEST(BatchRun, WorkedExampleOfThreeEntriesGivesTheseTextsAndThenFinishes) {
+TEST(BatchRun, WorkedExampleOfThreeEntriesStepsThroughThemAndThenFinishes) {
     BatchRun run = Loaded({u"1", u"2", u"3"});
     ASSERT_TRUE(run.Start());
-    const char16_t* bars[] = {u"已处理1条ISBN，进度：33.33%", u"已处理2条ISBN，进度：66.67%",
-                              u"已处理3条ISBN，进度：100.00%"};
-    const char16_t* lines[] = {u"批处理信息:进度[1/3]", u"批处理信息:进度[2/3]", u"批处理信息:进度[3/3]"};
     for (int tick = 0; tick < 3; ++tick) {
         ASSERT_EQ(run.NextTick(), TickStep::Search) << tick;
         EXPECT_EQ(run.Position(), tick);
         run.Step(kMiss);
-        EXPECT_EQ(Batch::ProgressLine(run.Position(), run.Total()), lines[tick]);
-        EXPECT_EQ(Batch::ProgressBarText(run.Position(), run.Total()), bars[tick]);
+        EXPECT_EQ(run.Position(), tick + 1);
+        EXPECT_EQ(run.Total(), 3);
     }
     EXPECT_EQ(run.NextTick(), TickStep::Finish);
     run.Finish();
     EXPECT_FALSE(run.Running());
     EXPECT_EQ(run.Total(), 0);
     EXPECT_EQ(run.NextTick(), TickStep::Nothing);
-}
-
-TEST(BatchRun, PercentageIsTwoDecimalsWithHalvesAwayFromZero) {
-    const std::tuple<int, int, std::u16string> cases[] = {
-        {1, 3, u"33.33%"},    {2, 3, u"66.67%"},    {3, 3, u"100.00%"}, {0, 5, u"0.00%"},
-        {1, 32, u"3.13%"},    {1, 8, u"12.50%"},    {1, 400, u"0.25%"}, {1, 80000, u"0.00%"},
-        {1, 40000, u"0.00%"}, {1, 20000, u"0.01%"}, {7, 7, u"100.00%"},
-    };
-    for (const auto& [position, total, text] : cases)
-        EXPECT_EQ(Batch::Percentage(position, total), text) << position << "/" << total;
-    EXPECT_EQ(Batch::NotFoundCountText(0), u"NOTFOUND:0条");
-    EXPECT_EQ(Batch::NotFoundCountText(12), u"NOTFOUND:12条");
 }
 
 TEST(BatchRun, LoadCutsEachLineAtItsFirstTabAndAnEmptyListStartsNothing) {
@@ -130,7 +115,9 @@ TEST(BatchRun, AStoppedRunGoesOnFromWhereItStoppedAndKeepsItsTally) {
     run.Step(kMiss);
     run.Step(kHit);
     EXPECT_EQ(run.NextTick(), TickStep::Finish);
-    EXPECT_EQ(Batch::TallyText(run.Counts()), u"命中2条，未命中2条，本馆已有0条，未能检索0条。");
+    EXPECT_EQ(run.Counts().hits, 2);
+    EXPECT_EQ(run.Counts().misses, 2);
+    EXPECT_EQ(run.Counts().held + run.Counts().unanswered, 0);
     EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"2", u"3"}));
     run.Finish();
     EXPECT_EQ(run.StoppedAt(), 0);
@@ -157,7 +144,6 @@ TEST(BatchRun, ThreeEntriesNoSourceAnsweredPauseTheRunWithTheEntriesStillPending
     EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"a", u"c", u"d"}));
     const StepResult paused = run.Step(down);
     EXPECT_EQ(paused.kind, StepResult::Kind::Paused);
-    EXPECT_EQ(paused.message, Batch::kServiceSilentMessage);
     EXPECT_EQ(run.CurrentState(), BatchRun::State::Paused);
     EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"a"}));
     EXPECT_EQ(run.Position(), 2);
@@ -177,7 +163,10 @@ TEST(BatchRun, ThreeEntriesNoSourceAnsweredPauseTheRunWithTheEntriesStillPending
     EXPECT_EQ(kinds, (std::vector<NotFoundKind>{NotFoundKind::Unanswered, NotFoundKind::Unanswered,
                                                 NotFoundKind::Unanswered, NotFoundKind::Held,
                                                 NotFoundKind::Unanswered}));
-    EXPECT_EQ(Batch::TallyText(run.Counts()), u"命中1条，未命中0条，本馆已有1条，未能检索4条。");
+    EXPECT_EQ(run.Counts().hits, 1);
+    EXPECT_EQ(run.Counts().misses, 0);
+    EXPECT_EQ(run.Counts().held, 1);
+    EXPECT_EQ(run.Counts().unanswered, 4);
 }
 
 TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
@@ -216,10 +205,6 @@ TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
             EXPECT_TRUE(run.NotFound().empty()) << c.name;
         }
     }
-    EXPECT_EQ(Batch::NoteOf(NotFoundReason::NoAnswer), Batch::kNoAnswerNote);
-    EXPECT_EQ(Batch::NoteOf(NotFoundReason::Untitled), Batch::kUntitledNote);
-    EXPECT_TRUE(Batch::NoteOf(NotFoundReason::NotFound).empty());
-    EXPECT_EQ(Batch::NoteOf(NotFoundReason::Refused), Batch::kRefusedNote);  // never searched: no miss
 }
 
 TEST(BatchRun, ARefusalStopsTheRunAndSendsThatEntryAndEveryLaterOneToTheNotFoundList) {
@@ -238,7 +223,8 @@ TEST(BatchRun, ARefusalStopsTheRunAndSendsThatEntryAndEveryLaterOneToTheNotFound
         EXPECT_NE(run.Generation(), generation);
         EXPECT_FALSE(run.Running());
         EXPECT_FALSE(run.SetUp());
-        EXPECT_EQ(Batch::ProgressLine(run.Position(), run.Total()), u"批处理信息:进度[5/5]");
+        EXPECT_EQ(run.Position(), 5);
+        EXPECT_EQ(run.Total(), 5);
         EXPECT_EQ(NotFoundEntries(run), (std::vector<std::u16string>{u"b", u"c", u"d", u"e"}));
         EXPECT_EQ(run.NotFound()[1].reason, NotFoundReason::Refused);
         EXPECT_EQ(run.NextTick(), TickStep::Nothing);

@@ -339,13 +339,12 @@ TEST_F(RunJournalTest, AnEntryTheLibraryHeldComesBackSoFromTheJournalWithTheRuns
     Search::SearchOutcome miss;
     miss.kind = Search::OutcomeKind::NothingFound;
     run.Step(miss, u"未能查看本馆是否已有：超时");
-    EXPECT_EQ(Batch::NoteOf(run.NotFound()[1]), u"未能查看本馆是否已有：超时");
+    EXPECT_EQ(run.NotFound()[1].holdingNote, u"未能查看本馆是否已有：超时");
     run.Pause();
     const std::optional<Journal::Restored> kept = journal.Unfinished();
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->run.notFound.size(), 2u);
     EXPECT_EQ(kept->run.notFound[0].reason, Batch::NotFoundReason::Held);
-    EXPECT_EQ(Batch::NoteOf(kept->run.notFound[0]), u"本馆已有");
     EXPECT_EQ(kept->run.notFound[1].reason, Batch::NotFoundReason::NotFound);
     EXPECT_EQ(kept->run.position, 2);
     // It goes on as it was searched: leaving out held books, acquisition records only.

@@ -71,15 +71,15 @@ TEST_F(SourceChainTest, RecordsWithoutATitleSendTheSearchOnToTheNextCatalogue) {
     EXPECT_EQ(outcome.asked, (std::vector<AskedSource>{
                                  {u"检索服务器", Heard::Nothing}, {u"无题", Heard::Untitled}, {u"有题", Heard::Nothing}}));
 
-    // When no catalogue has a titled record, the entry's tool tip says which answered with untitled ones.
+    // When no catalogue has a titled record, the entry keeps which answered with untitled ones.
     const Search::SourceChain alone(paid_, Search::CataloguesOf({untitled.Target("无题")}));
     Batch::BatchRun run;
     run.Load({std::u16string(kMissing)});
     ASSERT_TRUE(run.Start());
     run.Step(alone.Find({Search::SearchKind::Isbn, run.Entry(), 10}));
     ASSERT_EQ(run.NotFound().size(), 1u);
-    EXPECT_EQ(Batch::NoteOf(run.NotFound()[0]),
-              u"检索服务器均未命中；无题返回的记录都没有题名（已接着询问其后的检索目标）");
+    EXPECT_EQ(run.NotFound()[0].asked,
+              (std::vector<AskedSource>{{u"检索服务器", Heard::Nothing}, {u"无题", Heard::Untitled}}));
 }
 
 TEST_F(SourceChainTest, ASilentCatalogueAfterTheOneWithRecordsIsNotWaitedFor) {
@@ -108,11 +108,6 @@ TEST_F(SourceChainTest, ASilentCatalogueBeforeItIsWaitedForOnceThenRests) {
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(700));
     ASSERT_EQ(outcome.kind, OutcomeKind::Records);
     EXPECT_EQ(outcome.asked[1], (AskedSource{u"静", Heard::Resting}));
-
-    // The tool tip of an entry nobody had says the resting catalogue was left out, and for how long.
-    Batch::NotFoundEntry entry{u"x", Batch::NotFoundReason::NoAnswer,
-                               {{u"检索服务器", Heard::Nothing}, {u"静", Heard::Resting}}, {}};
-    EXPECT_EQ(Batch::NoteOf(entry), u"检索服务器均未命中；未询问：静（刚才超时未应答，5分钟内不再询问）");
 }
 
 TEST_F(SourceChainTest, TheBatchSourceFollowsTheListAsItIsAtEachSearch) {
@@ -122,20 +117,23 @@ TEST_F(SourceChainTest, TheBatchSourceFollowsTheListAsItIsAtEachSearch) {
     const Search::Query query{Search::SearchKind::Isbn, std::u16string(kMissing), 10};
     std::vector<Catalogue::Target> targets = {first.Target("甲"), second.Target("乙")};
     // No target marked for the batch: the service alone, which no cancel cuts short.
-    const Search::Source& alone = sources.Batch(targets, {});
+    sources.SetTargets(targets);
+    const Search::Source& alone = sources.Batch({});
     EXPECT_FALSE(alone.HeedsCancel());
     EXPECT_EQ(alone.Find(query).kind, OutcomeKind::NothingFound);
     for (Catalogue::Target& target : targets)
         target.batchFallback = true;
-    const Search::Source& chain = sources.Batch(targets, {});
+    sources.SetTargets(targets);
+    const Search::Source& chain = sources.Batch({});
     EXPECT_TRUE(chain.HeedsCancel());
     EXPECT_EQ(chain.Find(query).source, u"甲");
     targets[0].batchFallback = false;  // 甲 unticked
-    EXPECT_EQ(sources.Batch(targets, {}).Find(query).source, u"乙");
+    sources.SetTargets(targets);
+    EXPECT_EQ(sources.Batch({}).Find(query).source, u"乙");
     EXPECT_EQ(first.Requests(), 1);
     // The single search of a listed target is that target's own source; none chosen, the service's.
-    EXPECT_EQ(sources.Single(targets, &targets[1], {}).Find(query).source, u"乙");
-    EXPECT_EQ(sources.Single(targets, nullptr, {}).Name(), u"检索服务器");
+    EXPECT_EQ(sources.Single(&sources.Targets()[1], {}).Find(query).source, u"乙");
+    EXPECT_EQ(sources.Single(nullptr, {}).Name(), u"检索服务器");
 }
 
 TEST_F(SourceChainTest, ACancelEndsTheCataloguesWaitAtOnceAndKnowsNothing) {

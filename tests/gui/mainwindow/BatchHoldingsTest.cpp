@@ -49,7 +49,7 @@ class BatchHoldingsTest : public TestWindows::MainWindowFixture {
         target.ownCatalogue = true;
         target.timeoutSeconds = 1;
         target.port = port;
-        window_->Catalogues().SetTargets({target});
+        window_->SetCatalogues({target});
     }
     void LoadAndRun(const std::string& lines) {
         desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", lines).string()));
@@ -121,7 +121,7 @@ TEST_F(BatchHoldingsTest, ASilentOwnCatalogueIsRestedAfterOneTimeOut) {
     Catalogue::Target target = silent.Target("本馆OPAC");
     target.ownCatalogue = true;
     target.timeoutSeconds = 1;
-    window_->Catalogues().SetTargets({target});
+    window_->SetCatalogues({target});
     Find<QCheckBox>("CheckOwn")->setChecked(true);
     LoadAndRun("9780000000002\r\n9780000000019\r\n9780000000026\r\n9780000000033\r\n9780000000040\r\n"
                "9780000000057\r\n");

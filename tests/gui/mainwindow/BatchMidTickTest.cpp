@@ -4,6 +4,7 @@
 // two without a title under a third.
 #include "Decode.h"
 #include "Launcher.h"
+#include "mainwindow/BatchTexts.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/ResultGrid.h"
@@ -113,7 +114,7 @@ TEST_F(BatchMidTickTest, EntryWhoseRecordsAllLackATitleIsListedAsNotFoundAndSays
     ASSERT_EQ(Entries(1), (std::vector<QString>{QString::fromLatin1(kUntitled)}));
     auto* grid = Find<QAbstractItemView>("ISBNGrid1_1");
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              QString::fromStdU16String(std::u16string(Batch::kUntitledNote)));
+              QString::fromStdU16String(std::u16string(MainWindow::kUntitledNote)));
     EXPECT_EQ(Shown("Label4_1"), QStringLiteral("NOTFOUND:1条"));
 }
 

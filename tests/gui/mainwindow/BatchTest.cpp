@@ -2,6 +2,7 @@
 // a run that finishes, a run stopped by an error word, a service that does not answer, the not-found
 // export and the list copy.
 #include "Launcher.h"
+#include "mainwindow/BatchTexts.h"
 #include "mainwindow/BatchTab.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/ResultPane.h"
@@ -222,8 +223,8 @@ TEST_F(BatchTest, ServiceThatDoesNotAnswerListsEveryEntryMarkedSo) {
     EXPECT_EQ(Entries(1).size(), 2u);
     auto* grid = window_->findChild<QAbstractItemView*>(QStringLiteral("ISBNGrid1_1"));
     EXPECT_EQ(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              QString::fromUtf16(Batch::kNoAnswerNote.data(),
-                                 static_cast<qsizetype>(Batch::kNoAnswerNote.size())));
+              QString::fromUtf16(MainWindow::kNoAnswerNote.data(),
+                                 static_cast<qsizetype>(MainWindow::kNoAnswerNote.size())));
 }
 
 // With the service down, the run does not "finish" with every entry a miss: after three entries no one
@@ -237,7 +238,7 @@ TEST_F(BatchTest, AServiceThatIsDownPausesTheRunAfterThreeEntriesWithThemStillPe
     QTest::mouseClick(Button(3), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop_.messages.Shown().empty(); }, 20000));
     const auto& told = desktop_.messages.Shown().back();
-    EXPECT_EQ(told.text, QString::fromStdU16String(std::u16string(Batch::kServiceSilentMessage)));
+    EXPECT_EQ(told.text, QString::fromStdU16String(std::u16string(MainWindow::kServiceSilentMessage)));
     EXPECT_FALSE(window_->BatchRunning());
     EXPECT_EQ(Button(4)->text(), QStringLiteral("继续套录"));
     EXPECT_TRUE(Entries(1).empty());

@@ -54,7 +54,7 @@ class CatalogueTest : public TestWindows::MainWindowFixture {
         Catalogue::Target western = catalogue_->Target(Charset::Marc8, "西文目录");
         for (Catalogue::Target* target : {&gbk, &western})
             target->timeoutSeconds = 5;
-        window_->Catalogues().SetTargets({gbk, western});
+        window_->SetCatalogues({gbk, western});
     }
 
     void Choose(int index) {
@@ -117,9 +117,9 @@ TEST_F(CatalogueTest, TheBoxListsTheRecordServiceTheCataloguesAndTheSettingsAndA
     ASSERT_NE(window_->Catalogues().Chosen(), nullptr);
     EXPECT_EQ(window_->Catalogues().Chosen()->name, "西文目录");
     // A new list keeps a catalogue of the same name chosen, and goes back to the service without one.
-    window_->Catalogues().SetTargets({window_->Catalogues().Targets()[1]});
+    window_->SetCatalogues({window_->CatalogueList()[1]});
     EXPECT_EQ(window_->Catalogues().Chosen()->name, "西文目录");
-    window_->Catalogues().SetTargets({});
+    window_->SetCatalogues({});
     EXPECT_EQ(window_->Catalogues().Chosen(), nullptr);
     EXPECT_EQ(box->count(), 2);
 }
@@ -180,9 +180,9 @@ TEST_F(CatalogueTest, ARunPutBackFromTheJournalAsksTheCataloguesAsTheListIsAtEac
     EXPECT_EQ(Entries(1), (std::vector<QString>{QStringLiteral("9780000000002")}));
 
     // The same run again with the catalogue unticked: the record service alone.
-    std::vector<Catalogue::Target> targets = window_->Catalogues().Targets();
+    std::vector<Catalogue::Target> targets = window_->CatalogueList();
     targets[0].batchFallback = false;
-    window_->Catalogues().SetTargets(targets);
+    window_->SetCatalogues(targets);
     PutBack({u"978-7-5428-0001-5"});
     QTest::mouseClick(Button(4), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window_->BatchRunning(); }, 20000));
@@ -195,7 +195,7 @@ TEST_F(CatalogueTest, ARunPutBackFromTheJournalAsksTheCataloguesAsTheListIsAtEac
 // once the tick is over.
 TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeldBack) {
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
-    window_->Catalogues().SetTargets({Silent(silent, 10)});
+    window_->SetCatalogues({Silent(silent, 10)});
     Find<QTabBar>("TabBar")->setCurrentIndex(1);  // the batch tab in front, as the cataloguer has it
     desktop_.files.SetNextFileName(QString::fromStdString(dir_.Write("isbn.txt", "9780000000002\r\n").string()));
     desktop_.messages.SetNextAnswer(MessageAnswer::Yes);
@@ -229,7 +229,7 @@ TEST_F(CatalogueTest, PauseStopAndCloseDuringTheWaitOnASilentCatalogueAreNotHeld
     EXPECT_TRUE(Entries(1).empty());
 
     // A close during the wait is not lost: the run's refusal comes once the tick is over.
-    window_->Catalogues().SetTargets({Silent(silent, 1)});
+    window_->SetCatalogues({Silent(silent, 1)});
     QTest::mouseClick(Button(3), Qt::LeftButton);
     desktop_.messages.Forget();
     QTimer::singleShot(300, window_.get(), [this] { window_->close(); });
@@ -254,7 +254,7 @@ TEST_F(CatalogueTest, ASingleSearchOfASilentCatalogueShowsItIsSearchingAndEscCal
     ASSERT_TRUE(Shown("Label3").startsWith(QStringLiteral("本次命中:")));
 
     TestLoopback::RawServer silent(TestLoopback::RawServer::Behaviour::Silent);
-    window_->Catalogues().SetTargets({Silent(silent, 10)});
+    window_->SetCatalogues({Silent(silent, 10)});
     Choose(1);
     QString during;
     bool busyPointer = false;
@@ -274,7 +274,7 @@ TEST_F(CatalogueTest, ASingleSearchOfASilentCatalogueShowsItIsSearchingAndEscCal
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // One that ends by its time-out: its message, and no stale count under the grid.
-    window_->Catalogues().SetTargets({Silent(silent, 1)});
+    window_->SetCatalogues({Silent(silent, 1)});
     Choose(1);
     SearchFor(QStringLiteral("9787111079194"));
     ASSERT_FALSE(desktop_.messages.Shown().empty());
@@ -292,7 +292,7 @@ TEST_F(CatalogueTest, ASingleSearchOfAConvertingMarc21CatalogueShowsCnmarcRowsAn
     Catalogue::Target western = catalogue_->Target(Charset::Utf8, "西文目录");
     western.timeoutSeconds = 5;
     western.convertToCnmarc = true;
-    window_->Catalogues().SetTargets({western});
+    window_->SetCatalogues({western});
     Choose(1);
     SearchFor(QStringLiteral("9780262046305"));
     ASSERT_EQ(window_->Results().DataRowCount(), 1);

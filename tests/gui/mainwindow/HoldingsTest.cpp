@@ -70,7 +70,7 @@ std::unique_ptr<TestRecords::ScratchDir> HoldingsTest::folder_;
 std::unique_ptr<CatalogueServer::Launcher> HoldingsTest::own_;
 
 TEST_F(HoldingsTest, EachHitSaysWhetherTheLibraryHoldsItsBookByEveryFormOfItsIsbn) {
-    window_->Catalogues().SetTargets({Own()});
+    window_->SetCatalogues({Own()});
     AddHit(u"9787115270757");   // held, found through its hyphenated form
     AddHit(u"9787111079194");   // not held
     AddHit(u"7-115-27075-9");   // held: its ISBN-10
@@ -85,7 +85,7 @@ TEST_F(HoldingsTest, EachHitSaysWhetherTheLibraryHoldsItsBookByEveryFormOfItsIsb
     // Without an own catalogue nothing is said any more.
     Catalogue::Target plain = Own();
     plain.ownCatalogue = false;
-    window_->Catalogues().SetTargets({plain});
+    window_->SetCatalogues({plain});
     QApplication::processEvents();
     EXPECT_EQ(window_->Hits().At(0).holding, Hits::Holding::Unknown);
     EXPECT_FALSE(ColourOf(1).isValid());
@@ -94,7 +94,7 @@ TEST_F(HoldingsTest, EachHitSaysWhetherTheLibraryHoldsItsBookByEveryFormOfItsIsb
 TEST_F(HoldingsTest, AnOwnCatalogueThatDoesNotAnswerIsToldInTheToolTipAndTheRowsLook) {
     Catalogue::Target silent = Own();
     silent.port = TestLoopback::ClosedPort();
-    window_->Catalogues().SetTargets({silent});
+    window_->SetCatalogues({silent});
     AddHit(u"9787115270757");
     const QString said = SaidOf(1);
     EXPECT_TRUE(said.contains(QStringLiteral("无法查看本馆是否已有："))) << said.toStdString();

@@ -1,5 +1,6 @@
 // The batch tab's ISBN lists as views of a run: the entries in order, why a not-found entry is there as
 // its tool tip, and entries added or removed in the run showing once the view is told.
+#include "mainwindow/BatchTexts.h"
 #include "mainwindow/IsbnList.h"
 
 #include <QSignalSpy>
@@ -36,7 +37,7 @@ TEST(IsbnList, ShowsTheRunsListsWithWhyEachEntryWasNotFound) {
     EXPECT_EQ(notFound.Entry(1), u"12345");
     EXPECT_FALSE(notFound.data(notFound.index(0, 0), Qt::ToolTipRole).isValid());
     EXPECT_EQ(notFound.data(notFound.index(1, 0), Qt::ToolTipRole).toString(),
-              QString::fromUtf16(Batch::kNoAnswerNote.data(), static_cast<qsizetype>(Batch::kNoAnswerNote.size())));
+              QString::fromUtf16(MainWindow::kNoAnswerNote.data(), static_cast<qsizetype>(MainWindow::kNoAnswerNote.size())));
 
     run.Stop();
     run.Clear();

@@ -1,4 +1,4 @@
-// The key under which an ISBN list line counts as a duplicate of another.
+// An ISBN list line's normal form, and the key under which it counts as a duplicate of another.
 #pragma once
 
 #include <string>
@@ -10,9 +10,13 @@ namespace Decode {
 // made from it share one key; a line that names none gives itself, trimmed of spaces.
 std::u16string NormalizeIsbn(std::u16string_view line);
 
+}  // namespace Decode
+
+namespace Isbn {
+
 // The key under which two lines of an ISBN list are one book: the ISBN-13 of a line that holds an ISBN
 // in any form (its EAN-13, its ISBN-10, hyphenated or not, full-width digits too: Isbn::Key), else the
 // line's NormalizeIsbn key.
 std::u16string ListKey(std::u16string_view line);
 
-}  // namespace Decode
+}  // namespace Isbn

@@ -1,4 +1,4 @@
-#include "search/Holdings.h"
+#include "holdings/HoldingAnswer.h"
 
 #include "isbn/IsbnForms.h"
 #include "marc/ParsedRecord.h"
@@ -6,7 +6,12 @@
 
 #include <optional>
 
-namespace Search {
+namespace Holdings {
+
+using Search::OutcomeKind;
+using Search::Query;
+using Search::SearchKind;
+using Search::SearchOutcome;
 
 namespace {
 
@@ -34,7 +39,7 @@ bool HasIsbn(const std::u16string& record, Decode::RecordEncoding counts, const 
 
 }  // namespace
 
-HoldingAnswer AskHolding(const Source& own, std::u16string_view isbn, const std::atomic<bool>* cancel) {
+HoldingAnswer AskHolding(const Search::Source& own, std::u16string_view isbn, const std::atomic<bool>* cancel) {
     const std::optional<std::u16string> key = Isbn::Key(isbn);
     if (!key)
         return {Holding::Unchecked, std::u16string(kNoIsbn), false};
@@ -67,4 +72,4 @@ HoldingAnswer AskHolding(const Source& own, std::u16string_view isbn, const std:
             outcome.timedOut};
 }
 
-}  // namespace Search
+}  // namespace Holdings

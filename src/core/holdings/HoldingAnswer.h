@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Search {
+namespace Holdings {
 
 using Hits::Holding;
 
@@ -28,6 +28,6 @@ inline constexpr std::u16string_view kNoIsbn = u"不是有效的ISBN";
 // the one asked: a count with no record, or records of other books (a catalogue that reports a count it
 // does not have), is Unchecked with the reason, never Held. A text that holds no ISBN is not asked:
 // Unchecked, kNoIsbn. Ends as the source's search ends; a cancel turns it Unknown.
-HoldingAnswer AskHolding(const Source& own, std::u16string_view isbn, const std::atomic<bool>* cancel = nullptr);
+HoldingAnswer AskHolding(const Search::Source& own, std::u16string_view isbn, const std::atomic<bool>* cancel = nullptr);
 
-}  // namespace Search
+}  // namespace Holdings

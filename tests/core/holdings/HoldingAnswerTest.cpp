@@ -2,7 +2,7 @@
 // the one asked: a catalogue that reports counts it does not have (a negative count, records of other
 // books) is "could not check", never "held"; a text with no ISBN is not asked at all.
 #include "search/CatalogueSource.h"
-#include "search/Holdings.h"
+#include "holdings/HoldingAnswer.h"
 #include "support/SruServer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using Search::Holding;
+using Holdings::Holding;
 using TestLoopback::MarcXml;
 using TestLoopback::SruRecord;
 using TestLoopback::SruResponse;
@@ -40,7 +40,7 @@ TEST(Holdings, HeldOnlyWhenARecordOfThatIsbnComesBack) {
     for (const Case& c : cases) {
         const SruServer server(c.body);
         const Search::CatalogueSource own(server.Target());
-        const Search::HoldingAnswer answer = Search::AskHolding(own, u"978-7-115-27075-7");
+        const Holdings::HoldingAnswer answer = Holdings::AskHolding(own, u"978-7-115-27075-7");
         EXPECT_EQ(answer.holding, c.holding) << c.name;
         if (c.reason)
             EXPECT_EQ(answer.reason, c.reason) << c.name;
@@ -52,9 +52,9 @@ TEST(Holdings, HeldOnlyWhenARecordOfThatIsbnComesBack) {
     const SruServer server(SruResponse(1, SruRecord(1, WithIsbn("9787115270758"))));
     const Search::CatalogueSource own(server.Target());
     for (const char16_t* text : {u"7-111-07919-X", u"0317-8471", u"hello", u"ISBN"}) {
-        const Search::HoldingAnswer answer = Search::AskHolding(own, text);
+        const Holdings::HoldingAnswer answer = Holdings::AskHolding(own, text);
         EXPECT_EQ(answer.holding, Holding::Unchecked);
-        EXPECT_EQ(answer.reason, Search::kNoIsbn);
+        EXPECT_EQ(answer.reason, Holdings::kNoIsbn);
     }
     EXPECT_EQ(server.Requests(), 0);
 }

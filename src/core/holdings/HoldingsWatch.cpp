@@ -1,27 +1,39 @@
-#include "mainwindow/HoldingsWatch.h"
+#include "holdings/HoldingsWatch.h"
 
-#include "batch/NormalizeIsbn.h"
+#include "isbn/NormalizeIsbn.h"
 #include "marc/ResultRow.h"
 #include "search/SourceChain.h"
+#include "search/Sources.h"
 #include "text/TextCodecs.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
+#include <algorithm>
 #include <exception>
 
-namespace MainWindow {
+namespace Holdings {
 
-HoldingsWatch::HoldingsWatch(Hits::HitList& hits, QObject* parent) : QObject(parent), hits_(hits) {
+Watch::Watch(Hits::HitList& hits, Post post, Clock clock)
+    : hits_(hits), post_(std::move(post)), clock_(std::move(clock)), self_(std::make_shared<Watch*>(this)) {
     hits_.Observe(this);
 }
 
-HoldingsWatch::~HoldingsWatch() {
+Watch::~Watch() {
     hits_.Forget(this);
     Stop();
+    *self_ = nullptr;  // answers still on their way find no watch
 }
 
-void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own, std::chrono::seconds answerWithin) {
+void Watch::FollowTargets(const std::vector<Catalogue::Target>& targets) {
+    std::optional<Catalogue::Target> own;
+    const auto marked = std::find_if(targets.begin(), targets.end(), [](const Catalogue::Target& t) { return t.ownCatalogue; });
+    if (marked != targets.end())
+        own = *marked;
+    if (own == ownTarget_)
+        return;
+    ownTarget_ = own;
+    SetCatalogue(Search::OwnCatalogueOf(targets), std::chrono::seconds(own ? own->timeoutSeconds : 10));
+}
+
+void Watch::SetCatalogue(std::unique_ptr<const Search::Source> own, std::chrono::seconds answerWithin) {
     Stop();
     own_ = std::move(own);
     answerWithin_ = answerWithin;
@@ -41,7 +53,7 @@ void HoldingsWatch::SetCatalogue(std::unique_ptr<const Search::Source> own, std:
     }
 }
 
-void HoldingsWatch::AskAbout(const Hits::Hit& hit, std::size_t index) {
+void Watch::AskAbout(const Hits::Hit& hit, std::size_t index) {
     const std::u16string& isbn = hit.cells[Decode::kStandardNumberColumn];
     if (!own_ || !worker_.joinable() || isbn.empty())
         return;
@@ -50,17 +62,17 @@ void HoldingsWatch::AskAbout(const Hits::Hit& hit, std::size_t index) {
     wake_.notify_one();
 }
 
-void HoldingsWatch::Ahead(const std::vector<std::u16string>& entries) {
+void Watch::Ahead(const std::vector<std::u16string>& entries) {
     if (!own_ || !worker_.joinable())
         return;
     std::vector<Job> added;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     for (const std::u16string& entry : entries) {
-        std::u16string key = Decode::ListKey(entry);
+        std::u16string key = Isbn::ListKey(entry);
         // One that could not be checked is asked again once a rest has gone by since.
         const auto answered = entries_.find(key);
         if (answered != entries_.end() && answered->second.answer.holding == Hits::Holding::Unchecked &&
-            answered->second.answer.reason != Search::kNoIsbn &&
+            answered->second.answer.reason != kNoIsbn &&
             now - answered->second.at >= std::chrono::minutes(Search::kRestMinutes)) {
             entries_.erase(answered);
             askedEntries_.erase(key);
@@ -76,14 +88,14 @@ void HoldingsWatch::Ahead(const std::vector<std::u16string>& entries) {
     wake_.notify_one();
 }
 
-std::optional<Search::HoldingAnswer> HoldingsWatch::EntryAnswer(const std::u16string& entry) const {
-    const auto found = entries_.find(Decode::ListKey(entry));
+std::optional<HoldingAnswer> Watch::EntryAnswer(const std::u16string& entry) const {
+    const auto found = entries_.find(Isbn::ListKey(entry));
     if (found == entries_.end())
         return std::nullopt;
     return found->second.answer;
 }
 
-void HoldingsWatch::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+void Watch::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
     switch (event) {
         case Hits::HitEvent::Added:
         case Hits::HitEvent::Replaced:
@@ -104,7 +116,7 @@ void HoldingsWatch::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event,
     }
 }
 
-void HoldingsWatch::Start() {
+void Watch::Start() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;
@@ -119,7 +131,7 @@ void HoldingsWatch::Start() {
     }
 }
 
-void HoldingsWatch::Stop() {
+void Watch::Stop() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -131,7 +143,7 @@ void HoldingsWatch::Stop() {
         worker_.join();
 }
 
-void HoldingsWatch::Work(const Search::Source& own) {
+void Watch::Work(const Search::Source& own) {
     // Until when the catalogue is rested: it ran out of its time-out a moment ago.
     std::optional<std::chrono::steady_clock::time_point> restingUntil;
     while (true) {
@@ -144,39 +156,43 @@ void HoldingsWatch::Work(const Search::Source& own) {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        Search::HoldingAnswer answer;
-        const auto now = std::chrono::steady_clock::now();
-        if (restingUntil && now < *restingUntil) {
+        HoldingAnswer answer;
+        if (restingUntil && clock_() < *restingUntil) {
             answer = {Hits::Holding::Unchecked,
                       u"本馆目录刚才超时没有回应，" + Decode::DecimalText(Search::kRestMinutes) + u"分钟内不再询问",
                       false};
         } else {
             restingUntil.reset();
             try {
-                answer = Search::AskHolding(own, job.text, &cancel_);
+                answer = AskHolding(own, job.text, &cancel_);
             } catch (const std::exception&) {
                 answer = {Hits::Holding::Unchecked, u"内存不足", false};
             }
             if (answer.timedOut)
-                restingUntil = std::chrono::steady_clock::now() + std::chrono::minutes(Search::kRestMinutes);
+                restingUntil = clock_() + std::chrono::minutes(Search::kRestMinutes);
         }
         if (answer.holding == Hits::Holding::Unknown)
             continue;  // called off
-        // Back on the window's thread; dropped with the watch if it has gone.
-        QMetaObject::invokeMethod(
-            this,
-            [this, job = std::move(job), answer = std::move(answer)]() mutable {
-                if (job.generation != generation_)
-                    return;  // asked of a catalogue that is no longer the own one
-                if (job.entry) {
-                    entries_[Decode::ListKey(job.text)] = {answer, std::chrono::steady_clock::now()};
-                    emit EntryAnswered();
-                    return;
-                }
-                hits_.SetHolding(job.serial, job.hint, answer.holding, std::move(answer.reason));
-            },
-            Qt::QueuedConnection);
+        try {
+            post_([self = std::weak_ptr<Watch*>(self_), job = std::move(job), answer = std::move(answer)]() mutable {
+                const std::shared_ptr<Watch*> watch = self.lock();
+                if (watch && *watch)
+                    (*watch)->Answered(job, std::move(answer));
+            });
+        } catch (const std::exception&) {
+            // No memory to carry the answer back: the hit stays as not known.
+        }
     }
 }
 
-}  // namespace MainWindow
+void Watch::Answered(const Job& job, HoldingAnswer answer) {
+    if (job.generation != generation_)
+        return;  // asked of a catalogue that is no longer the own one
+    if (job.entry) {
+        entries_[Isbn::ListKey(job.text)] = {std::move(answer), clock_()};
+        return;
+    }
+    hits_.SetHolding(job.serial, job.hint, answer.holding, std::move(answer.reason));
+}
+
+}  // namespace Holdings

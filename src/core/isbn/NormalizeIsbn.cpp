@@ -1,4 +1,4 @@
-#include "batch/NormalizeIsbn.h"
+#include "isbn/NormalizeIsbn.h"
 
 #include "isbn/IsbnForms.h"
 
@@ -48,10 +48,14 @@ std::u16string NormalizeIsbn(std::u16string_view line) {
     return stem;
 }
 
+}  // namespace Decode
+
+namespace Isbn {
+
 std::u16string ListKey(std::u16string_view line) {
     if (std::optional<std::u16string> key = Isbn::Key(line))
         return std::move(*key);
-    return NormalizeIsbn(line);
+    return Decode::NormalizeIsbn(line);
 }
 
-}  // namespace Decode
+}  // namespace Isbn

@@ -7,19 +7,22 @@
 // kRestMinutes): meanwhile every question is answered at once as not checked, so a dead catalogue costs
 // one time-out, not one for each entry. An entry that could not be checked is asked again once the rest
 // is over (a reloaded list, a later run), never taken as not checkable for the whole session.
+//
+// The answers come back on the thread that owns the hit list through `post`, which the program gives
+// (a window's event queue); the watch never touches the list from its own thread.
 #pragma once
 
+#include "catalogue/Target.h"
 #include "hits/HitList.h"
-#include "search/Holdings.h"
+#include "holdings/HoldingAnswer.h"
 #include "search/Source.h"
-
-#include <QObject>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,38 +32,42 @@
 #include <thread>
 #include <vector>
 
-namespace MainWindow {
+namespace Holdings {
 
-class HoldingsWatch : public QObject, private Hits::HitObserver {
-    Q_OBJECT
-
+class Watch : private Hits::HitObserver {
   public:
-    // Follows `hits`, which must outlive the watch.
-    explicit HoldingsWatch(Hits::HitList& hits, QObject* parent = nullptr);
-    ~HoldingsWatch() override;
+    // Runs a piece of work later on the thread that owns the hit list (the watch calls it from its own).
+    using Post = std::function<void(std::function<void()>)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // The own catalogue from now on (null for none): what was asked of the one before is dropped, and
-    // every listed hit is asked again.
-    // `answerWithin` is how long one answer may take (the target's time-out for each of its exchanges).
-    void SetCatalogue(std::unique_ptr<const Search::Source> own, std::chrono::seconds answerWithin = std::chrono::seconds(10));
+    // Follows `hits`, which must outlive the watch; `post` carries answers back to the hit list's thread,
+    // `clock` tells the time of rests (the steady clock unless a test gives its own).
+    Watch(Hits::HitList& hits, Post post, Clock clock = std::chrono::steady_clock::now);
+    ~Watch() override;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    // The list of catalogues as it is now: the target marked as the own catalogue is asked from now on
+    // (by a source and a connection of its own). Only when that target itself changed is what was asked
+    // before dropped and every listed hit asked again.
+    void FollowTargets(const std::vector<Catalogue::Target>& targets);
+    // The own catalogue from now on (null for none), each of its exchanges given `answerWithin`.
+    void SetCatalogue(std::unique_ptr<const Search::Source> own,
+                      std::chrono::seconds answerWithin = std::chrono::seconds(10));
     bool HasCatalogue() const { return own_ != nullptr; }
     std::chrono::seconds AnswerWithin() const { return answerWithin_; }
 
     // Entries of a batch run to ask about before the run reaches them, each once (by its ISBN key).
     void Ahead(const std::vector<std::u16string>& entries);
     // What the catalogue said of a batch entry, once it has said it.
-    std::optional<Search::HoldingAnswer> EntryAnswer(const std::u16string& entry) const;
-
-  signals:
-    // A batch entry's answer came in.
-    void EntryAnswered();
+    std::optional<HoldingAnswer> EntryAnswer(const std::u16string& entry) const;
 
   private:
     struct Job {
         bool entry = false;  // a batch entry, else a hit
         std::uint64_t serial = 0;
         std::size_t hint = 0;
-        std::u16string text;  // the ISBN asked about
+        std::u16string text;           // the ISBN asked about
         std::uint32_t generation = 0;  // of the catalogue it was asked of
     };
 
@@ -69,8 +76,15 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
     void Start();
     void Stop();
     void Work(const Search::Source& own);
+    // On the hit list's thread: what the catalogue said of `job`.
+    void Answered(const Job& job, HoldingAnswer answer);
 
     Hits::HitList& hits_;
+    Post post_;
+    Clock clock_;
+    // Shared with the work posted back: work that arrives after the watch has gone does nothing.
+    std::shared_ptr<Watch*> self_;
+    std::optional<Catalogue::Target> ownTarget_;  // the target the watch asks, when it follows a list
     std::unique_ptr<const Search::Source> own_;
     std::chrono::seconds answerWithin_{10};
     std::thread worker_;
@@ -81,11 +95,11 @@ class HoldingsWatch : public QObject, private Hits::HitObserver {
     std::uint32_t generation_ = 0;  // turned with every change of catalogue: older answers are dropped
     std::atomic<bool> cancel_{false};
     struct KnownEntry {
-        Search::HoldingAnswer answer;
+        HoldingAnswer answer;
         std::chrono::steady_clock::time_point at;
     };
     std::map<std::u16string, KnownEntry> entries_;  // by ISBN key: answered
-    std::set<std::u16string> askedEntries_;            // by ISBN key: queued or answered
+    std::set<std::u16string> askedEntries_;         // by ISBN key: queued or answered
 };
 
-}  // namespace MainWindow
+}  // namespace Holdings
