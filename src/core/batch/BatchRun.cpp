@@ -8,9 +8,22 @@
 
 namespace Batch {
 
+void BatchRun::Observe(RunObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void BatchRun::Forget(RunObserver* observer) {
+    std::erase(observers_, observer);
+}
+
 void BatchRun::Tell(RunEvent event, const StepResult* step) {
-    if (observer_)
-        observer_->RunChanged(*this, event, step);
+    // A copy: an observer may stop observing while it is told; one that has stopped is not told.
+    const std::vector<RunObserver*> observers = observers_;
+    for (RunObserver* observer : observers) {
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->RunChanged(*this, event, step);
+    }
 }
 
 void BatchRun::Load(std::vector<std::u16string> lines) {

@@ -127,8 +127,9 @@ class BatchRun {
     // one number and finds another (the user stopped the run while it wrote its rows) leaves the run alone.
     std::uint32_t Generation() const { return generation_; }
 
-    // Tells `observer` (or nobody, for null) of every change from now on.
-    void Observe(RunObserver* observer) { observer_ = observer; }
+    // Tells `observer` of every change from now on, after those observing already; Forget stops it.
+    void Observe(RunObserver* observer);
+    void Forget(RunObserver* observer);
     // The hit list a hit's records go to (none, for null: they are only counted).
     void AddHitsTo(Hits::HitList* hits) { hits_ = hits; }
 
@@ -187,7 +188,7 @@ class BatchRun {
     int unansweredInRow_ = 0;  // entries just before the next one that no source answered
     Tally tally_;
     RunOptions options_;
-    RunObserver* observer_ = nullptr;
+    std::vector<RunObserver*> observers_;
     Hits::HitList* hits_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 // The hit list: every hit found since the main window opened (until cleared), in the order found: the
 // one store of found records. The single search and the batch run add to it; the grid is a view of it;
 // the viewer, the paste copies and every export read it; the delete, the clears and the editor change it.
-// Whoever keeps a record of it (the grid, the journal, a test) is told of every change after it is made.
+// Whoever keeps a record of it (the grid, the journal, the holdings watch, a test) is told of every change
+// twice: before it is made (the list still as it was) and after.
 #pragma once
 
 #include "hits/Hit.h"
@@ -36,11 +37,23 @@ struct ExportUnderWay {
     std::size_t records = 0;
 };
 
+// An observer stops observing every list it observes when it goes, and a list that goes first lets go of
+// its observers: neither has to remember to forget the other.
 class HitObserver {
   public:
-    virtual ~HitObserver() = default;
-    // `index` is the hit's for Added, Replaced, Removed and HoldingKnown, else 0.
+    HitObserver() = default;
+    HitObserver(const HitObserver&) = delete;
+    HitObserver& operator=(const HitObserver&) = delete;
+    virtual ~HitObserver();
+    // `index` is the hit's for Added (where it will be), Replaced, Removed and HoldingKnown, else 0.
+    // Before the change: the list is as it was (a hit to be removed is still there).
+    virtual void HitsChanging(const HitList& hits, HitEvent event, std::size_t index);
+    // After the change.
     virtual void HitsChanged(const HitList& hits, HitEvent event, std::size_t index) = 0;
+
+  private:
+    friend class HitList;
+    std::vector<HitList*> observed_;
 };
 
 class HitList {
@@ -48,6 +61,7 @@ class HitList {
     HitList() = default;
     HitList(const HitList&) = delete;
     HitList& operator=(const HitList&) = delete;
+    ~HitList();
 
     std::size_t Count() const { return hits_.size(); }
     bool Empty() const { return hits_.empty(); }
@@ -77,7 +91,10 @@ class HitList {
     void SetHolding(std::uint64_t serial, std::size_t hint, Holding holding, std::u16string note = {});
 
   private:
-    void Tell(HitEvent event, std::size_t index = 0);
+    friend class HitObserver;
+    // Tells every observer of a change, before it is made or after; Telling does both around one change.
+    void Tell(HitEvent event, std::size_t index, bool before);
+    class Telling;
 
     std::vector<Hit> hits_;
     std::optional<ExportUnderWay> exporting_;

@@ -17,8 +17,8 @@ std::function<void()> RunJournal::TakeHeld() {
     held_.clear();
     return [this, held = std::move(held)] {
         Statement insert(db_,
-                         "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported)"
-                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0);");
+                         "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported, serial)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7);");
         for (const HeldHit& hit : held) {
             insert.BindBytes(1, hit.packed)
                 .Bind(2, hit.counts)
@@ -26,6 +26,7 @@ std::function<void()> RunJournal::TakeHeld() {
                 .Bind(4, hit.batch ? 1 : 0)
                 .Bind(5, hit.from)
                 .Bind(6, hit.edited ? 1 : 0)
+                .Bind(7, static_cast<std::int64_t>(hit.serial))
                 .Run();
         }
     };
@@ -41,6 +42,12 @@ void RunJournal::WriteWithHeld(std::function<void()> change) {
     Write(both, both);
 }
 
+void RunJournal::HitsChanging(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+    // The hit to be removed is still listed: its serial is its row's key.
+    if (event == Hits::HitEvent::Removed)
+        removing_ = static_cast<std::int64_t>(hits.At(index).serial);
+}
+
 void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
     using Hits::HitEvent;
     switch (event) {
@@ -48,7 +55,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             const Hits::Hit& hit = hits.At(index);
             try {
                 held_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.counts), hit.source,
-                                 hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited});
+                                 hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited, hit.serial});
             } catch (...) {
                 // no memory to hold it: the journal cannot keep it, and says so once
                 if (!broken_) {
@@ -65,19 +72,17 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         case HitEvent::Replaced: {
             const Hits::Hit& hit = hits.At(index);
-            WriteWithHeld([this, index, packed = hit.Packed(), counts = static_cast<std::int64_t>(hit.counts)] {
-                Statement update(db_,
-                                 "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE seq ="
-                                 " (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?3);");
-                update.BindBytes(1, packed).Bind(2, counts).Bind(3, static_cast<std::int64_t>(index)).Run();
+            WriteWithHeld([this, serial = static_cast<std::int64_t>(hit.serial), packed = hit.Packed(),
+                           counts = static_cast<std::int64_t>(hit.counts)] {
+                Statement update(db_, "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE serial = ?3;");
+                update.BindBytes(1, packed).Bind(2, counts).Bind(3, serial).Run();
             });
             return;
         }
         case HitEvent::Removed:
-            WriteWithHeld([this, index] {
-                Statement remove(db_,
-                                 "DELETE FROM rows WHERE seq = (SELECT seq FROM rows ORDER BY seq LIMIT 1 OFFSET ?1);");
-                remove.Bind(1, static_cast<std::int64_t>(index)).Run();
+            WriteWithHeld([this, serial = removing_] {
+                Statement remove(db_, "DELETE FROM rows WHERE serial = ?1;");
+                remove.Bind(1, serial).Run();
             });
             return;
         case HitEvent::Cleared:

@@ -57,6 +57,10 @@ class Statement {
         sqlite3_bind_int64(statement_, index, value);
         return *this;
     }
+    Statement& BindNull(int index) {
+        sqlite3_bind_null(statement_, index);
+        return *this;
+    }
     Statement& Bind(int index, std::u16string_view text) {
         const std::string utf8 = Decode::TextToUtf8(text);
         return BindBytes(index, utf8);

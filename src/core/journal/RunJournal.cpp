@@ -28,7 +28,7 @@ constexpr char kSchema[] =
     " asked TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, record TEXT NOT NULL,"
     " counts INTEGER NOT NULL, source TEXT NOT NULL, batch INTEGER NOT NULL, came_from TEXT NOT NULL DEFAULT '',"
-    " edited INTEGER NOT NULL DEFAULT 0, exported INTEGER NOT NULL DEFAULT 0);"
+    " edited INTEGER NOT NULL DEFAULT 0, exported INTEGER NOT NULL DEFAULT 0, serial INTEGER);"
     // The export being written, until its hits are marked exported (a journal of before has none yet).
     "CREATE TABLE IF NOT EXISTS exporting(path BLOB NOT NULL, size_before INTEGER NOT NULL,"
     " records INTEGER NOT NULL, started_at INTEGER NOT NULL);";
@@ -40,6 +40,20 @@ constexpr char kRowColumns[] =
     "ALTER TABLE rows ADD COLUMN edited INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE rows ADD COLUMN exported INTEGER NOT NULL DEFAULT 0;"
     "UPDATE rows SET exported = COALESCE((SELECT value FROM meta WHERE key = 'exported'), 0);";
+
+// A journal written before its rows were keyed by their hit's serial: the column, given when the journal
+// follows a list.
+constexpr char kSerialColumn[] = "ALTER TABLE rows ADD COLUMN serial INTEGER;";
+constexpr char kSerialIndex[] = "CREATE INDEX IF NOT EXISTS rows_serial ON rows(serial);";
+
+// Whether the journal's rows table has `column`.
+bool HasColumn(sqlite3* db, const char* column) {
+    sqlite3_stmt* probe = nullptr;
+    const std::string sql = std::string("SELECT ") + column + " FROM rows LIMIT 0;";
+    const bool has = sqlite3_prepare_v2(db, sql.c_str(), -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return has;
+}
 
 // What a source asked came to, as one digit: 1 answered with nothing, 0 no answer (both as journals
 // have always kept them), 2 records without a title, 3 left out for a while.
@@ -121,19 +135,22 @@ RunJournal::RunJournal(const std::string& path) {
         Execute("PRAGMA journal_mode=WAL;");
         Execute("PRAGMA synchronous=FULL;");
         Execute(kSchema);
-        sqlite3_stmt* probe = nullptr;
-        const bool old = sqlite3_prepare_v2(db_, "SELECT came_from FROM rows LIMIT 0;", -1, &probe, nullptr) != SQLITE_OK;
-        sqlite3_finalize(probe);
-        if (old) {
+        const bool old = !HasColumn(db_, "came_from");
+        const bool unkeyed = !HasColumn(db_, "serial");
+        if (old || unkeyed) {
             Begin();
             try {
-                Execute(kRowColumns);
+                if (old)
+                    Execute(kRowColumns);
+                if (unkeyed)
+                    Execute(kSerialColumn);
                 Execute("COMMIT;");
             } catch (...) {
                 sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
                 throw;
             }
         }
+        Execute(kSerialIndex);
         if (sqlite3_db_readonly(db_, "main") == 1)
             throw JournalError(JournalError::Kind::Unavailable, "the journal file is read-only", u"文件是只读的");
         const std::int64_t version = Meta("version", 0);
@@ -158,6 +175,21 @@ RunJournal::~RunJournal() {
 }
 
 void RunJournal::Follow(Batch::BatchRun& run, Hits::HitList& hits) {
+    // The rows kept are the hits put back, in order: each is keyed by its hit's serial in this list.
+    Write([this, &hits] {
+        Statement rows(db_, "SELECT seq FROM rows ORDER BY seq;");
+        std::vector<std::int64_t> seqs;
+        while (rows.Step())
+            seqs.push_back(rows.Integer(0));
+        Statement key(db_, "UPDATE rows SET serial = ?1 WHERE seq = ?2;");
+        for (std::size_t i = 0; i < seqs.size(); ++i) {
+            if (i < hits.Count())
+                key.Bind(1, static_cast<std::int64_t>(hits.At(i).serial));
+            else
+                key.BindNull(1);
+            key.Bind(2, seqs[i]).Run();
+        }
+    });
     run.AddHitsTo(&hits);
     run.Observe(this);
     hits.Observe(this);

@@ -72,8 +72,9 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     // A journal's schema version; another one is set aside, not read.
     static constexpr int kVersion = 1;
 
-    // Keeps `run` and `hits` from now on: every change of either, the run's hits going to `hits`. Both
-    // must stop being observed (or be gone) before the journal is.
+    // Keeps `run` and `hits` from now on: every change of either, the run's hits going to `hits`. The rows
+    // it holds are taken for the hits of `hits` (put back from them), in order; each row is kept under its
+    // hit's serial. The run must stop being observed (or be gone) before the journal is.
     void Follow(Batch::BatchRun& run, Hits::HitList& hits);
 
     // What the journal holds, or nothing when there is nothing to offer back (no rows and no run set up,
@@ -97,6 +98,7 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     // The hit list's changes. Hits added are held until the answer ends or the next change of the run or
     // the list, and committed with it; every other change is committed before this returns. A failure
     // breaks the journal as RunChanged says.
+    void HitsChanging(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
     void HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
 
     bool Broken() const { return broken_; }
@@ -138,8 +140,10 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
         bool batch;
         std::u16string from;
         bool edited;
+        std::uint64_t serial;  // the hit's, which keys its row
     };
     std::vector<HeldHit> held_;  // hits added and not yet written
+    std::int64_t removing_ = 0;  // the serial of the hit being removed
     std::function<void(const std::u16string&)> whenBroken_;
 };
 

@@ -156,6 +156,23 @@ void ResultGrid::CatchUp(std::size_t count) {
     }
 }
 
+void ResultGrid::HitsChanging(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
+    using Hits::HitEvent;
+    switch (event) {
+        case HitEvent::Removed:
+            CatchUp(hits.Count());
+            removing_ = shown_ > 1;  // the last hit's row stays, empty
+            if (removing_)
+                beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+            return;
+        case HitEvent::Cleared:
+            beginResetModel();
+            return;
+        default:
+            return;
+    }
+}
+
 void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) {
     using Hits::HitEvent;
     const auto changed = [this](std::size_t row) {
@@ -172,18 +189,16 @@ void ResultGrid::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             changed(index);
             return;
         case HitEvent::Removed:
-            CatchUp(hits.Count() + 1);  // as the list was before the removal
-            if (shown_ == 1) {
+            if (!removing_) {
                 shown_ = 0;  // the last hit gone: its row stays, empty
                 changed(0);
                 return;
             }
-            beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+            removing_ = false;
             --shown_;
             endRemoveRows();
             return;
         case HitEvent::Cleared:
-            beginResetModel();
             shown_ = hits.Count();
             endResetModel();
             return;

@@ -67,6 +67,9 @@ class ResultGrid : public QAbstractTableModel, private Hits::HitObserver {
 
   private:
     using Clock = std::chrono::steady_clock;
+    // A removal and a clear are announced to the views before the list changes and finished after, as
+    // Qt's models do.
+    void HitsChanging(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
     void HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
     void CheckRow(int row) const;
     // Announces the hits up to `count` not announced yet.
@@ -75,6 +78,7 @@ class ResultGrid : public QAbstractTableModel, private Hits::HitObserver {
     Hits::HitList& hits_;
     // The hits the view has announced: it follows the list one change at a time.
     std::size_t shown_ = 0;
+    bool removing_ = false;  // a row's removal is announced and waits for the list to change
     bool holding_ = false;
     Clock::time_point announced_{};
 };

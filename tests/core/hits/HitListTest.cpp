@@ -1,5 +1,5 @@
-// The hit list: what a search's records become, every change told after it is made, an edit, and an
-// export of the list through the table of export formats.
+// The hit list: what a search's records become, every change told before and after it is made, the
+// observers' lifetimes, an edit, and an export of the list through the table of export formats.
 #include "hits/HitExport.h"
 #include "hits/HitList.h"
 #include "marc/MarcExport.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct Seen {
 class Recorder : public Hits::HitObserver {
   public:
     std::vector<Seen> seen;
+    std::vector<Seen> before;  // what it was told before each change
+    std::vector<std::u16string> removing;  // the title of each hit about to be removed
+    void HitsChanging(const Hits::HitList& hits, HitEvent event, std::size_t index) override {
+        before.push_back({event, index, hits.Count()});
+        if (event == HitEvent::Removed)
+            removing.push_back(hits.At(index).cells[Decode::kTitleColumn]);
+    }
     void HitsChanged(const Hits::HitList& hits, HitEvent event, std::size_t index) override {
         seen.push_back({event, index, hits.Count()});
     }
@@ -59,7 +67,7 @@ TEST(Hits, AnAnswersTitledRecordsBecomeHitsInAnswerOrderWithWhereTheyCameFrom) {
     EXPECT_FALSE(Hits::AnyHit({Titled(u""), u"damaged"}, Decode::RecordEncoding::Gbk));
 }
 
-TEST(Hits, EveryChangeIsToldAfterItIsMade) {
+TEST(Hits, EveryChangeIsToldBeforeAndAfterItIsMade) {
     Hits::HitList hits;
     Recorder recorder;
     hits.Observe(&recorder);
@@ -79,10 +87,41 @@ TEST(Hits, EveryChangeIsToldAfterItIsMade) {
                                                 {HitEvent::Removed, 0, 2},
                                                 {HitEvent::Exported, 0, 2},
                                                 {HitEvent::Cleared, 0, 0}}));
+    // Before: the list as it was, the hit to be removed still in it.
+    EXPECT_EQ(recorder.before, (std::vector<Seen>{{HitEvent::Added, 0, 0},
+                                                  {HitEvent::Added, 1, 1},
+                                                  {HitEvent::Added, 2, 2},
+                                                  {HitEvent::AnswerEnded, 0, 3},
+                                                  {HitEvent::Replaced, 1, 3},
+                                                  {HitEvent::Removed, 0, 3},
+                                                  {HitEvent::Exported, 0, 2},
+                                                  {HitEvent::Cleared, 0, 2}}));
+    EXPECT_EQ(recorder.removing, std::vector<std::u16string>{u"甲"});
     EXPECT_THROW(hits.Remove(0), std::out_of_range);
     hits.Forget(&recorder);
     hits.Add(Hits::MakeHit(Titled(u"丁"), Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
     EXPECT_EQ(recorder.seen.size(), 8u);
+}
+
+// An observer that goes stops observing, and a list that goes first lets go of its observers: no list
+// tells a dead observer and no observer reaches into a dead list.
+TEST(Hits, AnObserverAndAListThatGoFirstLetGoOfEachOther) {
+    Hits::HitList hits;
+    auto first = std::make_unique<Recorder>();
+    Recorder second;
+    hits.Observe(first.get());
+    hits.Observe(&second);
+    first.reset();
+    hits.Add(Hits::MakeHit(Titled(u"甲"), Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
+    EXPECT_EQ(second.seen.size(), 1u);
+
+    auto shortLived = std::make_unique<Hits::HitList>();
+    Recorder outliving;
+    shortLived->Observe(&outliving);
+    hits.Observe(&outliving);
+    shortLived.reset();  // outliving's destructor, later, must not reach it
+    hits.EndAnswer();
+    EXPECT_EQ(outliving.seen, (std::vector<Seen>{{HitEvent::AnswerEnded, 0, 1}}));
 }
 
 TEST(Hits, AnEditedHitHasItsNewRecordAndCellsAndIsNoLongerExported) {

@@ -2,6 +2,7 @@
 // done: a process killed (SIGKILL) just after an answer, an edit, a removal, an export or a clear leaves
 // a journal that puts back the hit list as it was.
 #include "hits/HitList.h"
+#include "batch/BatchRun.h"
 #include "journal/RunJournal.h"
 #include "marc/RecordComposer.h"
 #include "support/TestRecords.h"
@@ -114,6 +115,47 @@ TEST(HitJournal, KilledAfterEachChangeTheJournalPutsBackTheHitListAsItWas) {
             EXPECT_EQ(kept->hits[1].from, u"数学");
         }
     }
+}
+
+// The journal keeps each row under its hit's serial, not its place: after a restore (whose list numbers
+// its hits anew) an edit and a removal reach the rows of those hits, never their neighbours.
+TEST(HitJournal, AfterARestoreAnEditAndARemovalReachTheirOwnRows) {
+    TestRecords::ScratchDir dir;
+    const std::string path = (dir / "journal.sqlite").string();
+    {
+        Journal::RunJournal journal(path);
+        Hits::HitList hits;
+        hits.Observe(&journal);
+        for (const char16_t* title : {u"甲", u"乙", u"丙", u"丁", u"戊"})
+            hits.Add(Found(title, u"q"));
+        hits.EndAnswer();
+        hits.Remove(1);
+        hits.Remove(1);  // 甲 丁 戊 kept, under serials 1, 4, 5
+    }
+    {
+        Journal::RunJournal journal(path);
+        std::optional<Journal::Restored> kept = journal.Unfinished();
+        ASSERT_TRUE(kept);
+        Hits::HitList hits;
+        for (Hits::Hit& hit : kept->hits)
+            hits.Add(std::move(hit));  // serials 1, 2, 3 in this list
+        Batch::BatchRun run;
+        journal.Follow(run, hits);
+        hits.Replace(2, Titled(u"戊（改）"), Decode::RecordEncoding::Gbk);
+        hits.Remove(0);
+        hits.Add(Found(u"己", u"q"));
+        hits.EndAnswer();
+        hits.Remove(1);  // 戊（改）, held in the journal under this list's serial
+        hits.Forget(&journal);
+        run.Forget(&journal);
+    }
+    Journal::RunJournal journal(path);
+    const std::optional<Journal::Restored> kept = journal.Unfinished();
+    ASSERT_TRUE(kept);
+    std::vector<std::u16string> titles;
+    for (const Hits::Hit& hit : kept->hits)
+        titles.push_back(hit.cells[Decode::kTitleColumn]);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"丁", u"己"}));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class Attached {
         window_.Hits().Observe(&journal_);
     }
     ~Attached() {
-        window_.Run().Observe(nullptr);
+        window_.Run().Forget(&journal_);
         window_.Hits().Forget(&journal_);
     }
     Attached(const Attached&) = delete;
