@@ -5,7 +5,7 @@
 #include "editor/RecordEditor.h"
 #include "hits/HitList.h"
 #include "login/Skin.h"
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordComposer.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ void BM_Check10000Records(benchmark::State& state) {
     for (auto _ : state) {
         findings = 0;
         for (const std::u16string& record : records)
-            findings += Decode::CheckRecord(record, Decode::RecordEncoding::Gbk).size();
+            findings += Check::CheckRecord(record, Decode::RecordEncoding::Gbk).size();
         benchmark::DoNotOptimize(findings);
     }
     state.counters["findings"] = static_cast<double>(findings);

@@ -42,7 +42,7 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "crosswalk", "hits",
+    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "check", "crosswalk", "hits",
                                         "search", "holdings", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
@@ -62,6 +62,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/service", {"text", "service"}},
         {"core/marc", {"text", "isbn", "files", "marc"}},
         {"core/catalogue", {"text", "isbn", "catalogue"}},
+        {"core/check", {"text", "isbn", "marc", "check"}},
         {"core/crosswalk", {"text", "isbn", "files", "marc", "crosswalk"}},
         {"core/hits", {"text", "isbn", "files", "marc", "hits"}},
         {"core/search", {"text", "isbn", "service", "catalogue", "marc", "crosswalk", "hits", "search"}},

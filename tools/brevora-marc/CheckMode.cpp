@@ -3,7 +3,7 @@
 #include "MarcTextFile.h"
 
 #include "marc/MarcText.h"
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordError.h"
 #include "text/TextCodecs.h"
 
@@ -20,9 +20,9 @@ namespace BrevoraMarc {
 namespace {
 
 // Prints the findings of record `number`; gives how many there were.
-std::size_t Print(std::size_t number, const std::vector<Decode::Finding>& findings) {
+std::size_t Print(std::size_t number, const std::vector<Check::Finding>& findings) {
     std::string out;
-    for (const Decode::Finding& finding : findings) {
+    for (const Check::Finding& finding : findings) {
         out += std::to_string(number);
         out += '\t';
         out += finding.tag;
@@ -48,7 +48,7 @@ int Check(const std::string& path, Decode::FileEncoding encoding) {
         const Decode::RecordEncoding counts = Decode::CountsOf(encoding);
         for (const Decode::MarcTextRecord& read : Decode::ReadMarcText(*text, counts)) {
             ++number;
-            found += read.error.empty() ? Print(number, Decode::CheckRecord(read.record, counts))
+            found += read.error.empty() ? Print(number, Check::CheckRecord(read.record, counts))
                                         : Print(number, {{"LDR", read.error, read.errorLine}});
         }
         return found > 0 ? 1 : 0;
@@ -66,9 +66,9 @@ int Check(const std::string& path, Decode::FileEncoding encoding) {
     std::size_t number = 0;
     for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
         ++number;
-        std::vector<Decode::Finding> findings;
+        std::vector<Check::Finding> findings;
         try {
-            findings = Decode::CheckRecord(Decode::RecordFileText(piece, encoding), Decode::CountsOf(encoding));
+            findings = Check::CheckRecord(Decode::RecordFileText(piece, encoding), Decode::CountsOf(encoding));
         } catch (const Decode::RecordError& e) {
             findings = {{"LDR", u"记录无法读取（" + Decode::BytesToText(e.what()) + u"）", 1}};
         }

@@ -8,7 +8,7 @@
 #include "editor/TemplateDialog.h"
 #include "marc/FieldTemplate.h"
 #include "marc/MarcText.h"
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordError.h"
 #include "text/TextCodecs.h"
 
@@ -141,14 +141,14 @@ QStringList RecordEditor::Findings() const {
 void RecordEditor::Recheck() {
     checkSoon_->stop();
     List1->clear();
-    std::vector<Decode::Finding> findings;
+    std::vector<Check::Finding> findings;
     try {
-        findings = Decode::CheckMarcText(Desktop::FromQString(Text1->toPlainText()), hits_.At(index_).counts);
+        findings = Check::CheckMarcText(Desktop::FromQString(Text1->toPlainText()), hits_.At(index_).counts);
     } catch (const std::exception&) {
         Label1->setText(QStringLiteral("检查无法完成（内存不足）"));
         return;
     }
-    for (const Decode::Finding& finding : findings) {
+    for (const Check::Finding& finding : findings) {
         auto* item = new QListWidgetItem(QStringLiteral("第%1行 %2：%3")
                                              .arg(finding.line)
                                              .arg(QString::fromLatin1(finding.tag.c_str()), Desktop::ToQString(finding.message)),
@@ -188,7 +188,7 @@ std::optional<std::u16string> RecordEditor::BuiltRecord() {
     if (counts == Decode::RecordEncoding::Gbk) {
         // The record's numbers count GBK bytes: a character GBK cannot hold would become "?".
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const std::optional<std::size_t> column = Decode::FirstColumnOutsideGbk(lines[i])) {
+            if (const std::optional<std::size_t> column = Check::FirstColumnOutsideGbk(lines[i])) {
                 const std::u16string_view rest = lines[i].substr(*column - 1);
                 const int length = rest.size() > 1 && QChar::isHighSurrogate(rest[0]) ? 2 : 1;
                 return refuse(QStringLiteral("第%1行第%2列的字符“%3”GBK无法表示（这条记录按GBK计数），请改用其他字符。")
@@ -216,7 +216,7 @@ bool RecordEditor::Save() {
         if (!record)
             return false;
         const Decode::RecordEncoding counts = hits_.At(index_).counts;
-        const std::size_t findings = Decode::CheckRecord(*record, counts).size();
+        const std::size_t findings = Check::CheckRecord(*record, counts).size();
         if (findings > 0) {
             Recheck();
             if (Desktop::Ask(this, QStringLiteral("操作询问"),

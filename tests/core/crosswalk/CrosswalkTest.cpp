@@ -5,7 +5,7 @@
 #include "crosswalk/Crosswalk.h"
 #include "isbn/IsbnForms.h"
 #include "marc/MarcField.h"
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/RecordFile.h"
@@ -41,9 +41,9 @@ std::vector<std::u16string> Fields(const std::u16string& record, std::u16string_
     return out;
 }
 
-std::string Said(const std::vector<Decode::Finding>& findings) {
+std::string Said(const std::vector<Check::Finding>& findings) {
     std::string out;
-    for (const Decode::Finding& finding : findings)
+    for (const Check::Finding& finding : findings)
         out += finding.tag + " " + Decode::TextToUtf8(finding.message) + "\n";
     return out;
 }
@@ -87,7 +87,7 @@ TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMak
         EXPECT_EQ(general.substr(22, 3), u"chi");
         EXPECT_EQ(general.substr(26, 4), counts == RecordEncoding::Utf8 ? u"50  " : u"0110");
         EXPECT_EQ(general.substr(34, 2), u"ea");
-        EXPECT_TRUE(Decode::CheckRecord(out, counts).empty()) << Said(Decode::CheckRecord(out, counts));
+        EXPECT_TRUE(Check::CheckRecord(out, counts).empty()) << Said(Check::CheckRecord(out, counts));
         // What was left out is named: the character sets, other systems' numbers, LoC's own fields ...
         for (const std::u16string tag : {u"066", u"043", u"090", u"240", u"987"})
             EXPECT_NE(std::find(converted.unmapped.begin(), converted.unmapped.end(), tag), converted.unmapped.end())
@@ -188,9 +188,9 @@ TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFiel
             }
             const std::u16string language = get(u"101a");
             EXPECT_EQ(language.size(), 3u) << where;
-            std::vector<Decode::Finding> findings = Decode::CheckRecord(out.record, RecordEncoding::Utf8);
+            std::vector<Check::Finding> findings = Check::CheckRecord(out.record, RecordEncoding::Utf8);
             // A record whose 001 could not be read as a control field has none to carry over.
-            std::erase_if(findings, [&](const Decode::Finding& f) {
+            std::erase_if(findings, [&](const Check::Finding& f) {
                 return f.tag == "001" && Field(record, u"001", RecordEncoding::Utf8).empty();
             });
             EXPECT_TRUE(findings.empty()) << where << "\n" << Said(findings);

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Decode {
+namespace Check {
 
 struct Finding {
     std::string tag;         // a field's tag, "LDR" for the leader or the record as a whole, "1XX"
@@ -26,16 +26,16 @@ struct Finding {
 
 // The findings of a record whose numbers count in `counts`, in the order of its fields; none for a sound
 // record. A record that cannot be read gives one finding, which says why. Never throws but for memory.
-std::vector<Finding> CheckRecord(std::u16string_view record, RecordEncoding counts);
+std::vector<Finding> CheckRecord(std::u16string_view record, Decode::RecordEncoding counts);
 
 // The findings of a MARC text holding one record, read as the editor's 保存 reads it, as the record it
 // makes with its numbers counted in `counts`: why it makes none (a second record after an empty line, a
 // character GBK cannot hold in a GBK-counted record, a line that makes no field), else the record's;
 // `line` is the line of the text (from 1) each is on.
-std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts);
+std::vector<Finding> CheckMarcText(std::u16string_view text, Decode::RecordEncoding counts);
 
 // The first character of `line` (a text line without its end) that GBK cannot hold as itself: its column,
 // counted from 1 in characters (a surrogate pair is one); none when it holds them all.
 std::optional<std::size_t> FirstColumnOutsideGbk(std::u16string_view line);
 
-}  // namespace Decode
+}  // namespace Check

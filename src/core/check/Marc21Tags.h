@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace Decode {
+namespace Check {
 
 struct Marc21Tag {
     const char* tag;
@@ -38,4 +38,4 @@ enum class CodeStanding { Current, Obsolete, Unknown };
 CodeStanding StandingIn(std::u16string_view code, const char* const* current, std::size_t currentCount,
                         const char* const* obsolete, std::size_t obsoleteCount);
 
-}  // namespace Decode
+}  // namespace Check

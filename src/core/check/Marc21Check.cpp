@@ -3,15 +3,18 @@
 // repeatability, its indicators' values, its subfields and their repeatability, an 880 read by the rules
 // of the field its $6 links it to; and the ISBN (020), language (041) and geographic area (043) codes.
 #include "isbn/IsbnForms.h"
-#include "marc/CheckRules.h"
-#include "marc/Marc21Tags.h"
+#include "check/CheckRules.h"
+#include "check/Marc21Tags.h"
 #include "marc/ParsedRecord.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-namespace Decode {
+namespace Check {
+
+using Decode::kSubfieldDelimiter;
+using Decode::ParsedRecord;
 
 const Marc21Tag* FindMarc21Tag(std::u16string_view tag) {
     if (tag.size() != 3)
@@ -245,4 +248,4 @@ void CheckMarc21(const std::vector<CheckedField>& fields, FindingList& findings)
     }
 }
 
-}  // namespace Decode
+}  // namespace Check

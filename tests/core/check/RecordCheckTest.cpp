@@ -1,6 +1,6 @@
 // The record check: a sound record of each format gives nothing; each rule's fault gives its finding at
 // its field's line; a record that cannot be read gives one finding; MARC text is checked at its own lines.
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordComposer.h"
 #include "support/TestRecords.h"
 #include "text/TextCodecs.h"
@@ -52,25 +52,25 @@ Fields With(Fields fields, std::size_t index, std::u16string tag, std::u16string
     return fields;
 }
 
-std::vector<std::pair<std::string, std::size_t>> TagsAndLines(const std::vector<Decode::Finding>& findings) {
+std::vector<std::pair<std::string, std::size_t>> TagsAndLines(const std::vector<Check::Finding>& findings) {
     std::vector<std::pair<std::string, std::size_t>> out;
-    for (const Decode::Finding& finding : findings)
+    for (const Check::Finding& finding : findings)
         out.emplace_back(finding.tag, finding.line);
     return out;
 }
 
-std::string Said(const std::vector<Decode::Finding>& findings) {
+std::string Said(const std::vector<Check::Finding>& findings) {
     std::string out;
-    for (const Decode::Finding& finding : findings)
+    for (const Check::Finding& finding : findings)
         out += finding.tag + " " + std::to_string(finding.line) + " " + Decode::TextToUtf8(finding.message) + "\n";
     return out;
 }
 
 TEST(RecordCheck, ASoundRecordOfEachFormatGivesNoFinding) {
-    EXPECT_TRUE(Decode::CheckRecord(Record(kMarc21), RecordEncoding::Gbk).empty())
-        << Said(Decode::CheckRecord(Record(kMarc21), RecordEncoding::Gbk));
-    EXPECT_TRUE(Decode::CheckRecord(Record(kCnmarc), RecordEncoding::Gbk).empty())
-        << Said(Decode::CheckRecord(Record(kCnmarc), RecordEncoding::Gbk));
+    EXPECT_TRUE(Check::CheckRecord(Record(kMarc21), RecordEncoding::Gbk).empty())
+        << Said(Check::CheckRecord(Record(kMarc21), RecordEncoding::Gbk));
+    EXPECT_TRUE(Check::CheckRecord(Record(kCnmarc), RecordEncoding::Gbk).empty())
+        << Said(Check::CheckRecord(Record(kCnmarc), RecordEncoding::Gbk));
 }
 
 struct Fault {
@@ -129,9 +129,9 @@ TEST(RecordCheck, EachFaultGivesItsFindingAtItsFieldsLine) {
         {"counted in UTF-8, said to be GBK", kCnmarc, {{"100", 4}}, RecordEncoding::Utf8},
     };
     for (const Fault& fault : faults) {
-        const std::vector<Decode::Finding> findings = Decode::CheckRecord(Record(fault.fields, fault.counts), fault.counts);
+        const std::vector<Check::Finding> findings = Check::CheckRecord(Record(fault.fields, fault.counts), fault.counts);
         EXPECT_EQ(TagsAndLines(findings), fault.found) << fault.what << "\n" << Said(findings);
-        for (const Decode::Finding& finding : findings)
+        for (const Check::Finding& finding : findings)
             EXPECT_FALSE(finding.message.empty()) << fault.what;
     }
 }
@@ -139,7 +139,7 @@ TEST(RecordCheck, EachFaultGivesItsFindingAtItsFieldsLine) {
 TEST(RecordCheck, ARecordThatCannotBeReadGivesOneFindingOfTheLeader) {
     for (const std::u16string& record : {std::u16string(), std::u16string(u"garbage"), std::u16string(30, u'0'),
                                          Record(kCnmarc).substr(0, 40)}) {
-        const std::vector<Decode::Finding> findings = Decode::CheckRecord(record, RecordEncoding::Gbk);
+        const std::vector<Check::Finding> findings = Check::CheckRecord(record, RecordEncoding::Gbk);
         ASSERT_EQ(findings.size(), 1u) << Decode::TextToUtf8(record);
         EXPECT_EQ(findings[0].tag, "LDR");
         EXPECT_TRUE(findings[0].message.starts_with(u"记录无法读取")) << Decode::TextToUtf8(findings[0].message);
@@ -156,30 +156,30 @@ TEST(RecordCheck, MarcTextIsCheckedAtItsOwnLines) {
         u"0110\\\\\\\\ea\r\n"
         u"=101  0\\$achi\r\n"
         u"=200  2\\$a题名\r\n";
-    const std::vector<Decode::Finding> findings = Decode::CheckMarcText(text, RecordEncoding::Gbk);
+    const std::vector<Check::Finding> findings = Check::CheckMarcText(text, RecordEncoding::Gbk);
     EXPECT_EQ(TagsAndLines(findings), (std::vector<std::pair<std::string, std::size_t>>{{"200", 6}})) << Said(findings);
 
-    const std::vector<Decode::Finding> refused =
-        Decode::CheckMarcText(u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=24  10$aBroken\r\n", RecordEncoding::Gbk);
+    const std::vector<Check::Finding> refused =
+        Check::CheckMarcText(u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=24  10$aBroken\r\n", RecordEncoding::Gbk);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].line, 3u);
     // The line is the finding's; the message does not say it again ("第3行 LDR：第3行：…").
     EXPECT_EQ(refused[0].message.find(u"第3行"), std::u16string::npos) << Decode::TextToUtf8(refused[0].message);
-    EXPECT_EQ(Decode::CheckMarcText(u"", RecordEncoding::Gbk).size(), 1u);
+    EXPECT_EQ(Check::CheckMarcText(u"", RecordEncoding::Gbk).size(), 1u);
 
     // What 保存 refuses the check says too: fields after an empty line, a character GBK cannot hold.
-    const std::vector<Decode::Finding> apart = Decode::CheckMarcText(
+    const std::vector<Check::Finding> apart = Check::CheckMarcText(
         u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n\r\n=200  1\\$a书名\r\n", RecordEncoding::Gbk);
     ASSERT_EQ(apart.size(), 1u) << Said(apart);
     EXPECT_EQ(apart[0].line, 4u);
     EXPECT_TRUE(apart[0].message.starts_with(u"编辑框中只能有一条记录")) << Said(apart);
-    const std::vector<Decode::Finding> korean = Decode::CheckMarcText(
+    const std::vector<Check::Finding> korean = Check::CheckMarcText(
         u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=200  1\\$a한국\r\n", RecordEncoding::Gbk);
     ASSERT_EQ(korean.size(), 1u) << Said(korean);
     EXPECT_EQ(korean[0].tag, "200");
     EXPECT_EQ(korean[0].line, 3u);
     EXPECT_EQ(korean[0].message, u"第11列的字符GBK无法表示（这条记录按GBK计数）");
-    for (const Decode::Finding& finding : Decode::CheckMarcText(
+    for (const Check::Finding& finding : Check::CheckMarcText(
              u"=LDR  00000nam\\\\2200000\\\\\\450\\\r\n=001  1\r\n=200  1\\$a한국\r\n", RecordEncoding::Utf8))
         EXPECT_EQ(finding.message.find(u"GBK"), std::u16string::npos);  // UTF-8 holds it
 }

@@ -1,6 +1,6 @@
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 
-#include "marc/CheckRules.h"
+#include "check/CheckRules.h"
 #include "marc/MarcText.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
@@ -9,7 +9,23 @@
 
 #include <algorithm>
 
-namespace Decode {
+namespace Check {
+
+using Decode::RecordEncoding;
+using Decode::kSubfieldDelimiter;
+using Decode::DecimalText;
+using Decode::MarcTextLines;
+using Decode::ExactGbkLength;
+using Decode::kLeaderLength;
+using Decode::StandardField;
+using Decode::RecordParts;
+using Decode::ReadStandardParts;
+using Decode::ReadMarcText;
+using Decode::MarcTextRecord;
+using Decode::ControlField;
+using Decode::ParsedRecord;
+using Decode::RecordError;
+using Decode::BytesToText;
 
 std::vector<Subfield> SubfieldsOf(std::u16string_view text) {
     std::vector<Subfield> subfields;
@@ -206,4 +222,4 @@ std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding coun
     return findings;
 }
 
-}  // namespace Decode
+}  // namespace Check

@@ -1,13 +1,13 @@
 // MARC 21's title statement (245, https://www.loc.gov/marc/bibliographic/bd245.html): $a first (after $6
 // when it links an 880), the ISBD punctuation that precedes $b, $c, $h, $n and $p, a period at the end, and
 // the second indicator counting the non-filing characters of an initial article.
-#include "marc/CheckRules.h"
+#include "check/CheckRules.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace Decode {
+namespace Check {
 
 namespace {
 
@@ -201,4 +201,4 @@ void CheckMarc21Title(const CheckedField& field, FindingList& findings) {
     CheckNonFiling(field, findings);
 }
 
-}  // namespace Decode
+}  // namespace Check

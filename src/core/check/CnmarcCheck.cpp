@@ -2,13 +2,15 @@
 // Format, 3rd edition, 2008): the mandatory 001, 100, 101 and 200, the fixed length of 100 $a and its
 // character sets, the ISBN's check digit in 010, and the common fields that do not repeat.
 #include "isbn/IsbnForms.h"
-#include "marc/CheckRules.h"
+#include "check/CheckRules.h"
 
 #include <algorithm>
 #include <array>
 #include <set>
 
-namespace Decode {
+namespace Check {
+
+using Decode::RecordEncoding;
 
 namespace {
 
@@ -126,4 +128,4 @@ void CheckCnmarc(const std::vector<CheckedField>& fields, RecordEncoding counts,
     }
 }
 
-}  // namespace Decode
+}  // namespace Check

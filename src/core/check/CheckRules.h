@@ -1,7 +1,7 @@
 // The rules the record check applies, by format, on a record's fields as read. Internal to core/marc.
 #pragma once
 
-#include "marc/RecordCheck.h"
+#include "check/RecordCheck.h"
 #include "marc/RecordEncoding.h"
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Decode {
+namespace Check {
 
 struct CheckedField {
     std::u16string_view tag;
@@ -56,6 +56,6 @@ void CheckMarc21(const std::vector<CheckedField>& fields, FindingList& findings)
 // The 245 title (or its 880 partner): its subfields, punctuation and non-filing indicator.
 void CheckMarc21Title(const CheckedField& field, FindingList& findings);
 // `counts` says what the character sets at 100 $a/26-29 must agree with.
-void CheckCnmarc(const std::vector<CheckedField>& fields, RecordEncoding counts, FindingList& findings);
+void CheckCnmarc(const std::vector<CheckedField>& fields, Decode::RecordEncoding counts, FindingList& findings);
 
-}  // namespace Decode
+}  // namespace Check
