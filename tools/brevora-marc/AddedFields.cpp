@@ -11,9 +11,9 @@
 namespace BrevoraMarc {
 
 bool AddedFields::Read(const std::string& path, std::string& trouble) {
-    const Decode::SmallFile file = Decode::ReadSmallFile(path, std::size_t{1} << 20);
-    if (file.outcome != Decode::OpenOutcome::Opened) {
-        trouble = file.outcome == Decode::OpenOutcome::NotRegularFile ? "it is not a regular file"
+    const Files::SmallFile file = Files::ReadSmallFile(path, std::size_t{1} << 20);
+    if (file.outcome != Files::OpenOutcome::Opened) {
+        trouble = file.outcome == Files::OpenOutcome::NotRegularFile ? "it is not a regular file"
                                                                       : std::strerror(file.error ? file.error : EIO);
         return false;
     }

@@ -224,10 +224,10 @@ IsbnListRead ReadIsbnList(std::string_view bytes, bool dedupe) {
 }
 
 IsbnListRead ReadIsbnListFile(const std::string& path, bool dedupe) {
-    const Decode::OpenedFile opened = Decode::OpenRegularFile(path);
+    const Files::OpenedFile opened = Files::OpenRegularFile(path);
     IsbnListRead refused;
-    if (opened.outcome != Decode::OpenOutcome::Opened) {
-        refused.outcome = opened.outcome == Decode::OpenOutcome::NotRegularFile ? ListOutcome::NotRegularFile
+    if (opened.outcome != Files::OpenOutcome::Opened) {
+        refused.outcome = opened.outcome == Files::OpenOutcome::NotRegularFile ? ListOutcome::NotRegularFile
                                                                                 : ListOutcome::CannotOpen;
         return refused;
     }

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace Decode {
+namespace Files {
 
 OpenedFile OpenRegularFile(const std::string& path) {
     OpenedFile opened;
@@ -63,4 +63,4 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
     return file;
 }
 
-}  // namespace Decode
+}  // namespace Files

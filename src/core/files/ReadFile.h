@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Decode {
+namespace Files {
 
 enum class OpenOutcome { Opened, Missing, NotRegularFile, CannotOpen };
 
@@ -28,4 +28,4 @@ struct SmallFile {
 // A settings file read whole, when it is a regular file of at most `limit` bytes.
 SmallFile ReadSmallFile(const std::string& path, std::size_t limit);
 
-}  // namespace Decode
+}  // namespace Files

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <future>
 
-namespace Decode {
+namespace Files {
 
 namespace {
 
@@ -343,4 +343,4 @@ void ReplaceExportBytes(const std::string& path, std::string_view bytes) {
     });
 }
 
-}  // namespace Decode
+}  // namespace Files

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace Decode {
+namespace Files {
 
 // The export could not open or write its file. The message says what failed and where; `Written()`
 // tells whether the records are nevertheless in the file (complete and flushed to the disk, only the
@@ -64,4 +64,4 @@ void ReplaceExportBytes(const std::string& path, std::string_view bytes);
 // Windows way, which holds no "/"), when that separator stands after the first character; none otherwise.
 std::optional<std::u16string> ExportFolder(std::u16string_view path);
 
-}  // namespace Decode
+}  // namespace Files

@@ -10,7 +10,7 @@
 namespace Hits {
 
 // Writes every hit's record to the file at `path` in `format` (appended or replacing it as the format
-// says), then marks the hits exported. Throws Decode::ExportError when the file cannot be written (the
+// says), then marks the hits exported. Throws Files::ExportError when the file cannot be written (the
 // hits stay as they were); `notes` tells what the format could not hold. The export under way is told
 // to the list's observers first (HitList::BeginExport), so that one the program dies in can be told of.
 void ExportHits(const std::string& path, const Decode::ExportFormat& format, HitList& hits,

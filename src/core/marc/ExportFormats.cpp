@@ -186,7 +186,7 @@ const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output) {
     return nullptr;
 }
 
-ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes) {
+Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes) {
     notes = {};
     return RecordPieces(
         count,
@@ -224,9 +224,9 @@ ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordA
 void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,
                  ExportNotes& notes) {
     if (format.replaces)
-        ReplaceExportPieces(path, FormatPieces(format, count, std::move(records), notes));
+        Files::ReplaceExportPieces(path, FormatPieces(format, count, std::move(records), notes));
     else
-        AppendExportPieces(path, FormatPieces(format, count, std::move(records), notes));
+        Files::AppendExportPieces(path, FormatPieces(format, count, std::move(records), notes));
 }
 
 }  // namespace Decode

@@ -65,7 +65,7 @@ using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& s
 // The export of `count` records in `format`, `between` between two of them: a record that cannot be read
 // is left out and counted in `notes` (which must outlive the pieces). An empty record is an empty line
 // in the formats that keep empty records, and nothing in the others.
-ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes);
+Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes);
 // Writes that export to the file at `path`, appended or replacing it as the format says.
 void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,
                  ExportNotes& notes);

@@ -4,7 +4,7 @@
 
 namespace Decode {
 
-ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std::string&)> render,
+Files::ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std::string&)> render,
                           std::string head, std::string tail) {
     return [count, render = std::move(render), head = std::move(head), tail = std::move(tail),
             next = std::size_t{0}, started = false, ended = false](std::string& out) mutable {
@@ -14,7 +14,7 @@ ExportPieces RecordPieces(std::size_t count, std::function<void(std::size_t, std
             out += head;
             started = true;
         }
-        while (next < count && out.size() < kExportPieceBytes)
+        while (next < count && out.size() < Files::kExportPieceBytes)
             render(next++, out);
         if (next == count) {
             out += tail;
@@ -37,7 +37,7 @@ std::string ExportBytes(const std::vector<std::u16string_view>& records) {
 }
 
 void AppendExport(const std::string& path, const std::vector<std::u16string_view>& records) {
-    AppendExportPieces(path, RecordPieces(records.size(), [&records](std::size_t index, std::string& out) {
+    Files::AppendExportPieces(path, RecordPieces(records.size(), [&records](std::size_t index, std::string& out) {
                            AppendExportLine(records[index], out);
                        }));
 }

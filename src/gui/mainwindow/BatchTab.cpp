@@ -567,7 +567,7 @@ void BatchTab::ExportNotFoundList() {
         try {
             // The same file form as the MARC export: each entry in GBK, then CR LF, appended, never half.
             Decode::AppendExport(QFile::encodeName(part.path).toStdString(), part.lines);
-        } catch (const Decode::ExportError& e) {
+        } catch (const Files::ExportError& e) {
             Desktop::Notify(Window(), QStringLiteral("错误提示"),
                             QStringLiteral("%1\n%2\n\n原因：%3")
                                 .arg(e.Written() ? QStringLiteral("未命中清单已全部写入文件，但关闭文件时出错：")

@@ -94,7 +94,7 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     Decode::ExportNotes notes;  // what the standard types have to tell
     try {
         Hits::ExportHits(QFile::encodeName(path).toStdString(), *format, pane.Hits(), notes);
-    } catch (const Decode::ExportError& e) {
+    } catch (const Files::ExportError& e) {
         failed(e.Written() ? QStringLiteral("数据已全部写入文件，但关闭文件时出错：")
                            : QStringLiteral("导出失败，数据未写入文件："),
                ExportFailureReason(e));
@@ -130,12 +130,12 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     }
     if (!ask(QStringLiteral("数据已全部导出，是否查看文件！")))
         return;
-    if (const auto folder = Decode::ExportFolder(path.toStdU16String()))
+    if (const auto folder = Files::ExportFolder(path.toStdU16String()))
         Desktop::openTheDir(window, Desktop::ToQString(*folder));
 }
 
-QString ExportFailureReason(const Decode::ExportError& error) {
-    const std::u16string_view reason = Decode::ExportFailureReason(error.Error());
+QString ExportFailureReason(const Files::ExportError& error) {
+    const std::u16string_view reason = Files::ExportFailureReason(error.Error());
     return reason.empty() ? QString::fromLocal8Bit(std::strerror(error.Error())) : Desktop::ToQString(reason);
 }
 

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace Decode {
+namespace Files {
 class ExportError;
 }
 
@@ -19,6 +19,6 @@ void ExportMarc(QWidget* window, ResultPane& pane);
 
 // Why a file could not be written, as the cataloguer is told: in Chinese for the common reasons, the
 // system's own text for the rest.
-QString ExportFailureReason(const Decode::ExportError& error);
+QString ExportFailureReason(const Files::ExportError& error);
 
 }  // namespace MainWindow

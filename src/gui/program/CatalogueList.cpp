@@ -32,18 +32,18 @@ QString CatalogueListPath() {
 std::vector<Catalogue::Target> LoadCatalogues(const QString& path, QStringList* problems) {
     // Never waits on a pipe, never reads a huge file: a list of catalogues is a few kilobytes.
     constexpr std::size_t kLargestList = std::size_t{1} << 20;
-    const Decode::SmallFile file = Decode::ReadSmallFile(QFile::encodeName(path).toStdString(), kLargestList);
+    const Files::SmallFile file = Files::ReadSmallFile(QFile::encodeName(path).toStdString(), kLargestList);
     const auto tell = [problems](const QString& what) {
         if (problems)
             problems->append(what);
     };
-    if (file.outcome == Decode::OpenOutcome::Missing)
+    if (file.outcome == Files::OpenOutcome::Missing)
         return Catalogue::DefaultTargets();  // no list yet: the shipped one
-    if (file.outcome == Decode::OpenOutcome::NotRegularFile) {
+    if (file.outcome == Files::OpenOutcome::NotRegularFile) {
         tell(QStringLiteral("它不是普通文件（文件夹、管道或设备），无法读取。"));
         return {};
     }
-    if (file.outcome != Decode::OpenOutcome::Opened) {
+    if (file.outcome != Files::OpenOutcome::Opened) {
         tell(QStringLiteral("文件无法读取（%1）。").arg(QString::fromLocal8Bit(std::strerror(file.error))));
         return {};
     }
@@ -69,7 +69,7 @@ std::vector<Catalogue::Target> LoadCatalogues(const QString& path, QStringList* 
 bool SaveCatalogues(const QString& path, const std::vector<Catalogue::Target>& targets,
                     const std::vector<Catalogue::Target>& before) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Decode::ReplaceExportBytes(QFile::encodeName(path).toStdString(), Catalogue::WriteTargetList(targets));
+    Files::ReplaceExportBytes(QFile::encodeName(path).toStdString(), Catalogue::WriteTargetList(targets));
     Desktop::Keyring& keyring = *Desktop::Current().keyring;
     bool kept = true;
     std::set<std::string> withPassword;

@@ -22,7 +22,7 @@ std::vector<Catalogue::Target> LoadCatalogues(const QString& path, QStringList* 
 
 // Writes `targets` to the file at `path` (replaced whole, never half) and their passwords to the
 // keyring; the passwords of targets in `before` that are gone or have none now are forgotten. Throws
-// Decode::ExportError when the file cannot be written. False when a password could not be kept (no
+// Files::ExportError when the file cannot be written. False when a password could not be kept (no
 // keyring): it is then used for this run only.
 bool SaveCatalogues(const QString& path, const std::vector<Catalogue::Target>& targets,
                     const std::vector<Catalogue::Target>& before);

@@ -94,7 +94,7 @@ void Program::EditCatalogues() {
                             QStringLiteral("桌面的密钥环无法保存公共目录的密码，密码只在本次运行中有效。"),
                             Desktop::MessageIcon::Information);
         }
-    } catch (const Decode::ExportError& e) {
+    } catch (const Files::ExportError& e) {
         Desktop::Notify(main_.get(), QStringLiteral("错误提示"),
                         QStringLiteral("公共目录列表无法保存到\n%1\n\n原因：%2\n\n本次运行仍使用修改后的列表。")
                             .arg(QDir::toNativeSeparators(path), MainWindow::ExportFailureReason(e)),

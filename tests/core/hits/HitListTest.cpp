@@ -155,7 +155,7 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
     EXPECT_EQ(Decode::UnpackText(hits.At(0).Packed()), records[0]);
 
     Decode::ExportNotes notes;
-    EXPECT_THROW(Hits::ExportHits("/dev/full", *Decode::DialogFormat(0), hits, notes), Decode::ExportError);
+    EXPECT_THROW(Hits::ExportHits("/dev/full", *Decode::DialogFormat(0), hits, notes), Files::ExportError);
     EXPECT_FALSE(hits.At(0).exported);
 
     const std::string path = (dir / "out.ISO").string();

@@ -67,7 +67,7 @@ TEST(ExportFailureReason, CommonReasonsInChineseAndNoneForTheRest) {
         {EIO, u""},
     };
     for (const auto& [error, reason] : cases)
-        EXPECT_EQ(Decode::ExportFailureReason(error), reason) << error;
+        EXPECT_EQ(Files::ExportFailureReason(error), reason) << error;
 }
 
 TEST_F(MarcExportTest, ExportsAppendToWhatTheFileHolds) {
@@ -82,7 +82,7 @@ TEST_F(MarcExportTest, MissingFolderFailsAndCreatesNothing) {
     try {
         Decode::AppendExport(path, {u"record"});
         FAIL() << "no error";
-    } catch (const Decode::ExportError& e) {
+    } catch (const Files::ExportError& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(path));
@@ -91,7 +91,7 @@ TEST_F(MarcExportTest, MissingFolderFailsAndCreatesNothing) {
 TEST_F(MarcExportTest, FullDeviceFails) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    EXPECT_THROW(Decode::AppendExport("/dev/full", {u"record"}), Decode::ExportError);
+    EXPECT_THROW(Decode::AppendExport("/dev/full", {u"record"}), Files::ExportError);
 }
 
 TEST_F(MarcExportTest, AnythingButARegularFileIsRefusedAtOnce) {
@@ -104,7 +104,7 @@ TEST_F(MarcExportTest, AnythingButARegularFileIsRefusedAtOnce) {
         try {
             Decode::AppendExport(path, {u"record"});
             ADD_FAILURE() << path << " was written";
-        } catch (const Decode::ExportError& e) {
+        } catch (const Files::ExportError& e) {
             EXPECT_FALSE(e.Written()) << path;
         }
         EXPECT_TRUE(fs::exists(path)) << path;  // left as it was
@@ -123,7 +123,7 @@ TEST_F(MarcExportTest, WriteThatStopsHalfWayLeavesTheFileAsItWas) {
     rlimit limit = old;
     limit.rlim_cur = before.size() + 10;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_THROW(Decode::AppendExport(path, {TestRecords::kWorkedExample}), Decode::ExportError);
+    EXPECT_THROW(Decode::AppendExport(path, {TestRecords::kWorkedExample}), Files::ExportError);
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(ReadFileBytes(path), before);
 
@@ -131,24 +131,24 @@ TEST_F(MarcExportTest, WriteThatStopsHalfWayLeavesTheFileAsItWas) {
     const std::string fresh = (dir_ / "fresh.ISO").string();
     limit.rlim_cur = 10;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_THROW(Decode::AppendExport(fresh, {TestRecords::kWorkedExample}), Decode::ExportError);
+    EXPECT_THROW(Decode::AppendExport(fresh, {TestRecords::kWorkedExample}), Files::ExportError);
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(fs::exists(fresh));
 }
 
 TEST_F(MarcExportTest, ReplacingPutsTheNewBytesInPlaceOrLeavesTheOldFileWhole) {
     const std::string path = (dir_ / "out.xml").string();
-    Decode::ReplaceExportBytes(path, "first");
+    Files::ReplaceExportBytes(path, "first");
     EXPECT_EQ(ReadFileBytes(path), "first");
     ::chmod(path.c_str(), 0640);
-    Decode::ReplaceExportBytes(path, "second, longer");
+    Files::ReplaceExportBytes(path, "second, longer");
     EXPECT_EQ(ReadFileBytes(path), "second, longer");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 
     // Through a link: the file it names gets the bytes, the link stays a link.
     const std::string link = (dir_ / "link.xml").string();
     fs::create_symlink(path, link);
-    Decode::ReplaceExportBytes(link, "third");
+    Files::ReplaceExportBytes(link, "third");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(path), "third");
 
@@ -158,15 +158,15 @@ TEST_F(MarcExportTest, ReplacingPutsTheNewBytesInPlaceOrLeavesTheOldFileWhole) {
     rlimit limit = old;
     limit.rlim_cur = 4;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_THROW(Decode::ReplaceExportBytes(path, "fourth, too long for the limit"), Decode::ExportError);
+    EXPECT_THROW(Files::ReplaceExportBytes(path, "fourth, too long for the limit"), Files::ExportError);
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(ReadFileBytes(path), "third");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
 
     // A folder is refused and a missing folder fails; neither leaves anything.
     fs::create_directory(dir_ / "folder.xml");
-    EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "folder.xml").string(), "x"), Decode::ExportError);
-    EXPECT_THROW(Decode::ReplaceExportBytes((dir_ / "none" / "out.xml").string(), "x"), Decode::ExportError);
+    EXPECT_THROW(Files::ReplaceExportBytes((dir_ / "folder.xml").string(), "x"), Files::ExportError);
+    EXPECT_THROW(Files::ReplaceExportBytes((dir_ / "none" / "out.xml").string(), "x"), Files::ExportError);
     EXPECT_TRUE(fs::is_directory(dir_ / "folder.xml"));
 }
 
@@ -180,16 +180,16 @@ const Writer kWriters[] = {
     {"AppendExport", [](const std::string& path, std::string_view bytes) {
          Decode::AppendExport(path, {Decode::GbkToText(bytes.substr(0, bytes.size() - 2))});  // adds CR LF
      }},
-    {"AppendExportPieces", [](const std::string& path, std::string_view bytes) {
-         Decode::AppendExportPieces(path, [bytes, given = false](std::string& out) mutable {
+    {"Files::AppendExportPieces", [](const std::string& path, std::string_view bytes) {
+         Files::AppendExportPieces(path, [bytes, given = false](std::string& out) mutable {
              if (given)
                  return false;
              out.assign(bytes);
              return given = true;
          });
      }},
-    {"ReplaceExportBytes", [](const std::string& path, std::string_view bytes) {
-         Decode::ReplaceExportBytes(path, bytes);
+    {"Files::ReplaceExportBytes", [](const std::string& path, std::string_view bytes) {
+         Files::ReplaceExportBytes(path, bytes);
      }},
 };
 
@@ -213,9 +213,9 @@ TEST_F(MarcExportTest, DanglingLinkIsWrittenThroughByEveryWriter) {
             try {
                 writer.write((folder / name).string(), "record\r\n");
                 ADD_FAILURE() << writer.name << " wrote through " << name;
-            } catch (const Decode::ExportError& e) {
+            } catch (const Files::ExportError& e) {
                 EXPECT_EQ(e.Error(), error) << writer.name << " " << name;
-                EXPECT_FALSE(Decode::ExportFailureReason(e.Error()).empty()) << name;
+                EXPECT_FALSE(Files::ExportFailureReason(e.Error()).empty()) << name;
             }
             EXPECT_TRUE(fs::is_symlink(folder / name)) << writer.name << " " << name;
         }
@@ -235,7 +235,7 @@ TEST_F(MarcExportTest, ReplacementRemovesWhatKilledExportsLeftButNotWhatIsInTheM
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    Decode::ReplaceExportBytes(path, "whole");
+    Files::ReplaceExportBytes(path, "whole");
     EXPECT_EQ(ReadFileBytes(path), "whole");
     EXPECT_FALSE(fs::exists(path + ".brevora-Ab12Cd"));
     EXPECT_FALSE(fs::exists(dir_ / "other.xml.brevora-Zz9yX8"));
@@ -257,7 +257,7 @@ TEST(ExportFolder, TextBeforeTheLastSeparatorAfterTheFirstCharacter) {
         {u"\\out.ISO", std::nullopt},
     };
     for (const auto& [path, folder] : cases) {
-        EXPECT_EQ(Decode::ExportFolder(path), folder) << TestRecords::Utf8(path);
+        EXPECT_EQ(Files::ExportFolder(path), folder) << TestRecords::Utf8(path);
     }
 }
 
