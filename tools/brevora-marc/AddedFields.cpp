@@ -29,7 +29,7 @@ bool AddedFields::Read(const std::string& path, std::string& trouble) {
         return false;
     }
     std::u16string error;
-    Decode::FieldTemplate read = Decode::ReadFieldTemplate(*text, error);
+    Templates::FieldTemplate read = Templates::ReadFieldTemplate(*text, error);
     if (!error.empty()) {
         trouble = Decode::TextToUtf8(error);
         return false;
@@ -47,7 +47,7 @@ bool AddedFields::Read(const std::string& path, std::string& trouble) {
 std::u16string AddedFields::To(std::u16string record, Decode::RecordEncoding counts, std::size_t index) const {
     if (!template_)
         return record;
-    return Decode::WithTemplateFields(record, counts, *template_, {date_, index});
+    return Templates::WithTemplateFields(record, counts, *template_, {date_, index});
 }
 
 }  // namespace BrevoraMarc

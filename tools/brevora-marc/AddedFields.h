@@ -2,7 +2,7 @@
 // to every record before it is written.
 #pragma once
 
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 
 #include <cstddef>
 #include <optional>
@@ -19,7 +19,7 @@ class AddedFields {
     std::u16string To(std::u16string record, Decode::RecordEncoding counts, std::size_t index) const;
 
   private:
-    std::optional<Decode::FieldTemplate> template_;
+    std::optional<Templates::FieldTemplate> template_;
     std::u16string date_;  // today, YYYYMMDD
 };
 

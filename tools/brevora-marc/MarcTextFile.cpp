@@ -3,7 +3,7 @@
 #include "ConvertOption.h"
 #include "RecordsOut.h"
 
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 #include "marc/MarcText.h"
 #include "marc/RecordError.h"
 #include "text/TextCodecs.h"
@@ -69,7 +69,7 @@ std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::Expo
                 }
             }
             records.push_back({added.To(std::move(read.record), Decode::RecordEncoding::Utf8, records.size()), {}});
-        } catch (const Decode::FieldsTooLong& e) {
+        } catch (const Templates::FieldsTooLong& e) {
             records.push_back({{}, std::string("cannot take the template's fields: ") + e.what()});
         } catch (const Decode::RecordError& e) {
             records.push_back({{}, std::string("cannot be read: ") + e.what()});

@@ -207,7 +207,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             }
             options.format->render(options.added.To(std::move(record), counts, firstNumber + i - 1), counts,
                                    slice.text, slice.notes);
-        } catch (const Decode::FieldsTooLong& e) {
+        } catch (const Templates::FieldsTooLong& e) {
             failure = std::string("cannot take the template's fields: ") + e.what();
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();

@@ -7,18 +7,18 @@
 
 namespace Hits {
 
-FieldsAdded AddTemplateFields(HitList& hits, const Decode::FieldTemplate& added, const Decode::TemplateValues& first) {
+FieldsAdded AddTemplateFields(HitList& hits, const Templates::FieldTemplate& added, const Templates::TemplateValues& first) {
     FieldsAdded done;
     std::u16string record;
     for (std::size_t index = 0; index < hits.Count(); ++index) {
         const Hit& hit = hits.At(index);
         record.clear();
         hit.AppendRecord(record);
-        if (record.empty() || Decode::HoldsTemplateFields(record, hit.counts, added))
+        if (record.empty() || Templates::HoldsTemplateFields(record, hit.counts, added))
             continue;
         try {
             const std::u16string with =
-                Decode::WithTemplateFields(record, hit.counts, added, {first.date, first.index + done.numbered});
+                Templates::WithTemplateFields(record, hit.counts, added, {first.date, first.index + done.numbered});
             ++done.numbered;
             hits.Replace(index, with, hit.counts);
         } catch (const Decode::RecordError&) {

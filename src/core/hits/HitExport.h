@@ -3,7 +3,7 @@
 
 #include "hits/HitList.h"
 #include "marc/ExportFormats.h"
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 
 #include <string>
 
@@ -26,6 +26,6 @@ struct FieldsAdded {
 // Gives every hit that does not hold the template's fields yet those fields: the hit holds them from
 // then on (its record replaced), so that a later export gives it no second field and no new number.
 // The first such hit is numbered as `first` says and each after it one further on.
-FieldsAdded AddTemplateFields(HitList& hits, const Decode::FieldTemplate& added, const Decode::TemplateValues& first);
+FieldsAdded AddTemplateFields(HitList& hits, const Templates::FieldTemplate& added, const Templates::TemplateValues& first);
 
 }  // namespace Hits

@@ -6,7 +6,7 @@
 #include "desktop/Text.h"
 #include "crosswalk/Crosswalk.h"
 #include "editor/TemplateDialog.h"
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 #include "marc/MarcText.h"
 #include "check/RecordCheck.h"
 #include "marc/RecordError.h"
@@ -246,7 +246,7 @@ void RecordEditor::AddLibraryFields() {
                 return;
         }
         std::u16string trouble;
-        const Decode::FieldTemplate added = Decode::ReadFieldTemplate(Desktop::FromQString(library.text), trouble);
+        const Templates::FieldTemplate added = Templates::ReadFieldTemplate(Desktop::FromQString(library.text), trouble);
         if (!trouble.empty()) {
             Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("本馆字段模板有误：%1").arg(Desktop::ToQString(trouble)),
                             Desktop::MessageIcon::Critical);
@@ -256,7 +256,7 @@ void RecordEditor::AddLibraryFields() {
         if (!record)
             return;
         const Decode::RecordEncoding counts = hits_.At(index_).counts;
-        if (Decode::HoldsTemplateFields(*record, counts, added)) {
+        if (Templates::HoldsTemplateFields(*record, counts, added)) {
             // Added before (here, or by an export): not again, and no number used.
             Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("记录中已有本馆字段，没有再添加。"),
                             Desktop::MessageIcon::Information);
@@ -264,7 +264,7 @@ void RecordEditor::AddLibraryFields() {
         }
         std::u16string with;
         try {
-            with = Decode::WithTemplateFields(*record, counts, added,
+            with = Templates::WithTemplateFields(*record, counts, added,
                                               {QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdU16String(),
                                                static_cast<std::size_t>(library.used)});
         } catch (const Decode::RecordError&) {

@@ -4,7 +4,7 @@
 #include "desktop/Look.h"
 #include "desktop/MessageBoxes.h"
 #include "desktop/Text.h"
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -63,7 +63,7 @@ bool TemplateDialog::Save() {
     try {
         const QString text = Text1->toPlainText();
         std::u16string trouble;
-        Decode::ReadFieldTemplate(Desktop::FromQString(text), trouble);
+        Templates::ReadFieldTemplate(Desktop::FromQString(text), trouble);
         if (!trouble.empty()) {
             Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("模板无法保存：%1").arg(Desktop::ToQString(trouble)),
                             Desktop::MessageIcon::Critical);

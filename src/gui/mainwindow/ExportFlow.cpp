@@ -7,7 +7,7 @@
 #include "hits/HitExport.h"
 #include "mainwindow/ResultPane.h"
 #include "marc/ExportFormats.h"
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 
 #include <QDate>
 #include <QDir>
@@ -64,10 +64,10 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     };
     // The library's own fields, when the cataloguer has them added to every export.
     Desktop::LibraryFields library = Desktop::LoadLibraryFields();
-    std::optional<Decode::FieldTemplate> added;
+    std::optional<Templates::FieldTemplate> added;
     if (library.onExport && !library.text.trimmed().isEmpty()) {
         std::u16string trouble;
-        added = Decode::ReadFieldTemplate(library.text.toStdU16String(), trouble);
+        added = Templates::ReadFieldTemplate(library.text.toStdU16String(), trouble);
         if (!trouble.empty()) {
             added.reset();
             Desktop::Notify(window, QStringLiteral("温馨提示"),

@@ -192,10 +192,10 @@ TEST(Hits, TheLibrarysFieldsGoIntoTheHitsOnceWithTheirNumbers) {
     for (int i = 0; i < 3; ++i)
         hits.Add(Hits::MakeHit(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"q"));
     std::u16string trouble;
-    const Decode::FieldTemplate added = Decode::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000098}$d{date}", trouble);
+    const Templates::FieldTemplate added = Templates::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000098}$d{date}", trouble);
     ASSERT_TRUE(trouble.empty());
     // The second hit has them already (from the editor): it keeps its number.
-    hits.Replace(1, Decode::WithTemplateFields(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk, added, {u"20261201", 0}),
+    hits.Replace(1, Templates::WithTemplateFields(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk, added, {u"20261201", 0}),
                  Decode::RecordEncoding::Gbk);
     EXPECT_EQ(Hits::AddTemplateFields(hits, added, {u"20261230", 2}).numbered, 2u);
     Decode::ExportNotes notes;
@@ -216,7 +216,7 @@ TEST(Hits, TheLibrarysFieldsGoIntoTheHitsOnceWithTheirNumbers) {
     EXPECT_EQ(count("\x1F" "aBRV"), 6u);
     EXPECT_NE(bytes.find("\x1F" "d20261230"), std::string::npos);
     for (std::size_t i = 0; i < hits.Count(); ++i) {
-        EXPECT_TRUE(Decode::HoldsTemplateFields(hits.At(i).Record(), hits.At(i).counts, added)) << i;
+        EXPECT_TRUE(Templates::HoldsTemplateFields(hits.At(i).Record(), hits.At(i).counts, added)) << i;
         EXPECT_TRUE(hits.At(i).exported);
     }
 }

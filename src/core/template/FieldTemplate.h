@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-namespace Decode {
+namespace Templates {
 
 // The template's fields would make a record longer than ISO 2709 can hold (the record itself was read).
-class FieldsTooLong : public RecordError {
+class FieldsTooLong : public Decode::RecordError {
   public:
-    using RecordError::RecordError;
+    using Decode::RecordError::RecordError;
 };
 
 struct FieldTemplate {
@@ -39,13 +39,13 @@ struct TemplateValues {
 // `record` (its numbers counted in `counts`) with the template's fields added, counted the same way. A
 // field the record holds already as the template makes it (the same tag, indicators and subfields, a
 // placeholder's value whatever it was) is not added again; a control field (00X) takes the place of the
-// record's own of that tag. Throws RecordError when the record cannot be read, FieldsTooLong when it
+// record's own of that tag. Throws Decode::RecordError when the record cannot be read, FieldsTooLong when it
 // would grow beyond what ISO 2709 can hold.
-std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added,
+std::u16string WithTemplateFields(std::u16string_view record, Decode::RecordEncoding counts, const FieldTemplate& added,
                                   const TemplateValues& values);
 
 // Whether the record holds every field of the template already, so that adding them would add nothing
 // (and use no {seq:N} number). False for a record that cannot be read.
-bool HoldsTemplateFields(std::u16string_view record, RecordEncoding counts, const FieldTemplate& added);
+bool HoldsTemplateFields(std::u16string_view record, Decode::RecordEncoding counts, const FieldTemplate& added);
 
-}  // namespace Decode
+}  // namespace Templates

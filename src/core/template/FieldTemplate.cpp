@@ -1,4 +1,4 @@
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 
 #include "marc/MarcField.h"
 #include "marc/MarcText.h"
@@ -9,7 +9,24 @@
 
 #include <algorithm>
 
-namespace Decode {
+namespace Templates {
+
+using Decode::RecordEncoding;
+using Decode::RecordError;
+using Decode::RecordField;
+using Decode::StandardField;
+using Decode::RecordParts;
+using Decode::ReadStandardParts;
+using Decode::ReadMarcTextField;
+using Decode::MarcTextLines;
+using Decode::ParsedRecord;
+using Decode::GetMarcField;
+using Decode::ComposeRecord;
+using Decode::kLeaderLength;
+using Decode::DecimalText;
+using Decode::Iso2709Overflow;
+using Decode::Overflow;
+using Decode::AppendMarcTextValue;
 
 namespace {
 
@@ -208,4 +225,4 @@ std::u16string WithTemplateFields(std::u16string_view record, RecordEncoding cou
     return ComposeRecord(leader, fields, counts);
 }
 
-}  // namespace Decode
+}  // namespace Templates

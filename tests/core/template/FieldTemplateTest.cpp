@@ -1,6 +1,6 @@
 // The library's own fields: a template's placeholders filled for each record, its fields added in tag
 // order after the record's own of the same tag, and a template that makes no field refused with its line.
-#include "marc/FieldTemplate.h"
+#include "template/FieldTemplate.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "support/TestRecords.h"
@@ -20,7 +20,7 @@ const std::u16string kLeader = u"00000nam0 2200000   450 ";
 
 TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
     std::u16string error;
-    const Decode::FieldTemplate added = Decode::ReadFieldTemplate(
+    const Templates::FieldTemplate added = Templates::ReadFieldTemplate(
         u"=905  \\\\$aBRV$b{seq:000100}\r\n\r\n=690  \\\\$a{isbn}$c{date}\n=010  \\\\$zlocal\n", error);
     ASSERT_EQ(error, u"");
     ASSERT_EQ(added.lines.size(), 3u);
@@ -30,7 +30,7 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
                                                   {u"690", u"  " + Sub(u'a', u"TP311")}};
     for (const RecordEncoding counts : {RecordEncoding::Gbk, RecordEncoding::Utf8}) {
         const std::u16string record = Decode::ComposeRecord(kLeader, own, counts);
-        const std::u16string third = Decode::WithTemplateFields(record, counts, added, {u"20261230", 2});
+        const std::u16string third = Templates::WithTemplateFields(record, counts, added, {u"20261230", 2});
         EXPECT_EQ(third, Decode::ComposeRecord(kLeader,
                                                {own[0], own[1], {u"010", u"  " + Sub(u'z', u"local")}, own[2], own[3],
                                                 {u"690", u"  " + Sub(u'a', u"978-7-5360-1234-X$") + Sub(u'c', u"20261230")},
@@ -45,14 +45,14 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
          {u"020", u"  " + Sub(u'a', u"9780262046305 (pbk.)")},
          {u"245", u"10" + Sub(u'a', u"Title")}},
         RecordEncoding::Utf8);
-    const Decode::FieldTemplate count = Decode::ReadFieldTemplate(u"=905  \\\\$b{seq:98}$c{isbn}", error);
-    EXPECT_NE(Decode::WithTemplateFields(marc21, RecordEncoding::Utf8, count, {u"", 3})
+    const Templates::FieldTemplate count = Templates::ReadFieldTemplate(u"=905  \\\\$b{seq:98}$c{isbn}", error);
+    EXPECT_NE(Templates::WithTemplateFields(marc21, RecordEncoding::Utf8, count, {u"", 3})
                   .find(Sub(u'b', u"101") + Sub(u'c', u"9780262046305") + u"\x1E"),
               std::u16string::npos);
     // A CNMARC record's is its 010 $a: its 020 is a national bibliography number, no ISBN.
     const std::u16string cnmarc = Decode::ComposeRecord(
         kLeader, {{u"020", u"  " + Sub(u'a', u"CN") + Sub(u'b', u"2004-12345")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
-    EXPECT_NE(Decode::WithTemplateFields(cnmarc, RecordEncoding::Gbk, count, {u"", 0}).find(Sub(u'c', u"") + u"\x1E"),
+    EXPECT_NE(Templates::WithTemplateFields(cnmarc, RecordEncoding::Gbk, count, {u"", 0}).find(Sub(u'c', u"") + u"\x1E"),
               std::u16string::npos);
 }
 
@@ -61,13 +61,13 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
 // record's own, never a second 001.
 TEST(FieldTemplate, AFieldTheRecordHoldsIsNotAddedAgainAndAControlFieldIsNotRepeated) {
     std::u16string error;
-    const Decode::FieldTemplate added =
-        Decode::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=001  BRV{seq:1}\n=801  \\0$aCN$b{date}", error);
+    const Templates::FieldTemplate added =
+        Templates::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=001  BRV{seq:1}\n=801  \\0$aCN$b{date}", error);
     ASSERT_EQ(error, u"");
     const std::u16string first = Decode::ComposeRecord(
         kLeader, {{u"001", u"012000123"}, {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
-    EXPECT_FALSE(Decode::HoldsTemplateFields(first, RecordEncoding::Gbk, added));
-    const std::u16string once = Decode::WithTemplateFields(first, RecordEncoding::Gbk, added, {u"20261230", 5});
+    EXPECT_FALSE(Templates::HoldsTemplateFields(first, RecordEncoding::Gbk, added));
+    const std::u16string once = Templates::WithTemplateFields(first, RecordEncoding::Gbk, added, {u"20261230", 5});
     const std::u16string expected = Decode::ComposeRecord(
         kLeader, {{u"001", u"BRV6"},
                   {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")},
@@ -75,13 +75,13 @@ TEST(FieldTemplate, AFieldTheRecordHoldsIsNotAddedAgainAndAControlFieldIsNotRepe
                   {u"801", u" 0" + Sub(u'a', u"CN") + Sub(u'b', u"20261230")},
                   {u"905", u"  " + Sub(u'a', u"BRV") + Sub(u'b', u"000105") + Sub(u'c', u"978-7-111-07919-4")}});
     EXPECT_EQ(once, expected);
-    EXPECT_TRUE(Decode::HoldsTemplateFields(once, RecordEncoding::Gbk, added));
+    EXPECT_TRUE(Templates::HoldsTemplateFields(once, RecordEncoding::Gbk, added));
     // Again, on another day with another number: nothing changes.
-    EXPECT_EQ(Decode::WithTemplateFields(once, RecordEncoding::Gbk, added, {u"20270101", 9}), once);
+    EXPECT_EQ(Templates::WithTemplateFields(once, RecordEncoding::Gbk, added, {u"20270101", 9}), once);
     // A 905 of another form (another library's) is no 905 of this template.
     const std::u16string other = Decode::ComposeRecord(
         kLeader, {{u"200", u"1 " + Sub(u'a', u"题名")}, {u"905", u"  " + Sub(u'a', u"XYZ") + Sub(u'b', u"12")}});
-    EXPECT_NE(Decode::WithTemplateFields(other, RecordEncoding::Gbk, added, {u"20261230", 0}).find(Sub(u'a', u"BRV")),
+    EXPECT_NE(Templates::WithTemplateFields(other, RecordEncoding::Gbk, added, {u"20261230", 0}).find(Sub(u'a', u"BRV")),
               std::u16string::npos);
 }
 
@@ -99,19 +99,19 @@ TEST(FieldTemplate, ATemplateThatMakesNoFieldIsRefusedWithItsLine) {
     };
     for (const auto& c : cases) {
         std::u16string error;
-        const Decode::FieldTemplate added = Decode::ReadFieldTemplate(c.text, error);
+        const Templates::FieldTemplate added = Templates::ReadFieldTemplate(c.text, error);
         EXPECT_EQ(error, c.error) << c.name << " " << Decode::TextToUtf8(error);
         EXPECT_TRUE(added.lines.empty()) << c.name;
     }
     // A record that would grow past ISO 2709's numbers is refused, not cut.
     std::u16string error;
-    const Decode::FieldTemplate big = Decode::ReadFieldTemplate(u"=500  \\\\$a" + std::u16string(9990, u'x'), error);
+    const Templates::FieldTemplate big = Templates::ReadFieldTemplate(u"=500  \\\\$a" + std::u16string(9990, u'x'), error);
     ASSERT_EQ(error, u"");
     std::vector<Decode::RecordField> fields;
     for (int i = 0; i < 10; ++i)
         fields.push_back({u"500", u"  " + Sub(u'a', std::u16string(9900, u'y'))});
     const std::u16string record = Decode::ComposeRecord(kLeader, fields, RecordEncoding::Utf8);
-    EXPECT_THROW(Decode::WithTemplateFields(record, RecordEncoding::Utf8, big, {}), Decode::FieldsTooLong);  // not "cannot be read"
+    EXPECT_THROW(Templates::WithTemplateFields(record, RecordEncoding::Utf8, big, {}), Templates::FieldsTooLong);  // not "cannot be read"
 }
 
 }  // namespace
