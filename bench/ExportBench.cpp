@@ -2,7 +2,7 @@
 // against writing the same bytes with dd conv=fsync (and copying them with cp).
 #include "Decode.h"
 #include "hits/HitExport.h"
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ fs::path Scratch(const char* name) {
 // same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8.
 void Export(int type, const std::string& path, Rows& rows) {
     Decode::ExportNotes notes;
-    Hits::ExportHits(path, *Decode::DialogFormat(type), rows.hits, notes);
+    Hits::ExportHits(path, *Export::DialogFormat(type), rows.hits, notes);
 }
 
 // A benchmark run once for each type Export writes, timed in milliseconds of wall time.

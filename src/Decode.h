@@ -4,7 +4,7 @@
 
 #include "isbn/NormalizeIsbn.h"
 #include "files/SafeWrite.h"
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 #include "marc/MarcExport.h"
 #include "marc/MarcField.h"
 #include "marc/MarcText.h"

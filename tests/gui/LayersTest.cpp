@@ -42,7 +42,7 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "check", "template", "crosswalk", "hits",
+    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "check", "template", "export", "crosswalk", "hits",
                                         "search", "holdings", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
@@ -64,8 +64,9 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/catalogue", {"text", "isbn", "catalogue"}},
         {"core/check", {"text", "isbn", "marc", "check"}},
         {"core/template", {"text", "isbn", "marc", "template"}},
+        {"core/export", {"text", "isbn", "files", "marc", "export"}},
         {"core/crosswalk", {"text", "isbn", "files", "marc", "crosswalk"}},
-        {"core/hits", {"text", "isbn", "files", "marc", "template", "hits"}},
+        {"core/hits", {"text", "isbn", "files", "marc", "template", "export", "hits"}},
         {"core/search", {"text", "isbn", "service", "catalogue", "marc", "crosswalk", "hits", "search"}},
         {"core/holdings", {"text", "isbn", "catalogue", "marc", "hits", "search", "holdings"}},
         {"core/batch", {"text", "isbn", "files", "marc", "crosswalk", "hits", "search", "holdings", "batch"}},

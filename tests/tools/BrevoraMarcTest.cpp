@@ -1067,11 +1067,11 @@ TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEnc
         fs::remove(lines);
         fs::remove(fromText);
         Decode::ExportNotes lineNotes;
-        Hits::ExportHits(lines.string(), *Decode::DialogFormat(0), hits, lineNotes);
-        Decode::WriteExport(
-            fromText.string(), *Decode::DialogFormat(0), records.size(),
+        Hits::ExportHits(lines.string(), *Export::DialogFormat(0), hits, lineNotes);
+        Export::WriteExport(
+            fromText.string(), *Export::DialogFormat(0), records.size(),
             [&records, fileEncoding](std::size_t i, std::u16string&) {
-                return Decode::ExportRecord{records[i], Decode::CountsOf(fileEncoding), {}};
+                return Export::ExportRecord{records[i], Decode::CountsOf(fileEncoding), {}};
             },
             lineNotes);
         EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(fromText)) << name;
@@ -1087,7 +1087,7 @@ TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEnc
             const fs::path out = dir_ / ("dialog" + std::to_string(form.type));
             fs::remove(out);  // the standard types append
             Decode::ExportNotes notes;
-            Hits::ExportHits(out.string(), *Decode::DialogFormat(form.type), hits, notes);
+            Hits::ExportHits(out.string(), *Export::DialogFormat(form.type), hits, notes);
             EXPECT_EQ(ReadFileBytes(out), Tool(form.tool).out) << name << " type " << form.type;
         }
         const ToolRun yaz = Yaz({"-o", "line", (dir_ / "dialog2").string()});

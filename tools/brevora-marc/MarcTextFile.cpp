@@ -41,7 +41,7 @@ std::optional<std::u16string> MarcTextOfFile(const std::string& path, bool& refu
     return text;
 }
 
-std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
+std::optional<int> WriteMarcTextFile(const std::string& path, const Export::ExportFormat& format,
                                      const AddedFields& added, bool convert) {
     bool refused = false;
     const std::optional<std::u16string> text = MarcTextOfFile(path, refused);

@@ -4,7 +4,7 @@
 
 #include "AddedFields.h"
 
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ std::optional<std::u16string> MarcTextOfFile(const std::string& path, bool& refu
 // 1, as it is when the file's text is refused); none when it is not MARC text.
 // With `convert`, each MARC 21 record is written as CNMARC (one that is not is written as it is and named,
 // status 1).
-std::optional<int> WriteMarcTextFile(const std::string& path, const Decode::ExportFormat& format,
+std::optional<int> WriteMarcTextFile(const std::string& path, const Export::ExportFormat& format,
                                      const AddedFields& added, bool convert = false);
 
 }  // namespace BrevoraMarc

@@ -8,14 +8,14 @@
 
 namespace BrevoraMarc {
 
-std::string IrregularNote(const Decode::ExportFormat& format) {
+std::string IrregularNote(const Export::ExportFormat& format) {
     const bool standard = format.name == "mrc" || format.name == "marcxml" || format.name == "iso" || format.name == "txt";
     return standard ? " was written by its directory, which disagrees with its field terminators"
                     : " was read by its directory, which disagrees with its field terminators: it may not be the "
                       "record";
 }
 
-bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,
+bool WriteRecords(const Export::ExportFormat& format, const std::vector<RecordOut>& records,
                   Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name) {
     std::string out = format.head ? format.head() : std::string();
     Decode::ExportNotes notes;

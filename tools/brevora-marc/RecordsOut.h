@@ -3,7 +3,7 @@
 // records of a MARC text file.
 #pragma once
 
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 
 #include <cstddef>
 #include <functional>
@@ -20,11 +20,11 @@ struct RecordOut {
 
 // What is said after a record's name when its directory disagrees with its field terminators: the
 // standard forms write it as the directory says, the others show what the directory says.
-std::string IrregularNote(const Decode::ExportFormat& format);
+std::string IrregularNote(const Export::ExportFormat& format);
 
 // Writes the records in `format`, their numbers counted in `counts`; `name(i)` says record i in a
 // message ("record 3"). Gives whether every record was written whole.
-bool WriteRecords(const Decode::ExportFormat& format, const std::vector<RecordOut>& records,
+bool WriteRecords(const Export::ExportFormat& format, const std::vector<RecordOut>& records,
                   Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name);
 
 }  // namespace BrevoraMarc

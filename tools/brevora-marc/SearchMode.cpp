@@ -5,7 +5,7 @@
 #include "RecordsOut.h"
 #include "TargetArguments.h"
 
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 #include "marc/RecordError.h"
 #include "search/Sources.h"
 #include "text/TextCodecs.h"
@@ -53,8 +53,8 @@ int Search(int argc, char** argv) {
         kind = Search::SearchKind::SeriesTitle;
     else
         return Usage();
-    const Decode::ExportFormat* format =
-        Decode::NamedFormat(words.size() == 3 ? words[2] : "rows", arguments->output);
+    const Export::ExportFormat* format =
+        Export::NamedFormat(words.size() == 3 ? words[2] : "rows", arguments->output);
     if (!format)
         return Usage();
 

@@ -47,7 +47,7 @@ namespace {
 
 struct Options {
     // The output form: a row of the table of export formats, chosen by its word and --output-encoding.
-    const Decode::ExportFormat* format = nullptr;
+    const Export::ExportFormat* format = nullptr;
     Decode::FileEncoding encoding = Decode::FileEncoding::Gbk;
     std::string file;
     std::string addFields;  // the template file of --add-fields; empty for none
@@ -151,7 +151,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         options.check = true;
         return options;
     }
-    options.format = Decode::NamedFormat(mode, outputEncoding);
+    options.format = Export::NamedFormat(mode, outputEncoding);
     if (!options.format)
         return std::nullopt;
     return options;
@@ -211,7 +211,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
             failure = std::string("cannot take the template's fields: ") + e.what();
         } catch (const Decode::RecordError& e) {
             failure = std::string("cannot be read: ") + e.what();
-        } catch (const Decode::UntitledRecord&) {
+        } catch (const Export::UntitledRecord&) {
             // The desktop program adds no row for a record without a title; neither does this tool.
             failure = "gives no row: it has no title";
         }
@@ -245,7 +245,7 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
 // error after the output of the records before it.
 class Writer {
   public:
-    explicit Writer(const Decode::ExportFormat& format) : between_(format.between) {}
+    explicit Writer(const Export::ExportFormat& format) : between_(format.between) {}
 
     void Write(const Slice& slice) {
         std::size_t next = 0;
@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
     // keep their memory from piece to piece: memory given back and taken anew has to be faulted in again.
     const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
     constexpr std::size_t kSlice = 256;
-    const Decode::ExportFormat& format = *options->format;
+    const Export::ExportFormat& format = *options->format;
     Writer writer(format);
     if (format.head) {
         const std::string head = format.head();

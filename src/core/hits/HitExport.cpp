@@ -28,7 +28,7 @@ FieldsAdded AddTemplateFields(HitList& hits, const Templates::FieldTemplate& add
     return done;
 }
 
-void ExportHits(const std::string& path, const Decode::ExportFormat& format, HitList& hits,
+void ExportHits(const std::string& path, const Export::ExportFormat& format, HitList& hits,
                 Decode::ExportNotes& notes) {
     // Said before a byte is written, so that an export killed half-way can be told of on the next start
     // (the journal keeps it until the hits are marked exported).
@@ -36,14 +36,14 @@ void ExportHits(const std::string& path, const Decode::ExportFormat& format, Hit
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     hits.BeginExport({path, error ? 0 : static_cast<std::uint64_t>(size), hits.Count()});
     try {
-        Decode::WriteExport(
+        Export::WriteExport(
             path, format, hits.Count(),
             [&hits](std::size_t index, std::u16string& scratch) {
                 const Hit& hit = hits.At(index);
                 if (!hit.Gbk().empty())
-                    return Decode::ExportRecord{{}, hit.counts, hit.Gbk()};
+                    return Export::ExportRecord{{}, hit.counts, hit.Gbk()};
                 hit.AppendRecord(scratch);
-                return Decode::ExportRecord{scratch, hit.counts, {}};
+                return Export::ExportRecord{scratch, hit.counts, {}};
             },
             notes);
     } catch (...) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "hits/HitList.h"
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 #include "template/FieldTemplate.h"
 
 #include <string>
@@ -13,7 +13,7 @@ namespace Hits {
 // says), then marks the hits exported. Throws Files::ExportError when the file cannot be written (the
 // hits stay as they were); `notes` tells what the format could not hold. The export under way is told
 // to the list's observers first (HitList::BeginExport), so that one the program dies in can be told of.
-void ExportHits(const std::string& path, const Decode::ExportFormat& format, HitList& hits,
+void ExportHits(const std::string& path, const Export::ExportFormat& format, HitList& hits,
                 Decode::ExportNotes& notes);
 
 // What giving the hits the library's own fields came to: how many {seq:N} numbers were used, and how

@@ -6,7 +6,7 @@
 #include "desktop/Text.h"
 #include "hits/HitExport.h"
 #include "mainwindow/ResultPane.h"
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 #include "template/FieldTemplate.h"
 
 #include <QDate>
@@ -42,13 +42,13 @@ void ExportMarc(QWidget* window, ResultPane& pane) {
     // same lines), then the standard ISO 2709, MARCXML and MARC text types.
     int type = 0;
     const QString path = Desktop::Current().files->Show(
-        window, {Desktop::ToQString(Decode::ExportDialogFilter()), QStringLiteral("保存Marc文件"), QString(),
+        window, {Desktop::ToQString(Export::ExportDialogFilter()), QStringLiteral("保存Marc文件"), QString(),
                  Desktop::FileDialogMode::Save, &type});
     if (path.isEmpty())
         return;  // cancelled: nothing to write to
-    const Decode::ExportFormat* format = Decode::DialogFormat(type);
+    const Export::ExportFormat* format = Export::DialogFormat(type);
     if (!format)
-        format = Decode::DialogFormat(0);
+        format = Export::DialogFormat(0);
     // A second MARCXML document (or MARC text) appended to a first would spoil the file: it is replaced.
     if (QFileInfo::exists(path) &&
         !ask(format->replaces

@@ -155,11 +155,11 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
     EXPECT_EQ(Decode::UnpackText(hits.At(0).Packed()), records[0]);
 
     Decode::ExportNotes notes;
-    EXPECT_THROW(Hits::ExportHits("/dev/full", *Decode::DialogFormat(0), hits, notes), Files::ExportError);
+    EXPECT_THROW(Hits::ExportHits("/dev/full", *Export::DialogFormat(0), hits, notes), Files::ExportError);
     EXPECT_FALSE(hits.At(0).exported);
 
     const std::string path = (dir / "out.ISO").string();
-    Hits::ExportHits(path, *Decode::DialogFormat(0), hits, notes);
+    Hits::ExportHits(path, *Export::DialogFormat(0), hits, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(path), Decode::ExportBytes({records[0], records[1]}));
     EXPECT_TRUE(hits.At(0).exported);
     EXPECT_TRUE(hits.At(1).exported);
@@ -168,11 +168,11 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
     for (const int type : {2, 3, 4}) {
         const std::string held = (dir / ("held" + std::to_string(type))).string();
         const std::string text = (dir / ("text" + std::to_string(type))).string();
-        Hits::ExportHits(held, *Decode::DialogFormat(type), hits, notes);
-        Decode::WriteExport(
-            text, *Decode::DialogFormat(type), records.size(),
+        Hits::ExportHits(held, *Export::DialogFormat(type), hits, notes);
+        Export::WriteExport(
+            text, *Export::DialogFormat(type), records.size(),
             [&records](std::size_t i, std::u16string&) {
-                return Decode::ExportRecord{records[i], Decode::RecordEncoding::Gbk, {}};
+                return Export::ExportRecord{records[i], Decode::RecordEncoding::Gbk, {}};
             },
             notes);
         EXPECT_EQ(TestRecords::ReadFileBytes(held), TestRecords::ReadFileBytes(text)) << type;
@@ -200,8 +200,8 @@ TEST(Hits, TheLibrarysFieldsGoIntoTheHitsOnceWithTheirNumbers) {
     EXPECT_EQ(Hits::AddTemplateFields(hits, added, {u"20261230", 2}).numbered, 2u);
     Decode::ExportNotes notes;
     const std::string path = (dir / "out.mrc").string();
-    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes);
-    Hits::ExportHits(path, *Decode::DialogFormat(2), hits, notes);  // again: the same records
+    Hits::ExportHits(path, *Export::DialogFormat(2), hits, notes);
+    Hits::ExportHits(path, *Export::DialogFormat(2), hits, notes);  // again: the same records
     EXPECT_EQ(Hits::AddTemplateFields(hits, added, {u"20261230", 4}).numbered, 0u);
     const std::string bytes = TestRecords::ReadFileBytes(path);
     const auto count = [&bytes](const std::string& piece) {

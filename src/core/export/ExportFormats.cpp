@@ -1,4 +1,4 @@
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 
 #include "marc/MarcExport.h"
 #include "marc/MarcText.h"
@@ -15,7 +15,31 @@
 #include <array>
 #include <utility>
 
-namespace Decode {
+namespace Export {
+
+using Decode::RecordEncoding;
+using Decode::RecordError;
+using Decode::ExportNotes;
+using Decode::RecordParts;
+using Decode::AppendUtf8;
+using Decode::kTitleColumn;
+using Decode::kPriceColumn;
+using Decode::ResultRow;
+using Decode::MarcToDisplayText;
+using Decode::GbkToText;
+using Decode::BuildResultRow;
+using Decode::AppendRecordLine;
+using Decode::AppendStandardRecord;
+using Decode::AppendStandardRecordOfGbk;
+using Decode::AppendUtf8StandardRecord;
+using Decode::AppendMarcXmlRecord;
+using Decode::MarcXmlHead;
+using Decode::MarcXmlTail;
+using Decode::MarcTextOf;
+using Decode::MarcToJinpanPaste;
+using Decode::MarcToDanchenPaste;
+using Decode::RecordPieces;
+using Decode::MarkWrittenInGbk;
 
 namespace {
 
@@ -229,4 +253,4 @@ void WriteExport(const std::string& path, const ExportFormat& format, std::size_
         Files::AppendExportPieces(path, FormatPieces(format, count, std::move(records), notes));
 }
 
-}  // namespace Decode
+}  // namespace Export

@@ -1,6 +1,6 @@
 // The table of export formats: the save dialog's types in their order, brevora-marc's words, and one
 // export written through a row as the row says (appended or replaced, empty rows kept or not).
-#include "marc/ExportFormats.h"
+#include "export/ExportFormats.h"
 #include "marc/MarcExport.h"
 #include "marc/RecordComposer.h"
 #include "support/TestRecords.h"
@@ -14,44 +14,44 @@ namespace {
 using Decode::RecordEncoding;
 
 // An export of `records`, record i counted in `counts[i]` (GBK where `counts` is shorter).
-void WriteExport(const std::string& path, const Decode::ExportFormat& format,
+void WriteExport(const std::string& path, const Export::ExportFormat& format,
                  const std::vector<std::u16string_view>& records, const std::vector<RecordEncoding>& counts,
                  Decode::ExportNotes& notes) {
     WriteExport(
         path, format, records.size(),
         [&](std::size_t i, std::u16string&) {
-            return Decode::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk, {}};
+            return Export::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk, {}};
         },
         notes);
 }
 
 TEST(ExportFormats, TheDialogOffersItsSixTypesInOrder) {
-    EXPECT_EQ(Decode::ExportDialogFilter(),
+    EXPECT_EQ(Export::ExportDialogFilter(),
               u"(ISO2709格式)|*.ISO|文本形式|*.txt|标准ISO 2709|*.mrc|MARCXML|*.xml|标准ISO 2709 UTF-8|*.mrc|MARC文本|*.mrk");
-    ASSERT_NE(Decode::DialogFormat(3), nullptr);
-    EXPECT_TRUE(Decode::DialogFormat(3)->replaces);
-    EXPECT_EQ(Decode::DialogFormat(4)->output, RecordEncoding::Utf8);
-    EXPECT_TRUE(Decode::DialogFormat(5)->replaces);  // MARC text: a whole file
-    EXPECT_EQ(Decode::DialogFormat(6), nullptr);
-    EXPECT_EQ(Decode::DialogFormat(-1), nullptr);
+    ASSERT_NE(Export::DialogFormat(3), nullptr);
+    EXPECT_TRUE(Export::DialogFormat(3)->replaces);
+    EXPECT_EQ(Export::DialogFormat(4)->output, RecordEncoding::Utf8);
+    EXPECT_TRUE(Export::DialogFormat(5)->replaces);  // MARC text: a whole file
+    EXPECT_EQ(Export::DialogFormat(6), nullptr);
+    EXPECT_EQ(Export::DialogFormat(-1), nullptr);
 }
 
 TEST(ExportFormats, ToolWordsNameOneRowEachAndTheOutputEncodingChoosesBetweenTheTwoMrc) {
     for (const char* name : {"iso", "txt", "rows", "text", "danchen", "jinpan", "mrc", "marcxml", "mrk"}) {
-        const Decode::ExportFormat* format = Decode::NamedFormat(name, RecordEncoding::Utf8);
+        const Export::ExportFormat* format = Export::NamedFormat(name, RecordEncoding::Utf8);
         ASSERT_NE(format, nullptr) << name;
         EXPECT_EQ(format->name, name);
-        EXPECT_EQ(Decode::NamedFormat(name, RecordEncoding::Gbk) != nullptr, true) << name;
+        EXPECT_EQ(Export::NamedFormat(name, RecordEncoding::Gbk) != nullptr, true) << name;
     }
-    EXPECT_EQ(Decode::NamedFormat("mrc", RecordEncoding::Gbk)->caption, u"标准ISO 2709");
-    EXPECT_EQ(Decode::NamedFormat("mrc", RecordEncoding::Utf8)->caption, u"标准ISO 2709 UTF-8");
+    EXPECT_EQ(Export::NamedFormat("mrc", RecordEncoding::Gbk)->caption, u"标准ISO 2709");
+    EXPECT_EQ(Export::NamedFormat("mrc", RecordEncoding::Utf8)->caption, u"标准ISO 2709 UTF-8");
     // Every type the dialog offers has its word, so the tool writes what the dialog does.
-    EXPECT_EQ(Decode::NamedFormat("iso", RecordEncoding::Utf8)->caption, u"(ISO2709格式)");
-    EXPECT_EQ(Decode::NamedFormat("txt", RecordEncoding::Utf8)->caption, u"文本形式");
-    for (int type = 0; Decode::DialogFormat(type); ++type)
-        EXPECT_FALSE(Decode::DialogFormat(type)->name.empty()) << type;
-    EXPECT_EQ(Decode::NamedFormat("lines", RecordEncoding::Gbk), nullptr);
-    EXPECT_EQ(Decode::NamedFormat("", RecordEncoding::Gbk), nullptr);
+    EXPECT_EQ(Export::NamedFormat("iso", RecordEncoding::Utf8)->caption, u"(ISO2709格式)");
+    EXPECT_EQ(Export::NamedFormat("txt", RecordEncoding::Utf8)->caption, u"文本形式");
+    for (int type = 0; Export::DialogFormat(type); ++type)
+        EXPECT_FALSE(Export::DialogFormat(type)->name.empty()) << type;
+    EXPECT_EQ(Export::NamedFormat("lines", RecordEncoding::Gbk), nullptr);
+    EXPECT_EQ(Export::NamedFormat("", RecordEncoding::Gbk), nullptr);
 }
 
 TEST(ExportFormats, AnExportAppendsOrReplacesAsItsRowSaysAndCountsWhatItLeftOut) {
@@ -61,15 +61,15 @@ TEST(ExportFormats, AnExportAppendsOrReplacesAsItsRowSaysAndCountsWhatItLeftOut)
     Decode::ExportNotes notes;
 
     const std::string lines = (dir / "out.ISO").string();
-    WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
-    WriteExport(lines, *Decode::DialogFormat(0), records, {}, notes);
+    WriteExport(lines, *Export::DialogFormat(0), records, {}, notes);
+    WriteExport(lines, *Export::DialogFormat(0), records, {}, notes);
     const std::string once = Decode::ExportBytes(records);
     EXPECT_EQ(TestRecords::ReadFileBytes(lines), once + once);  // appended, every record as a line
     EXPECT_EQ(notes.skipped, 0u);
 
     const std::string xml = (dir / "out.xml").string();
-    WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
-    WriteExport(xml, *Decode::DialogFormat(3), records, {}, notes);
+    WriteExport(xml, *Export::DialogFormat(3), records, {}, notes);
+    WriteExport(xml, *Export::DialogFormat(3), records, {}, notes);
     const std::string document = TestRecords::ReadFileBytes(xml);
     EXPECT_EQ(document.find("<collection"), document.rfind("<collection"));  // replaced: one document
     EXPECT_EQ(notes.skipped, 1u);  // the damaged record left out
@@ -85,13 +85,13 @@ TEST(ExportFormats, ARecordCountedInUtf8IsCountedInGbkOnTheGridsLineAndReadAsItI
     EXPECT_EQ(Decode::RecordCountedIn(utf8, RecordEncoding::Utf8, RecordEncoding::Gbk), gbk);
     Decode::ExportNotes notes;
     const std::string lines = (dir / "out.ISO").string();
-    WriteExport(lines, *Decode::DialogFormat(0), {utf8}, {RecordEncoding::Utf8}, notes);
+    WriteExport(lines, *Export::DialogFormat(0), {utf8}, {RecordEncoding::Utf8}, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(lines), Decode::ExportBytes({gbk}));
     // The standard types read it by its own numbers: the same file as from the GBK-counted record.
     const std::string a = (dir / "a.mrc").string();
     const std::string b = (dir / "b.mrc").string();
-    WriteExport(a, *Decode::DialogFormat(2), {utf8}, {RecordEncoding::Utf8}, notes);
-    WriteExport(b, *Decode::DialogFormat(2), {gbk}, {}, notes);
+    WriteExport(a, *Export::DialogFormat(2), {utf8}, {RecordEncoding::Utf8}, notes);
+    WriteExport(b, *Export::DialogFormat(2), {gbk}, {}, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(a), TestRecords::ReadFileBytes(b));
     EXPECT_EQ(notes.skipped, 0u);
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Decode {
+namespace Export {
 
 // A record that was read but gives no grid row (it has no title), so the rows form writes nothing.
 class UntitledRecord : public std::runtime_error {
@@ -22,19 +22,19 @@ class UntitledRecord : public std::runtime_error {
 };
 
 struct ExportFormat {
-    // Appends one record (its numbers counting bytes in `counts`) to `out`; throws RecordError when the
+    // Appends one record (its numbers counting bytes in `counts`) to `out`; throws Decode::RecordError when the
     // record cannot be read, leaving `out` as it was. `notes` counts what the user is told.
-    using Render = void (*)(std::u16string_view record, RecordEncoding counts, std::string& out,
-                            ExportNotes& notes);
+    using Render = void (*)(std::u16string_view record, Decode::RecordEncoding counts, std::string& out,
+                            Decode::ExportNotes& notes);
     // The same for a GBK-counted record given as its GBK bytes, which read back as the record.
-    using RenderGbk = void (*)(std::string_view gbk, std::string& out, ExportNotes& notes);
+    using RenderGbk = void (*)(std::string_view gbk, std::string& out, Decode::ExportNotes& notes);
 
     std::string_view name;        // brevora-marc's word for it; empty when only the dialog offers it
     std::u16string_view caption;  // the save dialog's type; empty when only brevora-marc offers it
     std::u16string_view pattern;  // the save dialog's file pattern ("*.mrc")
     bool replaces;                // the file is replaced (a whole document), not appended to
     bool keepsEmptyRecords;       // a grid row without a record is written (as an empty line)
-    RecordEncoding output;        // the encoding of records that have one (brevora-marc's --output-encoding)
+    Decode::RecordEncoding output;        // the encoding of records that have one (brevora-marc's --output-encoding)
     std::string_view between;     // written between two records' outputs
     Render render;
     std::string (*head)();  // before the first record; null for nothing
@@ -50,14 +50,14 @@ std::u16string ExportDialogFilter();
 const ExportFormat* DialogFormat(int index);
 // brevora-marc's form `name` for records written in `output`: the row of that name and encoding, or the
 // row of that name whose records have no encoding to choose; null for none.
-const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output);
+const ExportFormat* NamedFormat(std::string_view name, Decode::RecordEncoding output);
 
 // Record `index` of an export: its text (kept in `scratch` when it has to be made) and the encoding its
 // numbers count in, or, for a GBK-counted record, its GBK bytes when they read back as the record (the
 // text is then made from them only for a format that needs it). Neither, for a record to be left out.
 struct ExportRecord {
     std::u16string_view text;
-    RecordEncoding counts = RecordEncoding::Gbk;
+    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     std::string_view gbk;
 };
 using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& scratch)>;
@@ -65,9 +65,9 @@ using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& s
 // The export of `count` records in `format`, `between` between two of them: a record that cannot be read
 // is left out and counted in `notes` (which must outlive the pieces). An empty record is an empty line
 // in the formats that keep empty records, and nothing in the others.
-Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes);
+Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, Decode::ExportNotes& notes);
 // Writes that export to the file at `path`, appended or replacing it as the format says.
 void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,
-                 ExportNotes& notes);
+                 Decode::ExportNotes& notes);
 
-}  // namespace Decode
+}  // namespace Export
