@@ -42,7 +42,7 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "marc", "check", "template", "export", "crosswalk", "hits",
+    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "iso2709", "marc", "check", "template", "export", "crosswalk", "hits",
                                         "search", "holdings", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
@@ -60,17 +60,18 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/isbn", {"isbn"}},
         {"core/files", {"files"}},
         {"core/service", {"text", "service"}},
-        {"core/marc", {"text", "isbn", "files", "marc"}},
+        {"core/iso2709", {"text", "iso2709"}},
+        {"core/marc", {"text", "isbn", "files", "iso2709", "marc"}},
         {"core/catalogue", {"text", "isbn", "catalogue"}},
-        {"core/check", {"text", "isbn", "marc", "check"}},
-        {"core/template", {"text", "isbn", "marc", "template"}},
-        {"core/export", {"text", "isbn", "files", "marc", "export"}},
-        {"core/crosswalk", {"text", "isbn", "files", "marc", "crosswalk"}},
-        {"core/hits", {"text", "isbn", "files", "marc", "template", "export", "hits"}},
-        {"core/search", {"text", "isbn", "service", "catalogue", "marc", "crosswalk", "hits", "search"}},
-        {"core/holdings", {"text", "isbn", "catalogue", "marc", "hits", "search", "holdings"}},
-        {"core/batch", {"text", "isbn", "files", "marc", "crosswalk", "hits", "search", "holdings", "batch"}},
-        {"core/journal", {"text", "isbn", "marc", "hits", "search", "batch", "journal"}},
+        {"core/check", {"text", "isbn", "iso2709", "marc", "check"}},
+        {"core/template", {"text", "isbn", "iso2709", "marc", "template"}},
+        {"core/export", {"text", "isbn", "files", "iso2709", "marc", "export"}},
+        {"core/crosswalk", {"text", "isbn", "files", "iso2709", "marc", "crosswalk"}},
+        {"core/hits", {"text", "isbn", "files", "iso2709", "marc", "template", "export", "hits"}},
+        {"core/search", {"text", "isbn", "service", "catalogue", "iso2709", "marc", "crosswalk", "hits", "search"}},
+        {"core/holdings", {"text", "isbn", "catalogue", "iso2709", "marc", "hits", "search", "holdings"}},
+        {"core/batch", {"text", "isbn", "files", "iso2709", "marc", "crosswalk", "hits", "search", "holdings", "batch"}},
+        {"core/journal", {"text", "isbn", "iso2709", "marc", "hits", "search", "batch", "journal"}},
         {"gui/desktop", with(core, {"desktop"})},
         {"gui/controls", with(core, {"desktop", "controls"})},
         {"gui/login", with(core, {"desktop", "controls", "login"})},

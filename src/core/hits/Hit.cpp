@@ -7,33 +7,19 @@
 
 namespace Hits {
 
-std::u16string Hit::Record() const {
-    std::u16string record;
-    AppendRecord(record);
-    return record;
-}
-
-void Hit::AppendRecord(std::u16string& out) const {
-    if (gbk_)
-        out += Decode::GbkToText(held_);
-    else
-        Decode::AppendUnpacked(out, held_);
-}
-
 std::string Hit::Packed() const {
-    return gbk_ ? Decode::PackText(Decode::GbkToText(held_)) : held_;
+    return Decode::PackText(record_.Text());
+}
+
+void Hit::Hold(Iso2709::Record record) {
+    record_ = std::move(record);
+    gbkAsItIs_ = record_.Counts() == Decode::RecordEncoding::Gbk && record_.Whole() &&
+                 Decode::ExactGbkLength(record_.Text()).has_value();
 }
 
 void Hit::Hold(std::u16string_view record, Decode::RecordEncoding encoding) {
-    counts = encoding;
-    gbk_ = counts == Decode::RecordEncoding::Gbk && Decode::ExactGbkLength(record).has_value();
-    if (gbk_) {
-        held_.clear();
-        Decode::AppendGbk(held_, record);
-        held_.shrink_to_fit();
-    } else {
-        held_ = Decode::PackText(record);
-    }
+    record_ = Iso2709::Record::OfText(record, encoding);
+    gbkAsItIs_ = encoding == Decode::RecordEncoding::Gbk && record_.Whole() && Decode::ExactGbkLength(record).has_value();
 }
 
 Decode::ResultRow Hit::Row() const {
@@ -44,17 +30,21 @@ Decode::ResultRow Hit::Row() const {
     return row;
 }
 
-Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16string source, Origin origin,
-            std::u16string from) {
-    Decode::ResultRow row = Decode::BuildShownCells(record, nullptr, counts);
+Hit MakeHit(Iso2709::Record record, std::u16string source, Origin origin, std::u16string from) {
     Hit hit;
-    hit.Hold(record, counts);
+    hit.Hold(std::move(record));
+    Decode::ResultRow row = Decode::BuildShownCells(hit.Held(), nullptr);
     hit.source = std::move(source);
     hit.origin = origin;
     hit.from = std::move(from);
     for (std::size_t column = 0; column < kShownColumns; ++column)
         hit.cells[column] = std::move(row[column]);
     return hit;
+}
+
+Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16string source, Origin origin,
+            std::u16string from) {
+    return MakeHit(Iso2709::Record::OfText(record, counts), std::move(source), origin, std::move(from));
 }
 
 std::vector<Hit> HitsOf(const std::vector<std::u16string>& records, Decode::RecordEncoding counts,

@@ -1,10 +1,10 @@
 // One hit: a record found, as the result grid lists it and every export writes it. The record is held
-// in about its own bytes, not two bytes a character: a GBK-counted record whose GBK bytes read back as
-// itself as those bytes (which the GBK exports copy as they are), any other as PackText's UTF-8. With it
-// the encoding its numbers count in, the source that answered and where the search came from, and the
-// grid's five shown cells, built once when the hit is made.
+// as a value in its own bytes (Iso2709::Record: the bytes its numbers count, in the encoding they count
+// in); with it the source that answered and where the search came from, and the grid's five shown cells,
+// built once from those bytes when the hit is made.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 #include "marc/ResultRow.h"
 
@@ -35,7 +35,6 @@ inline constexpr std::size_t kShownColumns = 5;
 using Cells = std::array<std::u16string, kShownColumns>;
 
 struct Hit {
-    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     std::u16string source;  // the public catalogue that answered; empty for the record service
     Origin origin = Origin::SingleSearch;
     std::u16string from;
@@ -46,27 +45,33 @@ struct Hit {
     std::u16string holdingNote;  // for Unchecked: why the catalogue could not be asked
     std::uint64_t serial = 0;    // given by the hit list when added: the hit's own number while it is listed
 
+    // The record itself, and the encoding its numbers count in.
+    const Iso2709::Record& Held() const { return record_; }
+    Decode::RecordEncoding Counts() const { return record_.Counts(); }
     // The record string, as it was received (or saved); AppendRecord appends it to `out`.
-    std::u16string Record() const;
-    void AppendRecord(std::u16string& out) const;
-    // The record's GBK bytes when it is held as them (empty otherwise): they read back as the record.
-    std::string_view Gbk() const { return gbk_ ? std::string_view(held_) : std::string_view(); }
+    std::u16string Record() const { return record_.Text(); }
+    void AppendRecord(std::u16string& out) const { record_.AppendText(out); }
+    // The record's GBK bytes when they read back as the record and a GBK export writes them as they are
+    // (empty otherwise: a character GBK cannot hold, or one it writes otherwise, a non-sorting mark).
+    std::string_view Gbk() const { return gbkAsItIs_ ? record_.Bytes() : std::string_view(); }
     // The record in PackText's form, as the journal keeps it.
     std::string Packed() const;
-    // Holds `record`, whose numbers count in `encoding`, as the hit's record (the cells stay as they are).
+    // Holds `record` as the hit's record (the cells stay as they are).
+    void Hold(Iso2709::Record record);
     void Hold(std::u16string_view record, Decode::RecordEncoding encoding);
     // The bytes the record takes in memory.
-    std::size_t HeldCapacity() const { return held_.capacity(); }
+    std::size_t HeldCapacity() const { return record_.Capacity(); }
     // The seven cells of its grid row (the record in column 5, column 6 empty).
     Decode::ResultRow Row() const;
 
   private:
-    std::string held_;
-    bool gbk_ = false;
+    Iso2709::Record record_{Decode::RecordEncoding::Gbk};
+    bool gbkAsItIs_ = false;
 };
 
-// A hit of `record`, its cells built from it (BuildResultRow): the one place where records become rows.
+// A hit of `record`, its cells built from it (BuildShownCells): the one place where records become rows.
 // Its title cell is empty when the record gives no row.
+Hit MakeHit(Iso2709::Record record, std::u16string source, Origin origin, std::u16string from);
 Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16string source, Origin origin,
             std::u16string from);
 

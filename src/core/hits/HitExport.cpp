@@ -14,13 +14,13 @@ FieldsAdded AddTemplateFields(HitList& hits, const Templates::FieldTemplate& add
         const Hit& hit = hits.At(index);
         record.clear();
         hit.AppendRecord(record);
-        if (record.empty() || Templates::HoldsTemplateFields(record, hit.counts, added))
+        if (record.empty() || Templates::HoldsTemplateFields(record, hit.Counts(), added))
             continue;
         try {
             const std::u16string with =
-                Templates::WithTemplateFields(record, hit.counts, added, {first.date, first.index + done.numbered});
+                Templates::WithTemplateFields(record, hit.Counts(), added, {first.date, first.index + done.numbered});
             ++done.numbered;
-            hits.Replace(index, with, hit.counts);
+            hits.Replace(index, with, hit.Counts());
         } catch (const Decode::RecordError&) {
             ++done.tooLong;  // left as it is: the export loses no record for the fields it could not take
         }
@@ -41,9 +41,9 @@ void ExportHits(const std::string& path, const Export::ExportFormat& format, Hit
             [&hits](std::size_t index, std::u16string& scratch) {
                 const Hit& hit = hits.At(index);
                 if (!hit.Gbk().empty())
-                    return Export::ExportRecord{{}, hit.counts, hit.Gbk()};
+                    return Export::ExportRecord{{}, hit.Counts(), hit.Gbk()};
                 hit.AppendRecord(scratch);
-                return Export::ExportRecord{scratch, hit.counts, {}};
+                return Export::ExportRecord{scratch, hit.Counts(), {}};
             },
             notes);
     } catch (...) {

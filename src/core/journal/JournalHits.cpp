@@ -54,7 +54,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
         case HitEvent::Added: {
             const Hits::Hit& hit = hits.At(index);
             try {
-                held_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.counts), hit.source,
+                held_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.Counts()), hit.source,
                                  hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited, hit.serial});
             } catch (...) {
                 // no memory to hold it: the journal cannot keep it, and says so once
@@ -73,7 +73,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
         case HitEvent::Replaced: {
             const Hits::Hit& hit = hits.At(index);
             WriteWithHeld([this, serial = static_cast<std::int64_t>(hit.serial), packed = hit.Packed(),
-                           counts = static_cast<std::int64_t>(hit.counts)] {
+                           counts = static_cast<std::int64_t>(hit.Counts())] {
                 Statement update(db_, "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE serial = ?3;");
                 update.BindBytes(1, packed).Bind(2, counts).Bind(3, serial).Run();
             });

@@ -29,7 +29,7 @@ std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char1
 }
 
 std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view selector) {
-    if (selector.size() != 4 || record.Text().empty()) {
+    if (selector.size() != 4 || record.Empty()) {
         return {};
     }
     const std::size_t directoryLength = record.DirectoryLength();

@@ -13,26 +13,9 @@ namespace Decode {
 
 namespace {
 
-// The first field terminator in the text, four units at a time: the leader and directory before it are
-// a few hundred characters, read once for every record.
-std::size_t FindFieldTerminator(std::u16string_view text) {
-    constexpr std::uint64_t kOnes = 0x0001000100010001ULL;
-    constexpr std::uint64_t kHigh = 0x8000800080008000ULL;
-    constexpr std::uint64_t kTerminators = kOnes * kFieldTerminator;
-    std::size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        const std::uint64_t x = word ^ kTerminators;  // a zero unit where a terminator stands
-        if (((x - kOnes) & ~x & kHigh) != 0)
-            break;
-    }
-    return text.find(kFieldTerminator, i);
-}
-
 // Where the subfield opening at delimiter `d` puts its code, `k` (after any field terminators), and
 // that code: an ASCII character other than the delimiter, or 0x80 for none that counts.
-unsigned CodeAfter(const std::string& form, std::size_t d, std::size_t& k) {
+unsigned CodeAfter(std::string_view form, std::size_t d, std::size_t& k) {
     k = d + 1;
     while (k < form.size() && form[k] == '\x1E')
         ++k;
@@ -42,19 +25,46 @@ unsigned CodeAfter(const std::string& form, std::size_t d, std::size_t& k) {
 
 }  // namespace
 
-ParsedRecord::ParsedRecord(std::u16string_view record, RecordEncoding counts)
-    : record_(record), counts_(counts) {
-    const std::size_t at = FindFieldTerminator(record);
-    if (at == std::u16string_view::npos) {
+ParsedRecord::ParsedRecord(const Iso2709::Record& record) : record_(&record), counts_(record.Counts()) {
+    ReadHead(std::nullopt);
+}
+
+ParsedRecord::ParsedRecord(std::u16string_view record, RecordEncoding counts) : counts_(counts) {
+    try {
+        owned_ = Iso2709::Record::OfText(record, counts);
+    } catch (const std::exception&) {
+        owned_ = Iso2709::Record(counts);
+        tooLong_ = true;  // no directory to read
+    }
+    record_ = &*owned_;
+    ReadHead(record);
+}
+
+void ParsedRecord::ReadHead(std::optional<std::u16string_view> text) {
+    // The leader and directory are ASCII in every record that can be read; their text is read as
+    // characters, so that places in them are character places however the record is damaged.
+    const std::string_view bytes = Bytes();
+    const std::size_t at = bytes.find('\x1E');
+    const std::string_view head = bytes.substr(0, at);
+    if (text) {
+        head_ = text->substr(0, text->find(kFieldTerminator));
+    } else {
+        if (std::all_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            ownHead_.assign(head.begin(), head.end());
+        else
+            ownHead_ = record_->TextOf(0, head.size());
+        head_ = ownHead_;
+    }
+    if (at == std::string_view::npos || tooLong_)
         return;
-    }
-    terminator_ = at;
-    if (at >= kLeaderLength && at + 1 <= kLastAddressableCharacter) {
-        directoryLength_ = at - kLeaderLength;
-    }
+    terminator_ = head_.size();
+    if (*terminator_ >= kLeaderLength && *terminator_ + 1 <= kLastAddressableCharacter)
+        directoryLength_ = *terminator_ - kLeaderLength;
 }
 
 void ParsedRecord::ThrowUnreadableDirectory() const {
+    if (tooLong_)
+        throw RecordError("the record is too long to count its bytes");
     if (!terminator_ || *terminator_ < kLeaderLength) {
         throw RecordError("no field terminator after the 24-character leader");
     }
@@ -69,7 +79,7 @@ std::size_t ParsedRecord::EntryNumber(std::size_t index, std::size_t offset, std
         throw RecordError("directory entry " + entry + " is cut off: no " + what);
     }
     std::size_t value = 0;
-    for (const char16_t c : record_.substr(kLeaderLength + from, width)) {
+    for (const char16_t c : head_.substr(kLeaderLength + from, width)) {
         if (c < u'0' || c > u'9') {
             throw RecordError("directory entry " + entry + " has a " + what + " that is not a number");
         }
@@ -82,23 +92,12 @@ std::span<const std::uint64_t> ParsedRecord::PackedTags() const {
     if (!tags_) {
         const std::size_t length = DirectoryLength();
         std::vector<std::uint64_t> tags(length / kEntryLength);
-        const char16_t* directory = record_.data() + kLeaderLength;
+        const char16_t* directory = head_.data() + kLeaderLength;
         for (std::size_t i = 0; i < tags.size(); ++i)
             tags[i] = PackTag(std::u16string_view(directory + i * kEntryLength, 3));
         tags_ = std::move(tags);
     }
     return *tags_;
-}
-
-const std::string& ParsedRecord::Bytes() const {
-    if (!bytes_) {
-        try {
-            bytes_ = counts_ == RecordEncoding::Utf8 ? TextToUtf8(record_) : TextToGbk(record_);
-        } catch (const std::length_error&) {
-            throw RecordError("the record is too long to count its bytes");
-        }
-    }
-    return *bytes_;
 }
 
 std::u16string ParsedRecord::Decoded(std::string_view bytes) const {
@@ -109,7 +108,7 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
     if (!openings_) {
         // Delimiters and field terminators are characters of their own in code page 936 and in UTF-8
         // (neither is part of a longer sequence), so they split the bytes where they split the text.
-        const std::string& form = Bytes();
+        const std::string_view form = Bytes();
         // Counted first, then placed: one array for every code.
         std::array<std::uint32_t, 0x81> count{};
         std::size_t k = 0;
@@ -138,7 +137,7 @@ std::span<const ParsedRecord::Opening> ParsedRecord::Openings(char16_t code) con
 std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16_t code) const {
     const std::size_t length = EntryNumber(index, 3, 4, "field length");
     const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-    const std::string& form = Bytes();
+    const std::string_view form = Bytes();
     const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
     const std::size_t end = from + std::min(length, form.size() - from);
     if (code >= 0x80 || code == kFieldTerminator || code == kSubfieldDelimiter)
@@ -170,7 +169,7 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
     if (codeAt == std::string::npos || codeAt >= end)
         return std::nullopt;
     // The value runs to the next delimiter or the range's end.
-    std::string_view value = std::string_view(form).substr(codeAt + 1, end - codeAt - 1);
+    std::string_view value = form.substr(codeAt + 1, end - codeAt - 1);
     value = value.substr(0, value.find('\x1F'));
     if (value.find('\x1E') == std::string_view::npos)
         return Decoded(value);  // the usual case: the value lies within its field
@@ -187,45 +186,38 @@ std::optional<std::u16string> ParsedRecord::SubfieldAt(std::size_t index, char16
 std::string_view ParsedRecord::FieldBytes(std::size_t index) const {
     const std::size_t length = EntryNumber(index, 3, 4, "field length");
     const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-    const std::string& form = Bytes();
+    const std::string_view form = Bytes();
     const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
-    return std::string_view(form).substr(from, length);
+    return form.substr(from, length);
 }
 
-std::optional<std::u16string_view> ParsedRecord::TextOf(std::size_t index) const {
-    const std::string_view bytes = FieldBytes(index);
-    const std::string& form = Bytes();
-    if (!characterAt_) {
-        // How many bytes each character took in the byte form: GBK writes ASCII and the euro sign (0x80)
-        // as one byte, a character it cannot hold (a surrogate pair as one) as one "?", the rest as two;
-        // UTF-8 as its code point says (a lone surrogate as the three bytes of U+FFFD).
-        std::vector<std::uint32_t> at(form.size() + 1, kInsideCharacter);
-        std::size_t b = 0;
-        for (std::size_t c = 0; c < record_.size() && b < form.size();) {
-            at[b] = static_cast<std::uint32_t>(c);
-            const char16_t unit = record_[c];
-            const bool pair = unit >= 0xD800 && unit < 0xDC00 && c + 1 < record_.size() &&
-                              record_[c + 1] >= 0xDC00 && record_[c + 1] < 0xE000;
-            std::size_t length = 1;
-            if (counts_ == RecordEncoding::Utf8) {
-                length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
-            } else if (unit >= 0x80) {
-                const auto first = static_cast<unsigned char>(form[b]);
-                length = first == 0x80 || (first == '?' && unit != u'?') ? 1 : 2;
-            }
-            b += length;
-            c += pair ? 2 : 1;
-            if (b <= form.size())
-                at[b] = static_cast<std::uint32_t>(c);
+bool ParsedRecord::BeginsCharacter(std::size_t offset) const {
+    const std::string_view form = Bytes();
+    if (offset >= form.size())
+        return true;
+    if (counts_ == RecordEncoding::Utf8)
+        return (static_cast<unsigned char>(form[offset]) & 0xC0) != 0x80;
+    if (!gbkStarts_) {
+        // Code page 936 writes ASCII, the euro sign (0x80) and 0xFF as one byte, the rest as a lead
+        // byte (0x81 to 0xFE) and the byte after it.
+        std::vector<bool> starts(form.size() + 1, false);
+        for (std::size_t b = 0; b < form.size();) {
+            starts[b] = true;
+            const auto first = static_cast<unsigned char>(form[b]);
+            b += first >= 0x81 && first <= 0xFE && b + 1 < form.size() ? std::size_t{2} : std::size_t{1};
         }
-        characterAt_ = std::move(at);
+        starts[form.size()] = true;
+        gbkStarts_ = std::move(starts);
     }
-    const std::size_t from = static_cast<std::size_t>(bytes.data() - form.data());
-    const std::uint32_t first = (*characterAt_)[from];
-    const std::uint32_t last = (*characterAt_)[from + bytes.size()];
-    if (first == kInsideCharacter || last == kInsideCharacter)
+    return (*gbkStarts_)[offset];
+}
+
+std::optional<std::u16string> ParsedRecord::TextOf(std::size_t index) const {
+    const std::string_view bytes = FieldBytes(index);
+    const std::size_t from = static_cast<std::size_t>(bytes.data() - Bytes().data());
+    if (!BeginsCharacter(from) || !BeginsCharacter(from + bytes.size()))
         return std::nullopt;
-    return record_.substr(first, last - first);
+    return record_->TextOf(from, bytes.size());
 }
 
 const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
@@ -235,11 +227,11 @@ const ParsedRecord::Field& ParsedRecord::FieldAt(std::size_t index) const {
     if (!fields_[index]) {
         const std::size_t length = EntryNumber(index, 3, 4, "field length");
         const std::size_t start = EntryNumber(index, 7, 5, "starting position");
-        const std::string& form = Bytes();
+        const std::string_view form = Bytes();
         // The data area begins right after the terminator that ends the directory. Its place is taken
         // as a character position and used as a byte position: leader and directory are ASCII.
         const std::size_t from = std::min(*terminator_ + 1 + start, form.size());
-        const std::string_view bytes = std::string_view(form).substr(from, length);
+        const std::string_view bytes = form.substr(from, length);
         auto [place, added] = fieldsByRange_.try_emplace({from, bytes.size()});
         if (added) {
             place->second.hasBytes = !bytes.empty();

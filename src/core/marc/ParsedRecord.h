@@ -1,9 +1,10 @@
-// One ISO 2709 record string, read once: where its directory lies, its byte form and its field texts,
-// each worked out when first asked for and then kept. Field lengths and starting positions count
-// bytes of the record's form in the encoding its numbers count in (GBK for the record service's
-// records); the data area starts right after the first field terminator.
+// One ISO 2709 record, read once: where its directory lies and its field texts, each worked out when
+// first asked for and then kept, read from the record's own bytes (Iso2709::Record). Field lengths and
+// starting positions count those bytes, in the encoding the record's numbers count in (GBK for the record
+// service's records); the data area starts right after the first field terminator.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 
 #include <array>
@@ -29,11 +30,20 @@ inline constexpr std::size_t kLastAddressableCharacter = 99999;
 
 class ParsedRecord {
   public:
-    // Keeps a view of the record: the text must outlive this object. `counts` is the encoding the
-    // record's numbers count bytes in. Never throws.
-    explicit ParsedRecord(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
+    // Reads `record`, which must outlive this object. Never throws.
+    explicit ParsedRecord(const Iso2709::Record& record);
+    // Reads a record string whose numbers count bytes in `counts` (held as those bytes meanwhile); the
+    // text must outlive this object, whose tags are views of it. Never throws: a record the memory
+    // cannot hold has no readable directory.
+    ParsedRecord(std::u16string_view record, RecordEncoding counts);
+    ParsedRecord(const ParsedRecord&) = delete;
+    ParsedRecord& operator=(const ParsedRecord&) = delete;
 
-    std::u16string_view Text() const { return record_; }
+    const Iso2709::Record& Source() const { return *record_; }
+    bool Empty() const { return record_->Empty(); }
+    // The record's text up to its first field terminator (the leader and the directory), or the whole
+    // record's text when it has none.
+    std::u16string_view Head() const { return head_; }
 
     // Directory length in characters. Throws RecordError when the record has no field terminator at or
     // after character 25, or when it lies beyond character 99999 (the base address is five digits).
@@ -51,7 +61,7 @@ class ParsedRecord {
         if (from >= length) {
             return {};
         }
-        return record_.substr(kLeaderLength + from, length - from < 3 ? length - from : 3);
+        return head_.substr(kLeaderLength + from, length - from < 3 ? length - from : 3);
     }
 
     // Whether entry `index` has the three-character tag `tag`; false for an entry whose tag is not
@@ -60,7 +70,7 @@ class ParsedRecord {
         const std::size_t length = DirectoryLength();
         if (tag.size() != 3 || index >= length / kEntryLength + 1 || index * kEntryLength + 3 > length)
             return false;
-        const char16_t* entry = record_.data() + kLeaderLength + index * kEntryLength;
+        const char16_t* entry = head_.data() + kLeaderLength + index * kEntryLength;
         return entry[0] == tag[0] && entry[1] == tag[1] && entry[2] == tag[2];
     }
 
@@ -98,7 +108,7 @@ class ParsedRecord {
     // The record's own text in entry `index`'s range, terminators included, when the range starts and
     // ends between characters: where the byte form holds "?" for a character GBK cannot hold, this holds
     // the character. None when the range cuts through a character. Throws as FieldAt does.
-    std::optional<std::u16string_view> TextOf(std::size_t index) const;
+    std::optional<std::u16string> TextOf(std::size_t index) const;
 
     // The value of the first subfield coded `code` in the field of entry `index`, as
     // FieldAt(index).text would give it (the text after the code up to the next delimiter), or none.
@@ -111,13 +121,20 @@ class ParsedRecord {
     [[noreturn]] void ThrowUnreadableDirectory() const;
     std::size_t EntryNumber(std::size_t index, std::size_t offset, std::size_t width, const char* what) const;
     // The record's bytes in the encoding its numbers count in, and bytes of that form as text.
-    const std::string& Bytes() const;
+    std::string_view Bytes() const { return record_->Bytes(); }
     std::u16string Decoded(std::string_view bytes) const;
+    void ReadHead(std::optional<std::u16string_view> text);
+    // Whether a character of the byte form begins at `offset` (or it is the end).
+    bool BeginsCharacter(std::size_t offset) const;
 
-    std::u16string_view record_;
+    std::optional<Iso2709::Record> owned_;  // a record given as text, held here
+    const Iso2709::Record* record_;
     RecordEncoding counts_;
+    std::u16string ownHead_;   // the head's text, when the record was not given as text
+    std::u16string_view head_;  // in the text given, or ownHead_
     std::optional<std::size_t> terminator_;       // index of the first field terminator, if any
     std::optional<std::size_t> directoryLength_;  // none when the directory cannot be read
+    bool tooLong_ = false;                        // a record given as text that no memory could hold
     // Where a subfield opens: its delimiter and its code (after any field terminators in between).
     struct Opening {
         std::size_t delimiter;
@@ -126,11 +143,8 @@ class ParsedRecord {
     // The subfield openings of the byte form with this code, in byte order.
     std::span<const Opening> Openings(char16_t code) const;
 
-    mutable std::optional<std::string> bytes_;
-    // For each offset of the byte form, the index of the character that begins there (one past the last
-    // for the end), or kInsideCharacter.
-    static constexpr std::uint32_t kInsideCharacter = ~std::uint32_t{0};
-    mutable std::optional<std::vector<std::uint32_t>> characterAt_;
+    // For a GBK form, whether a character begins at each offset (and the end).
+    mutable std::optional<std::vector<bool>> gbkStarts_;
     mutable std::optional<std::vector<std::uint64_t>> tags_;
     // The fields by entry; entries whose byte ranges are the same share one decoded field.
     mutable std::vector<const Field*> fields_;

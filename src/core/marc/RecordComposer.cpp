@@ -83,8 +83,8 @@ std::u16string RecordCountedIn(std::u16string_view record, RecordEncoding from, 
     std::vector<RecordField> fields;
     const std::size_t entries = parsed.DirectoryLength() / kEntryLength;
     for (std::size_t index = 0; index < entries; ++index) {
-        const std::optional<std::u16string_view> own = parsed.TextOf(index);
-        std::u16string text = own ? std::u16string(*own) : parsed.FieldAt(index).text;
+        std::optional<std::u16string> own = parsed.TextOf(index);
+        std::u16string text = own ? std::move(*own) : parsed.FieldAt(index).text;
         while (!text.empty() && (text.back() == kFieldTerminator || text.back() == u'\x1D'))
             text.pop_back();
         fields.push_back({std::u16string(parsed.EntryTag(index)), std::move(text)});

@@ -1,10 +1,10 @@
-// The encoding a record's numbers (record length, directory lengths and starts) count bytes in: GBK for
-// what the record service sends, as the program has always read it; UTF-8 for a file or a source whose
-// records count their own UTF-8 bytes. The reader counts in the record's own encoding.
+// The encoding a record's numbers count bytes in, as the record routines name it.
 #pragma once
+
+#include "iso2709/Encoding.h"
 
 namespace Decode {
 
-enum class RecordEncoding { Gbk, Utf8 };
+using RecordEncoding = Iso2709::Encoding;
 
 }  // namespace Decode

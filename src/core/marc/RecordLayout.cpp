@@ -163,7 +163,7 @@ DirectedField FieldOfEntry(const ParsedRecord& record, std::size_t index) {
         throw RecordError("a directory entry's tag is not three plain characters");
     field.bytes = record.FieldBytes(index);
     field.own = record.TextOf(index);
-    field.text = field.own ? std::u16string(*field.own) : record.FieldAt(index).text;
+    field.text = field.own ? *field.own : record.FieldAt(index).text;
     std::erase(field.text, kFieldTerminator);
     while (!field.text.empty() && field.text.back() == kRecordTerminator)
         field.text.pop_back();

@@ -94,7 +94,7 @@ inline std::optional<std::size_t> DigitsAt(const char* from, int width) {
 struct DirectedField {
     std::u16string_view tag;
     std::string_view bytes;
-    std::optional<std::u16string_view> own;
+    std::optional<std::u16string> own;
     std::u16string text;
     bool irregular = false;
 };

@@ -28,11 +28,11 @@ int TagNumber(std::u16string_view tag, std::size_t index) {
 }  // namespace
 
 std::u16string MarcToDisplayText(const ParsedRecord& record) {
-    const std::u16string_view text = record.Text();
-    if (text.empty()) {
+    if (record.Empty()) {
         return {};
     }
     const std::size_t directoryLength = record.DirectoryLength();
+    const std::u16string_view text = record.Head();
     const std::size_t entries = EntryCount(directoryLength);
 
     std::u16string out = u"HEA    ";

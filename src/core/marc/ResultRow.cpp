@@ -26,9 +26,12 @@ bool HoldsCjk(std::u16string_view text) {
 // Looks values up in one record; a failed lookup gives the empty text and its reason is kept.
 class CellReader {
   public:
-    CellReader(std::u16string_view record, RecordEncoding counts) : record_(record, counts) {
-        // A record whose directory cannot be read fails every lookup the same way: said once here, not
-        // thrown again for each cell.
+    CellReader(std::u16string_view record, RecordEncoding counts) : record_(record, counts) { Try(); }
+    explicit CellReader(const Iso2709::Record& record) : record_(record) { Try(); }
+
+    // A record whose directory cannot be read fails every lookup the same way: said once here, not
+    // thrown again for each cell.
+    void Try() {
         try {
             (void)record_.DirectoryLength();
         } catch (const RecordError& e) {
@@ -151,8 +154,9 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEn
     return row;
 }
 
-ResultRow BuildShownCells(std::u16string_view record, std::string* failure, RecordEncoding counts) {
-    CellReader v(record, counts);
+namespace {
+
+ResultRow ShownCells(CellReader& v, std::string* failure) {
     ResultRow row;
 
     std::u16string& title = row[kTitleColumn];
@@ -201,6 +205,18 @@ ResultRow BuildShownCells(std::u16string_view record, std::string* failure, Reco
         *failure = v.Failure();
     }
     return row;
+}
+
+}  // namespace
+
+ResultRow BuildShownCells(const Iso2709::Record& record, std::string* failure) {
+    CellReader v(record);
+    return ShownCells(v, failure);
+}
+
+ResultRow BuildShownCells(std::u16string_view record, std::string* failure, RecordEncoding counts) {
+    CellReader v(record, counts);
+    return ShownCells(v, failure);
 }
 
 std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records, RecordEncoding counts) {

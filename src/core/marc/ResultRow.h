@@ -2,6 +2,7 @@
 // MARC 21 record (a 245 title and no 200), from its own fields.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 
 #include <array>
@@ -38,6 +39,7 @@ ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr
                          RecordEncoding counts = RecordEncoding::Gbk);
 
 // The shown cells alone (columns 0 to 4), the record and spare columns left empty.
+ResultRow BuildShownCells(const Iso2709::Record& record, std::string* failure);
 ResultRow BuildShownCells(std::u16string_view record, std::string* failure = nullptr,
                           RecordEncoding counts = RecordEncoding::Gbk);
 

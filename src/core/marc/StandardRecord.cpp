@@ -120,7 +120,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         DirectedField directed = FieldOfEntry(record, index);
         const std::u16string_view tag = directed.tag;
         const std::string_view bytes = directed.bytes;
-        const std::optional<std::u16string_view> own = directed.own;
+        const std::optional<std::u16string>& own = directed.own;
         std::u16string& field = directed.text;
         const std::size_t start = out.size();
         if (counts == RecordEncoding::Gbk && WholeCharacters(bytes))
@@ -261,8 +261,8 @@ void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::st
         const std::size_t entries = parsed.DirectoryLength() / kEntryLength;
         fields.reserve(entries);
         for (std::size_t index = 0; index < entries; ++index) {
-            const std::optional<std::u16string_view> own = parsed.TextOf(index);
-            std::u16string text = own ? std::u16string(*own) : parsed.FieldAt(index).text;
+            std::optional<std::u16string> own = parsed.TextOf(index);
+            std::u16string text = own ? std::move(*own) : parsed.FieldAt(index).text;
             std::erase(text, kFieldTerminator);
             while (!text.empty() && text.back() == kRecordTerminator)
                 text.pop_back();

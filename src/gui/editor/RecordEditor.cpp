@@ -66,7 +66,7 @@ RecordEditor::RecordEditor(QWidget* owner, Hits::HitList& hits, std::size_t inde
     Text1->setTabChangesFocus(true);
     QString text;
     try {
-        text = Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(hit.Record(), hit.counts)));
+        text = Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(hit.Record(), hit.Counts())));
     } catch (const std::exception&) {
         // A record whose fields cannot be read as they stand: its text is there to be mended.
         text = Desktop::ToQString(hit.Record());
@@ -143,7 +143,7 @@ void RecordEditor::Recheck() {
     List1->clear();
     std::vector<Check::Finding> findings;
     try {
-        findings = Check::CheckMarcText(Desktop::FromQString(Text1->toPlainText()), hits_.At(index_).counts);
+        findings = Check::CheckMarcText(Desktop::FromQString(Text1->toPlainText()), hits_.At(index_).Counts());
     } catch (const std::exception&) {
         Label1->setText(QStringLiteral("检查无法完成（内存不足）"));
         return;
@@ -176,7 +176,7 @@ void RecordEditor::GoToLine(int line, int column) {
 }
 
 std::optional<std::u16string> RecordEditor::BuiltRecord() {
-    const Decode::RecordEncoding counts = hits_.At(index_).counts;
+    const Decode::RecordEncoding counts = hits_.At(index_).Counts();
     const std::u16string text = Desktop::FromQString(Text1->toPlainText());
     const std::vector<std::u16string_view> lines = Decode::MarcTextLines(text);
     const auto refuse = [this](const QString& why, std::size_t line, std::size_t column = 0) {
@@ -215,7 +215,7 @@ bool RecordEditor::Save() {
         const std::optional<std::u16string> record = BuiltRecord();
         if (!record)
             return false;
-        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        const Decode::RecordEncoding counts = hits_.At(index_).Counts();
         const std::size_t findings = Check::CheckRecord(*record, counts).size();
         if (findings > 0) {
             Recheck();
@@ -255,7 +255,7 @@ void RecordEditor::AddLibraryFields() {
         const std::optional<std::u16string> record = BuiltRecord();
         if (!record)
             return;
-        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        const Decode::RecordEncoding counts = hits_.At(index_).Counts();
         if (Templates::HoldsTemplateFields(*record, counts, added)) {
             // Added before (here, or by an export): not again, and no number used.
             Desktop::Notify(this, QStringLiteral("温馨提示"), QStringLiteral("记录中已有本馆字段，没有再添加。"),
@@ -293,7 +293,7 @@ void RecordEditor::ConvertToCnmarc() {
         const std::optional<std::u16string> record = BuiltRecord();
         if (!record)
             return;
-        const Decode::RecordEncoding counts = hits_.At(index_).counts;
+        const Decode::RecordEncoding counts = hits_.At(index_).Counts();
         const Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(*record, counts);
         if (converted.record.empty()) {
             Desktop::Notify(this, QStringLiteral("温馨提示"), Desktop::ToQString(converted.message),

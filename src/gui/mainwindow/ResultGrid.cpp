@@ -124,7 +124,7 @@ Decode::ResultRow ResultGrid::RowAt(int row) const {
 
 Decode::RecordEncoding ResultGrid::RecordCounts(int row) const {
     const Hits::Hit* hit = HitAt(row);
-    return hit ? hit->counts : Decode::RecordEncoding::Gbk;
+    return hit ? hit->Counts() : Decode::RecordEncoding::Gbk;
 }
 
 std::u16string ResultGrid::Source(int row) const {

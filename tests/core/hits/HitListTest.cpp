@@ -133,7 +133,7 @@ TEST(Hits, AnEditedHitHasItsNewRecordAndCellsAndIsNoLongerExported) {
     const Hits::Hit& hit = hits.At(0);
     EXPECT_EQ(hit.Record(), edited);
     EXPECT_EQ(hit.cells[Decode::kTitleColumn], u"新");
-    EXPECT_EQ(hit.counts, Decode::RecordEncoding::Utf8);
+    EXPECT_EQ(hit.Counts(), Decode::RecordEncoding::Utf8);
     EXPECT_TRUE(hit.edited);
     EXPECT_FALSE(hit.exported);
     EXPECT_EQ(hit.source, u"联合目录");  // where it came from stays
@@ -216,7 +216,7 @@ TEST(Hits, TheLibrarysFieldsGoIntoTheHitsOnceWithTheirNumbers) {
     EXPECT_EQ(count("\x1F" "aBRV"), 6u);
     EXPECT_NE(bytes.find("\x1F" "d20261230"), std::string::npos);
     for (std::size_t i = 0; i < hits.Count(); ++i) {
-        EXPECT_TRUE(Templates::HoldsTemplateFields(hits.At(i).Record(), hits.At(i).counts, added)) << i;
+        EXPECT_TRUE(Templates::HoldsTemplateFields(hits.At(i).Record(), hits.At(i).Counts(), added)) << i;
         EXPECT_TRUE(hits.At(i).exported);
     }
 }

@@ -111,7 +111,7 @@ TEST(HitJournal, KilledAfterEachChangeTheJournalPutsBackTheHitListAsItWas) {
         }
         if (c.last == 1) {
             EXPECT_EQ(kept->hits[1].Record(), TitledInUtf8(u"乙（改）"));
-            EXPECT_EQ(kept->hits[1].counts, Decode::RecordEncoding::Utf8);
+            EXPECT_EQ(kept->hits[1].Counts(), Decode::RecordEncoding::Utf8);
             EXPECT_EQ(kept->hits[1].from, u"数学");
         }
     }

@@ -150,7 +150,7 @@ TEST(GetMarcField, OffsetsCountGbkBytesNotCharacters) {
 
 TEST(GetMarcField, ParsedRecordAskedAgainKeepsGivingTheFieldTexts) {
     // One reading asked in turn, the same selector twice: what it keeps must not change the answers.
-    const Decode::ParsedRecord parsed(kWorkedExample);
+    const Decode::ParsedRecord parsed(kWorkedExample, Decode::RecordEncoding::Gbk);
     const LookupCase cases[] = {
         {u"200a", u"数据结构"},          {u"200f", u"王明 编著"}, {u"010d", u"CNY45.00"},
         {u"001a", u"012000123"},         {u"200a", u"数据结构"},  {u"999z", u""},
@@ -171,7 +171,7 @@ TEST(ParsedRecord, EntryOutsideTheDirectoryHasNoTag) {
         u"00000nam0 2200000   450 200000400000"
         u"20\x1E"
         u"abcd\x1E\x1D";
-    const Decode::ParsedRecord parsed(record);
+    const Decode::ParsedRecord parsed(record, Decode::RecordEncoding::Gbk);
     EXPECT_TRUE(parsed.EntryHasTag(0, u"200"));
     EXPECT_FALSE(parsed.EntryHasTag(1, u"20\x1E"));  // cut short by the directory's end
     EXPECT_FALSE(parsed.EntryHasTag(2, u"200"));
@@ -214,7 +214,7 @@ TEST(ParsedRecord, SubfieldAtAgreesWithTheFieldTextForAnyRanges) {
             directory += std::u16string(entry, entry + 12);
         }
         const std::u16string record = u"00000nam0 2200000   450 " + directory + u"\x1E" + data;
-        const Decode::ParsedRecord parsed(record);
+        const Decode::ParsedRecord parsed(record, Decode::RecordEncoding::Gbk);
         // Asked again and again: the first answers read the ranges directly, later ones (after reading
         // a few times the record's size) go through an index of the whole record.
         for (int pass = 0; pass < 8; ++pass) {

@@ -82,7 +82,7 @@ TEST_F(RecordEditorTest, AnEditSavedReplacesTheHitAndReachesTheJournal) {
     EXPECT_EQ(editor.result(), QDialog::Accepted) << LastMessage().toStdString();
     EXPECT_EQ(Title(), u"软件加密与解密（第2版）");
     EXPECT_TRUE(hits_.At(0).edited);
-    EXPECT_EQ(hits_.At(0).counts, RecordEncoding::Gbk);
+    EXPECT_EQ(hits_.At(0).Counts(), RecordEncoding::Gbk);
     EXPECT_EQ(hits_.At(0).cells[0], u"软件加密与解密（第2版）");
     EXPECT_FALSE(hits_.At(0).Gbk().empty());  // still held as its GBK bytes: its numbers count them
     const std::optional<Journal::Restored> kept = journal.Unfinished();
@@ -117,7 +117,7 @@ TEST_F(RecordEditorTest, AnEditSavedSurvivesTheProgramBeingKilled) {
     ASSERT_EQ(kept->hits.size(), 1u);
     EXPECT_EQ(Decode::GetMarcField(kept->hits[0].Record(), u"200a"), u"加密与解密");
     EXPECT_TRUE(kept->hits[0].edited);
-    EXPECT_EQ(kept->hits[0].counts, RecordEncoding::Gbk);
+    EXPECT_EQ(kept->hits[0].Counts(), RecordEncoding::Gbk);
 }
 
 TEST_F(RecordEditorTest, UndoAndRedoTakeTheTextBackAndForth) {
@@ -191,7 +191,7 @@ TEST_F(RecordEditorTest, AUtf8CountedHitTakesWhatGbkCannotHold) {
     desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);  // its 100 says GBK: a finding
     EXPECT_TRUE(editor.Save()) << LastMessage().toStdString();
     EXPECT_EQ(Decode::GetMarcField(hits.At(0).Record(), u"200a", RecordEncoding::Utf8), u"Tiếng Việt \u0E01");
-    EXPECT_EQ(hits.At(0).counts, RecordEncoding::Utf8);
+    EXPECT_EQ(hits.At(0).Counts(), RecordEncoding::Utf8);
 }
 
 TEST_F(RecordEditorTest, FindingsAreListedAClickGoesToTheLineAndARecordWithThemIsSavedOnlyWhenConfirmed) {
