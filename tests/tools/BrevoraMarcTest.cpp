@@ -1068,12 +1068,12 @@ TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEnc
         fs::remove(fromText);
         Decode::ExportNotes lineNotes;
         Hits::ExportHits(lines.string(), *Export::DialogFormat(0), hits, lineNotes);
+        std::vector<Iso2709::Record> asText;
+        for (const auto& record : records)
+            asText.push_back(Iso2709::Record::OfText(record, Decode::CountsOf(fileEncoding)));
         Export::WriteExport(
             fromText.string(), *Export::DialogFormat(0), records.size(),
-            [&records, fileEncoding](std::size_t i, std::u16string&) {
-                return Export::ExportRecord{records[i], Decode::CountsOf(fileEncoding), {}};
-            },
-            lineNotes);
+            [&asText](std::size_t i) { return Export::ExportRecord{&asText[i], false}; }, lineNotes);
         EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(fromText)) << name;
         const struct {
             int type;  // the dialog's

@@ -17,6 +17,8 @@ class AddedFields {
     // `record` with the fields added (as it is when there is no template); `index` is its place in the
     // file, from 0, for {seq:N}. Throws Decode::RecordError as WithTemplateFields does.
     std::u16string To(std::u16string record, Decode::RecordEncoding counts, std::size_t index) const;
+    // Whether a template was read: without one, To gives every record as it is.
+    bool Any() const { return template_.has_value(); }
 
   private:
     std::optional<Templates::FieldTemplate> template_;

@@ -39,7 +39,7 @@ bool WriteRecords(const Export::ExportFormat& format, const std::vector<RecordOu
         try {
             if (written)
                 out += format.between;
-            format.render(records[i].record, counts, out, notes);
+            format.render(Iso2709::Record::OfText(records[i].record, counts), out, notes);
             written = true;
         } catch (const std::exception& e) {
             out.resize(before);

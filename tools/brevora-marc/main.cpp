@@ -198,15 +198,20 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
                 throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
                                           " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
             const Decode::RecordEncoding counts = Decode::CountsOf(options.encoding);
-            std::u16string record = Decode::RecordFileText(pieces[i], options.encoding);
-            if (options.convert) {
-                BrevoraMarc::ConvertOutcome converted = BrevoraMarc::ConvertToCnmarc(std::move(record), counts, options.format->output);
-                record = std::move(converted.record);
-                notConverted = std::move(converted.notConverted);
-                unmapped = std::move(converted.unmapped);
+            Iso2709::Record record = Decode::RecordOfFile(pieces[i], options.encoding);
+            if (options.convert || options.added.Any()) {
+                // Converted and given the template's fields as text, then held again as a record.
+                std::u16string text = record.Text();
+                if (options.convert) {
+                    BrevoraMarc::ConvertOutcome converted =
+                        BrevoraMarc::ConvertToCnmarc(std::move(text), counts, options.format->output);
+                    text = std::move(converted.record);
+                    notConverted = std::move(converted.notConverted);
+                    unmapped = std::move(converted.unmapped);
+                }
+                record = Iso2709::Record::OfText(options.added.To(std::move(text), counts, firstNumber + i - 1), counts);
             }
-            options.format->render(options.added.To(std::move(record), counts, firstNumber + i - 1), counts,
-                                   slice.text, slice.notes);
+            options.format->render(record, slice.text, slice.notes);
         } catch (const Templates::FieldsTooLong& e) {
             failure = std::string("cannot take the template's fields: ") + e.what();
         } catch (const Decode::RecordError& e) {

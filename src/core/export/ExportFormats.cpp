@@ -1,6 +1,7 @@
 #include "export/ExportFormats.h"
 
 #include "marc/MarcExport.h"
+#include "marc/ParsedRecord.h"
 #include "marc/MarcText.h"
 #include "marc/MarcXml.h"
 #include "marc/PasteFormats.h"
@@ -44,8 +45,8 @@ using Decode::MarkWrittenInGbk;
 namespace {
 
 // The grid's own export line: the record's GBK bytes, then CR LF, its numbers counting what is written.
-void RenderLine(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendRecordLine(record, counts, out, notes);
+void RenderLine(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendRecordLine(record.Text(), record.Counts(), out, notes);
 }
 
 // The line of a record given as its GBK bytes: those bytes as they are (but for what says the record is
@@ -57,44 +58,48 @@ void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
     out += "\r\n";
 }
 
-void RenderStandard(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendStandardRecord(record, out, nullptr, counts, &notes);
+void RenderStandard(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendStandardRecord(record.Text(), out, nullptr, record.Counts(), &notes);
 }
 
 void RenderStandardOfGbk(std::string_view gbk, std::string& out, ExportNotes& notes) {
     AppendStandardRecordOfGbk(gbk, out, &notes);
 }
 
-void RenderStandardUtf8(std::u16string_view record, RecordEncoding counts, std::string& out,
-                        ExportNotes& notes) {
-    AppendUtf8StandardRecord(record, out, counts, &notes);
+void RenderStandardUtf8(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendUtf8StandardRecord(record.Text(), out, record.Counts(), &notes);
 }
 
-void RenderMarcXml(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendMarcXmlRecord(record, out, notes, counts);
+void RenderMarcXml(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendMarcXmlRecord(record.Text(), out, notes, record.Counts());
 }
 
 // Counts the record in `notes` as irregular when its directory disagrees with its field terminators, as
 // the standard forms count it: a form that reads the record by its directory (rows, text, the paste
 // texts) shows what the directory says, and the user is told that it may not be the record.
-void NoteIrregular(std::u16string_view record, RecordEncoding counts, ExportNotes& notes) {
+void NoteIrregular(const Iso2709::Record& record, ExportNotes& notes) {
+    // A record whose bytes lie as its numbers say needs no more than a look at them.
+    if (const std::optional<bool> irregular = Decode::IrregularByItsBytes(record)) {
+        notes.irregular += *irregular ? std::size_t{1} : std::size_t{0};
+        return;
+    }
     thread_local RecordParts parts;
     try {
-        ReadStandardParts(record, parts, counts, &notes);
+        ReadStandardParts(record.Text(), parts, record.Counts(), &notes);
     } catch (const RecordError&) {
         // What the form itself cannot read it says itself.
     }
 }
 
 // Title, ISBN/ISSN, author, date and price, tab-separated, in UTF-8.
-void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
+void RenderRow(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
     std::string failure;
-    const ResultRow row = BuildResultRow(record, &failure, counts);
+    const ResultRow row = Decode::BuildShownCells(record, &failure);
     if (!failure.empty())
         throw RecordError(failure);
     // The program lists no record without a title.
     const std::size_t irregular = notes.irregular;
-    NoteIrregular(record, counts, notes);
+    NoteIrregular(record, notes);
     if (row[kTitleColumn].empty()) {
         // A title its directory hides is no record without a title: the record cannot be read.
         if (notes.irregular > irregular) {
@@ -111,26 +116,26 @@ void RenderRow(std::u16string_view record, RecordEncoding counts, std::string& o
     out += '\n';
 }
 
-void RenderText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcToDisplayText(record, counts));
-    NoteIrregular(record, counts, notes);
+void RenderText(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendUtf8(out, MarcToDisplayText(Decode::ParsedRecord(record)));
+    NoteIrregular(record, notes);
     out += "\r\n";
 }
 
-void RenderMarcText(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcTextOf(record, counts));
-    NoteIrregular(record, counts, notes);
+void RenderMarcText(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendUtf8(out, MarcTextOf(record.Text(), record.Counts()));
+    NoteIrregular(record, notes);
 }
 
-void RenderDanchen(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcToDanchenPaste(MarcToDisplayText(record, counts)));
-    NoteIrregular(record, counts, notes);
+void RenderDanchen(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendUtf8(out, MarcToDanchenPaste(MarcToDisplayText(Decode::ParsedRecord(record))));
+    NoteIrregular(record, notes);
     out += '\n';
 }
 
-void RenderJinpan(std::u16string_view record, RecordEncoding counts, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcToJinpanPaste(record, counts));
-    NoteIrregular(record, counts, notes);
+void RenderJinpan(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    AppendUtf8(out, MarcToJinpanPaste(record.Text(), record.Counts()));
+    NoteIrregular(record, notes);
     out += '\n';
 }
 
@@ -159,9 +164,8 @@ void NoteReplacedRecord(std::size_t index, const ExportRecord& record, ExportNot
     ++notes.replacedRecords;
     if (notes.firstReplaced.size() >= ExportNotes::kReplacedNamed)
         return;
-    const std::u16string text = record.text.empty() ? GbkToText(record.gbk) : std::u16string(record.text);
     std::string failure;
-    const ResultRow row = BuildResultRow(text, &failure, record.text.empty() ? RecordEncoding::Gbk : record.counts);
+    const ResultRow row = Decode::BuildShownCells(*record.record, &failure);
     notes.firstReplaced.push_back({index + 1, failure.empty() ? row[kTitleColumn] : std::u16string()});
 }
 
@@ -214,26 +218,20 @@ Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, 
     notes = {};
     return RecordPieces(
         count,
-        [&format, records = std::move(records), &notes, scratch = std::u16string(), written = std::size_t{0}](
-            std::size_t index, std::string& out) mutable {
-            scratch.clear();
-            ExportRecord record = records(index, scratch);
-            if (record.text.empty() && record.gbk.empty() && !format.keepsEmptyRecords)
+        [&format, records = std::move(records), &notes, written = std::size_t{0}](std::size_t index,
+                                                                                 std::string& out) mutable {
+            const ExportRecord record = records(index);
+            if (!record.record || (record.record->Empty() && !format.keepsEmptyRecords))
                 return;
             const std::size_t before = out.size();
             const std::size_t replaced = notes.replaced;
             try {
                 if (written > 0)
                     out += format.between;
-                if (!record.gbk.empty() && format.renderGbk) {
-                    format.renderGbk(record.gbk, out, notes);
-                } else {
-                    if (!record.gbk.empty()) {
-                        scratch = GbkToText(record.gbk);
-                        record.text = scratch;
-                    }
-                    format.render(record.text, record.counts, out, notes);
-                }
+                if (record.gbkAsItIs && format.renderGbk)
+                    format.renderGbk(record.record->Bytes(), out, notes);
+                else
+                    format.render(*record.record, out, notes);
                 ++written;
                 if (notes.replaced > replaced)
                     NoteReplacedRecord(index, record, notes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/SafeWrite.h"
+#include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 #include "marc/StandardRecord.h"
 
@@ -22,10 +23,9 @@ class UntitledRecord : public std::runtime_error {
 };
 
 struct ExportFormat {
-    // Appends one record (its numbers counting bytes in `counts`) to `out`; throws Decode::RecordError when the
-    // record cannot be read, leaving `out` as it was. `notes` counts what the user is told.
-    using Render = void (*)(std::u16string_view record, Decode::RecordEncoding counts, std::string& out,
-                            Decode::ExportNotes& notes);
+    // Appends one record to `out`; throws RecordError when the record cannot be read, leaving `out` as
+    // it was. `notes` counts what the user is told.
+    using Render = void (*)(const Iso2709::Record& record, std::string& out, Decode::ExportNotes& notes);
     // The same for a GBK-counted record given as its GBK bytes, which read back as the record.
     using RenderGbk = void (*)(std::string_view gbk, std::string& out, Decode::ExportNotes& notes);
 
@@ -52,15 +52,13 @@ const ExportFormat* DialogFormat(int index);
 // row of that name whose records have no encoding to choose; null for none.
 const ExportFormat* NamedFormat(std::string_view name, Decode::RecordEncoding output);
 
-// Record `index` of an export: its text (kept in `scratch` when it has to be made) and the encoding its
-// numbers count in, or, for a GBK-counted record, its GBK bytes when they read back as the record (the
-// text is then made from them only for a format that needs it). Neither, for a record to be left out.
+// Record `index` of an export (null for a record to be left out), and whether its bytes are GBK that a
+// GBK form writes as they are (they read back as the record, with nothing GBK writes otherwise).
 struct ExportRecord {
-    std::u16string_view text;
-    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
-    std::string_view gbk;
+    const Iso2709::Record* record = nullptr;
+    bool gbkAsItIs = false;
 };
-using RecordAt = std::function<ExportRecord(std::size_t index, std::u16string& scratch)>;
+using RecordAt = std::function<ExportRecord(std::size_t index)>;
 
 // The export of `count` records in `format`, `between` between two of them: a record that cannot be read
 // is left out and counted in `notes` (which must outlive the pieces). An empty record is an empty line

@@ -38,12 +38,9 @@ void ExportHits(const std::string& path, const Export::ExportFormat& format, Hit
     try {
         Export::WriteExport(
             path, format, hits.Count(),
-            [&hits](std::size_t index, std::u16string& scratch) {
+            [&hits](std::size_t index) {
                 const Hit& hit = hits.At(index);
-                if (!hit.Gbk().empty())
-                    return Export::ExportRecord{{}, hit.Counts(), hit.Gbk()};
-                hit.AppendRecord(scratch);
-                return Export::ExportRecord{scratch, hit.Counts(), {}};
+                return Export::ExportRecord{&hit.Held(), !hit.Gbk().empty()};
             },
             notes);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "marc/RecordFile.h"
 
+#include "marc/RecordLayout.h"
+
 #include "marc/ParsedRecord.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
@@ -188,6 +190,17 @@ std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encodin
             break;
     }
     return BytesToText(recordBytes);
+}
+
+Iso2709::Record RecordOfFile(std::string_view recordBytes, FileEncoding encoding) {
+    if (recordBytes.size() > kMaxRecordBytes)
+        throw RecordError("the record is larger than 2 GB");
+    if (encoding == FileEncoding::Gbk && WholeCharacters(recordBytes))
+        return Iso2709::Record(std::string(recordBytes), RecordEncoding::Gbk);
+    const bool unicode = encoding == FileEncoding::Utf8 || (recordBytes.size() > 9 && recordBytes[9] == 'a');
+    if (encoding != FileEncoding::Gbk && unicode && !FirstNonUtf8Byte(recordBytes))
+        return Iso2709::Record(std::string(recordBytes), RecordEncoding::Utf8);
+    return Iso2709::Record::OfText(RecordFileText(recordBytes, encoding), CountsOf(encoding));
 }
 
 }  // namespace Decode

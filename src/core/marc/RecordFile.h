@@ -4,6 +4,8 @@
 // the end-of-file mark 0x1A, such as 1D 1D 1D 00 after the last record) are skipped.
 #pragma once
 
+#include "iso2709/Record.h"
+
 #include "marc/RecordEncoding.h"
 
 #include <cstddef>
@@ -39,5 +41,10 @@ inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 // read as that character. Throws RecordError for a record longer than kMaxRecordBytes, and for a MARC-8 record whose
 // directory cannot be read.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
+
+// The same record as a value: GBK and UTF-8 bytes held as they are when they are whole characters of
+// their encoding (then their text is RecordFileText's), else the record RecordFileText reads; a MARC-8
+// record converted. Throws as RecordFileText does.
+Iso2709::Record RecordOfFile(std::string_view recordBytes, FileEncoding encoding);
 
 }  // namespace Decode

@@ -57,6 +57,48 @@ bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_
 
 }  // namespace
 
+std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
+    if (!record.Whole())
+        return std::nullopt;
+    const std::string_view bytes = record.Bytes();
+    const std::size_t directoryEnd = bytes.find('\x1E');
+    if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
+        directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0)
+        return std::nullopt;
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (!std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(directoryEnd), ascii))
+        return std::nullopt;
+    const std::size_t base = directoryEnd + 1;
+    std::size_t next = base;
+    bool irregular = false;
+    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
+        const char* e = bytes.data() + entry;
+        if (!std::all_of(e, e + 3, [](char c) { return IsPrintableAscii(static_cast<unsigned char>(c)); }))
+            return std::nullopt;
+        const std::optional<std::size_t> length = DigitsAt(e + 3, 4);
+        const std::optional<std::size_t> start = DigitsAt(e + 7, 5);
+        if (!length || !start || *length == 0 || base + *start != next)
+            return std::nullopt;
+        const std::size_t end = bytes.find('\x1E', next);
+        if (end == std::string_view::npos || end - next + 1 != *length)
+            return std::nullopt;
+        const std::string_view field = bytes.substr(next, end - next);
+        if (field.find('\x1D') != std::string_view::npos)
+            return std::nullopt;
+        // The places a data field's beginning is judged by are characters: plain ASCII here.
+        const std::string_view opening = field.substr(0, 4);
+        if (!std::all_of(opening.begin(), opening.end(), ascii))
+            return std::nullopt;
+        const std::u16string tag(e, e + 3);
+        const std::u16string begins(opening.begin(), opening.end());
+        irregular = irregular || !DataFieldBeginsRight(tag, field.size() > 4 ? begins + u'x' : begins);
+        next = end + 1;
+    }
+    if (next + 1 > kIso2709LongestRecord || !(next == bytes.size() || (next + 1 == bytes.size() && bytes[next] == '\x1D')))
+        return std::nullopt;
+    return irregular;
+}
+
 void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncoding counts, ExportNotes* notes) {
     parts.leader.clear();
     parts.marc21 = false;

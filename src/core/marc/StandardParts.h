@@ -2,9 +2,12 @@
 // standard record in UTF-8 written from them.
 #pragma once
 
+#include "iso2709/Record.h"
+
 #include "marc/RecordEncoding.h"
 #include "marc/StandardRecord.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,12 @@ namespace Decode {
 // AppendStandardRecord does, `parts` left empty; with `notes`, counts the record as irregular as it does.
 void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEncoding counts = RecordEncoding::Gbk,
                        ExportNotes* notes = nullptr);
+
+// Whether a record is irregular as ReadStandardParts counts it, told from its bytes alone when they lie
+// as its numbers say (each field where its entry puts it, ending in its terminator, the leader and
+// directory in plain ASCII): then only a data field that does not begin with its indicators makes it
+// irregular. None when its bytes do not lie so (ReadStandardParts must read it).
+std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record);
 
 // A record as a standard record in UTF-8, for systems that take Unicode (Koha, FOLIO, MarcEdit): numbers counted in
 // UTF-8 bytes, every character as itself, leader/09 "a" for MARC 21 and 100 $a positions 26-29 "50  "

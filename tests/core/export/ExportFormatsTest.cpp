@@ -17,12 +17,11 @@ using Decode::RecordEncoding;
 void WriteExport(const std::string& path, const Export::ExportFormat& format,
                  const std::vector<std::u16string_view>& records, const std::vector<RecordEncoding>& counts,
                  Decode::ExportNotes& notes) {
+    std::vector<Iso2709::Record> held;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        held.push_back(Iso2709::Record::OfText(records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk));
     WriteExport(
-        path, format, records.size(),
-        [&](std::size_t i, std::u16string&) {
-            return Export::ExportRecord{records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk, {}};
-        },
-        notes);
+        path, format, records.size(), [&held](std::size_t i) { return Export::ExportRecord{&held[i], false}; }, notes);
 }
 
 TEST(ExportFormats, TheDialogOffersItsSixTypesInOrder) {

@@ -169,12 +169,12 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
         const std::string held = (dir / ("held" + std::to_string(type))).string();
         const std::string text = (dir / ("text" + std::to_string(type))).string();
         Hits::ExportHits(held, *Export::DialogFormat(type), hits, notes);
+        std::vector<Iso2709::Record> asText;
+        for (const std::u16string& record : records)
+            asText.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
         Export::WriteExport(
             text, *Export::DialogFormat(type), records.size(),
-            [&records](std::size_t i, std::u16string&) {
-                return Export::ExportRecord{records[i], Decode::RecordEncoding::Gbk, {}};
-            },
-            notes);
+            [&asText](std::size_t i) { return Export::ExportRecord{&asText[i], false}; }, notes);
         EXPECT_EQ(TestRecords::ReadFileBytes(held), TestRecords::ReadFileBytes(text)) << type;
     }
 }
