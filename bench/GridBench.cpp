@@ -115,9 +115,10 @@ void BM_Part_BuildRows_399(benchmark::State& state) {
 BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
 
 void BM_Part_ModelAppend_399(benchmark::State& state) {
-    const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
-    const std::vector<Hits::Hit> made =
-        Hits::HitsOf(records, Decode::RecordEncoding::Gbk, {}, Hits::Origin::SingleSearch, u"9787111079194");
+    std::vector<Iso2709::Record> records;
+    for (const std::u16string& record : Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399))))
+        records.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
+    const std::vector<Hits::Hit> made = Hits::HitsOf(records, {}, Hits::Origin::SingleSearch, u"9787111079194");
     Hits::HitList hits;
     MainWindow::ResultGrid model(hits);
     Controls::FlexGrid grid(1);

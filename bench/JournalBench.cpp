@@ -31,7 +31,7 @@ void BM_Journal_1000Ticks(benchmark::State& state) {
     }
     Search::SearchOutcome hit;
     hit.kind = Search::OutcomeKind::Records;
-    hit.records = {record};
+    hit.records = {Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk)};
     Search::SearchOutcome miss;
     miss.kind = Search::OutcomeKind::NothingFound;
     std::vector<double> steps;

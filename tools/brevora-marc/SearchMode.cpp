@@ -81,12 +81,14 @@ int Search(int argc, char** argv) {
     }
     std::vector<RecordOut> records;
     bool leftAsTheyAre = false;
-    for (const std::u16string& record : outcome.records) {
+    // One catalogue's answer: its records all count in one encoding.
+    const Decode::RecordEncoding counts = outcome.records.front().Counts();
+    for (const Iso2709::Record& record : outcome.records) {
         if (!convert) {
-            records.push_back({record, {}});
+            records.push_back({record.Text(), {}});
             continue;
         }
-        ConvertOutcome converted = ConvertToCnmarc(record, outcome.counts, format->output);
+        ConvertOutcome converted = ConvertToCnmarc(record.Text(), counts, format->output);
         if (!converted.notConverted.empty()) {
             std::cerr << "brevora-marc: record " << records.size() + 1 << " of the answer was written as it is: "
                       << converted.notConverted << '\n';
@@ -94,7 +96,7 @@ int Search(int argc, char** argv) {
         }
         records.push_back({std::move(converted.record), {}});
     }
-    const bool written = WriteRecords(*format, records, outcome.counts, [](std::size_t i) {
+    const bool written = WriteRecords(*format, records, counts, [](std::size_t i) {
         return "record " + std::to_string(i + 1) + " of the answer";
     });
     return written && outcome.refused.empty() && outcome.flawed.empty() && !leftAsTheyAre ? 0 : 1;

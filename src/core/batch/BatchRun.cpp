@@ -172,9 +172,19 @@ StepResult BatchRun::Step(const Search::SearchOutcome& outcome, std::u16string_v
             result.kind = StepResult::Kind::NotFound;
             break;
         case Search::OutcomeKind::Records: {
-            std::vector<Hits::Hit> hits =
-                Hits::HitsOf(outcome.records, outcome.counts, outcome.nameOnHits ? outcome.source : std::u16string(),
-                             Hits::Origin::BatchEntry, entry);
+            const std::u16string source = outcome.nameOnHits ? outcome.source : std::u16string();
+            std::vector<Hits::Hit> hits;
+            if (outcome.hitsMade) {
+                // Read once already, by the chain that decided on this answer.
+                hits = outcome.hits;
+                for (Hits::Hit& hit : hits) {
+                    hit.source = source;
+                    hit.origin = Hits::Origin::BatchEntry;
+                    hit.from = entry;
+                }
+            } else {
+                hits = Hits::HitsOf(outcome.records, source, Hits::Origin::BatchEntry, entry);
+            }
             if (outcome.nameOnHits)
                 result.source = outcome.source;
             if (!hits.empty()) {

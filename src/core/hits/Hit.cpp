@@ -47,13 +47,13 @@ Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16s
     return MakeHit(Iso2709::Record::OfText(record, counts), std::move(source), origin, std::move(from));
 }
 
-std::vector<Hit> HitsOf(const std::vector<std::u16string>& records, Decode::RecordEncoding counts,
-                        const std::u16string& source, Origin origin, const std::u16string& from) {
+std::vector<Hit> HitsOf(const std::vector<Iso2709::Record>& records, const std::u16string& source, Origin origin,
+                        const std::u16string& from) {
     std::vector<Hit> hits;
     hits.reserve(records.size());
-    for (const std::u16string& record : records) {
+    for (const Iso2709::Record& record : records) {
         try {
-            Hit hit = MakeHit(record, counts, source, origin, from);
+            Hit hit = MakeHit(record, source, origin, from);
             if (!hit.cells[Decode::kTitleColumn].empty())
                 hits.push_back(std::move(hit));
         } catch (const std::exception&) {
@@ -61,17 +61,6 @@ std::vector<Hit> HitsOf(const std::vector<std::u16string>& records, Decode::Reco
         }
     }
     return hits;
-}
-
-bool AnyHit(const std::vector<std::u16string>& records, Decode::RecordEncoding counts) {
-    for (const std::u16string& record : records) {
-        try {
-            if (!Decode::BuildShownCells(record, nullptr, counts)[Decode::kTitleColumn].empty())
-                return true;
-        } catch (const std::exception&) {
-        }
-    }
-    return false;
 }
 
 }  // namespace Hits

@@ -77,10 +77,7 @@ Hit MakeHit(std::u16string_view record, Decode::RecordEncoding counts, std::u16s
 
 // The hits of an answer's records in answer order: one for every record that has a title (a record that
 // cannot be read has none). A record the memory cannot hold gives none.
-std::vector<Hit> HitsOf(const std::vector<std::u16string>& records, Decode::RecordEncoding counts,
-                        const std::u16string& source, Origin origin, const std::u16string& from);
-
-// Whether any of the records gives a hit: only those are listed.
-bool AnyHit(const std::vector<std::u16string>& records, Decode::RecordEncoding counts);
+std::vector<Hit> HitsOf(const std::vector<Iso2709::Record>& records, const std::u16string& source, Origin origin,
+                        const std::u16string& from);
 
 }  // namespace Hits

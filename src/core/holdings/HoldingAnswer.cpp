@@ -20,9 +20,9 @@ namespace {
 constexpr long long kRecordsLooked = 5;
 
 // Whether one of the record's ISBNs (every 010 $a and 020 $a) has the key `key`.
-bool HasIsbn(const std::u16string& record, Decode::RecordEncoding counts, const std::u16string& key) {
+bool HasIsbn(const Iso2709::Record& record, const std::u16string& key) {
     try {
-        const Decode::ParsedRecord parsed(record, counts);
+        const Decode::ParsedRecord parsed(record);
         const std::size_t entries = parsed.DirectoryLength() / Decode::kEntryLength;
         for (std::size_t index = 0; index < entries; ++index) {
             if (!parsed.EntryHasTag(index, u"010") && !parsed.EntryHasTag(index, u"020"))
@@ -51,8 +51,8 @@ HoldingAnswer AskHolding(const Search::Source& own, std::u16string_view isbn, co
     const SearchOutcome outcome = own.Find(query);
     switch (outcome.kind) {
         case OutcomeKind::Records:
-            for (const std::u16string& record : outcome.records) {
-                if (HasIsbn(record, outcome.counts, *key))
+            for (const Iso2709::Record& record : outcome.records) {
+                if (HasIsbn(record, *key))
                     return {Holding::Held, {}, false};
             }
             // A count the catalogue reported (however it wrote it) is not a record of the book.

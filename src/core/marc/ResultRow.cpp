@@ -219,12 +219,14 @@ ResultRow BuildShownCells(std::u16string_view record, std::string* failure, Reco
     return ShownCells(v, failure);
 }
 
-std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records, RecordEncoding counts) {
+std::vector<ResultRow> BuildResultRows(const std::vector<Iso2709::Record>& records) {
     std::vector<ResultRow> rows;
     rows.reserve(records.size());
-    for (std::u16string& record : records) {
+    for (const Iso2709::Record& record : records) {
         try {
-            rows.push_back(BuildResultRow(std::move(record), nullptr, counts));
+            ResultRow row = BuildShownCells(record, nullptr);
+            row[kRecordColumn] = record.Text();
+            rows.push_back(std::move(row));
         } catch (const std::exception&) {
             // a record that cannot be read gives no row
         }

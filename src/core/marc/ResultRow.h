@@ -45,7 +45,6 @@ ResultRow BuildShownCells(std::u16string_view record, std::string* failure = nul
 
 // The rows of an answer's records in answer order, each record moved into its row; a record that
 // cannot be read (or held) gives none.
-std::vector<ResultRow> BuildResultRows(std::vector<std::u16string> records,
-                                       RecordEncoding counts = RecordEncoding::Gbk);
+std::vector<ResultRow> BuildResultRows(const std::vector<Iso2709::Record>& records);
 
 }  // namespace Decode

@@ -158,20 +158,20 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
                                           : target.charset == Catalogue::Charset::Gbk   ? Decode::FileEncoding::Gbk
                                           : target.charset == Catalogue::Charset::Marc8 ? Decode::FileEncoding::Marc8
                                                                                         : Decode::FileEncoding::Utf8;
-    outcome.counts = Decode::CountsOf(encoding);
+    const Decode::RecordEncoding counts = Decode::CountsOf(encoding);
     for (const std::string& why : answer.refused)
         outcome.refused.push_back(Decode::BytesToText(why));
     for (const std::string& what : answer.flawed)
         outcome.flawed.push_back(Decode::BytesToText(what));
     for (const std::string& bytes : answer.records) {
         try {
-            std::u16string record = Decode::RecordFileText(bytes, encoding);
+            Iso2709::Record record = Decode::RecordOfFile(bytes, encoding);
             if (target.convertToCnmarc) {
                 // The library catalogues in CNMARC: a MARC 21 record comes as its CNMARC form; any other
                 // record (one the target sends in UNIMARC already) as it is.
-                Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(record, outcome.counts);
+                Crosswalk::Converted converted = Crosswalk::Marc21ToCnmarc(record.Text(), counts);
                 if (!converted.record.empty())
-                    record = std::move(converted.record);
+                    record = Iso2709::Record::OfText(converted.record, counts);
             }
             outcome.records.push_back(std::move(record));
         } catch (const Decode::RecordError&) {

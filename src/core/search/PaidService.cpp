@@ -92,7 +92,9 @@ SearchOutcome PaidServiceOutcome(std::u16string_view failure, std::u16string_vie
     }
     outcome.kind = OutcomeKind::Records;
     try {
-        outcome.records = Service::ExtractRecordStrings(body);
+        // The service's records count their numbers in GBK: held as GBK bytes, once.
+        for (const std::u16string& record : Service::ExtractRecordStrings(body))
+            outcome.records.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
     } catch (const std::exception&) {
         outcome.records.clear();  // no memory for them: as an answer with none to cut out
     }

@@ -2,7 +2,8 @@
 // there are none. Windows and the batch run see only these, never a source's own wire format.
 #pragma once
 
-#include "marc/RecordEncoding.h"
+#include "hits/Hit.h"
+#include "iso2709/Record.h"
 
 #include <atomic>
 #include <string>
@@ -51,9 +52,13 @@ struct SearchOutcome {
     std::u16string stopMessage;
     // For a refusal, the source's own word ("err1"); for a failure, the reason (never holding a secret).
     std::u16string detail;
-    // The record strings in answer order, their numbers counting bytes in `counts`.
-    std::vector<std::u16string> records;
-    Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
+    // The records in answer order, each with the encoding its numbers count in.
+    std::vector<Iso2709::Record> records;
+    // The hits of those records (one for each with a title), once whoever read them first has made them
+    // (the chain, deciding whether the answer gives a hit): the run takes them, so that a record is read
+    // once per answer. Their source, origin and entry are the taker's to set.
+    std::vector<Hits::Hit> hits;
+    bool hitsMade = false;
     // The source that answered, as the cataloguer knows it.
     std::u16string source;
     // The hits of its records name the source (a public catalogue's do; the record service's do not).

@@ -13,11 +13,17 @@ namespace Search {
 
 namespace {
 
-// Whether the outcome's records give at least one hit (a record with a title).
-bool GivesHit(const SearchOutcome& outcome) {
+// Whether the outcome's records give at least one hit (a record with a title): the hits are made here,
+// once, and go with the outcome.
+bool GivesHit(SearchOutcome& outcome) {
+    if (outcome.kind != OutcomeKind::Records || outcome.records.empty())
+        return false;
     try {
-        return outcome.kind == OutcomeKind::Records && !outcome.records.empty() &&
-               Hits::AnyHit(outcome.records, outcome.counts);
+        if (!outcome.hitsMade) {
+            outcome.hits = Hits::HitsOf(outcome.records, {}, Hits::Origin::BatchEntry, {});
+            outcome.hitsMade = true;
+        }
+        return !outcome.hits.empty();
     } catch (const std::exception&) {
         return false;
     }

@@ -180,7 +180,7 @@ void SearchTab::ShowOutcome(const Search::SearchOutcome& outcome, const std::u16
         const std::u16string source = outcome.nameOnHits ? outcome.source : std::u16string();
         std::vector<Hits::Hit> hits;
         try {
-            hits = Hits::HitsOf(outcome.records, outcome.counts, source, Hits::Origin::SingleSearch, searched);
+            hits = Hits::HitsOf(outcome.records, source, Hits::Origin::SingleSearch, searched);
         } catch (const std::exception&) {
             hits.clear();  // no memory for the hits: none are written
         }

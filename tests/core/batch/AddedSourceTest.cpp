@@ -36,7 +36,7 @@ class Shelf final : public Search::Source {
         const auto book = books_.find(query.text);
         outcome.kind = book == books_.end() ? OutcomeKind::NothingFound : OutcomeKind::Records;
         if (book != books_.end())
-            outcome.records = {book->second};
+            outcome.records = {Iso2709::Record::OfText(book->second, Decode::RecordEncoding::Gbk)};
         return outcome;
     }
 

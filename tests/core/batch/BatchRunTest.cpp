@@ -1,6 +1,7 @@
 // The batch run without windows or HTTP, driven through search outcomes alone: ticks, start, stop,
 // pause, the lists and why each entry is in them, a refusal that stops the run, and the progress texts.
 #include "batch/BatchRun.h"
+#include "hits/HitList.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ using TestRecords::Sub;
 SearchOutcome Outcome(OutcomeKind kind, std::vector<std::u16string> records = {}) {
     SearchOutcome outcome;
     outcome.kind = kind;
-    outcome.records = std::move(records);
+    for (const std::u16string& record : records)
+        outcome.records.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
     if (kind == OutcomeKind::Refused) {
         outcome.detail = u"err1";
         outcome.stopMessage = u"对不起,用户名错误或余额不足,停止套录!";
@@ -205,6 +207,28 @@ TEST(BatchRun, EachOutcomePutsItsEntryInTheGridOrTheNotFoundListWithWhy) {
             EXPECT_TRUE(run.NotFound().empty()) << c.name;
         }
     }
+}
+
+// The hits the chain made when it decided on an answer are the ones the run lists: an answer's records
+// are read once. The run gives them their entry and, for a catalogue's, its name.
+TEST(BatchRun, TheHitsMadeWhenTheAnswerWasDecidedOnAreTheOnesListed) {
+    SearchOutcome outcome = Outcome(OutcomeKind::Records, {TestRecords::kWorkedExample});
+    outcome.source = u"联合目录";
+    outcome.nameOnHits = true;
+    Hits::Hit made;
+    made.cells[Decode::kTitleColumn] = u"已读过的";
+    outcome.hits = {made};
+    outcome.hitsMade = true;
+    Hits::HitList hits;
+    BatchRun run = Loaded({u"9787111079194"});
+    run.AddHitsTo(&hits);
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(run.Step(outcome).kind, StepResult::Kind::Hit);
+    ASSERT_EQ(hits.Count(), 1u);
+    EXPECT_EQ(hits.At(0).cells[Decode::kTitleColumn], u"已读过的");
+    EXPECT_EQ(hits.At(0).from, u"9787111079194");
+    EXPECT_EQ(hits.At(0).source, u"联合目录");
+    EXPECT_EQ(hits.At(0).origin, Hits::Origin::BatchEntry);
 }
 
 TEST(BatchRun, ARefusalStopsTheRunAndSendsThatEntryAndEveryLaterOneToTheNotFoundList) {

@@ -51,8 +51,10 @@ class Recorder : public Hits::HitObserver {
 
 TEST(Hits, AnAnswersTitledRecordsBecomeHitsInAnswerOrderWithWhereTheyCameFrom) {
     const std::vector<std::u16string> records = {Titled(u"甲"), Titled(u""), u"damaged", Titled(u"乙")};
-    const std::vector<Hits::Hit> hits =
-        Hits::HitsOf(records, Decode::RecordEncoding::Gbk, u"联合目录", Hits::Origin::BatchEntry, u"9787111079194");
+    std::vector<Iso2709::Record> held;
+    for (const std::u16string& record : records)
+        held.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
+    const std::vector<Hits::Hit> hits = Hits::HitsOf(held, u"联合目录", Hits::Origin::BatchEntry, u"9787111079194");
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].cells[Decode::kTitleColumn], u"甲");
     EXPECT_EQ(hits[1].cells[Decode::kTitleColumn], u"乙");
@@ -63,8 +65,6 @@ TEST(Hits, AnAnswersTitledRecordsBecomeHitsInAnswerOrderWithWhereTheyCameFrom) {
     EXPECT_EQ(hits[0].from, u"9787111079194");
     EXPECT_FALSE(hits[0].edited);
     EXPECT_FALSE(hits[0].exported);
-    EXPECT_TRUE(Hits::AnyHit(records, Decode::RecordEncoding::Gbk));
-    EXPECT_FALSE(Hits::AnyHit({Titled(u""), u"damaged"}, Decode::RecordEncoding::Gbk));
 }
 
 TEST(Hits, EveryChangeIsToldBeforeAndAfterItIsMade) {

@@ -296,7 +296,7 @@ TEST_F(RunJournalTest, AWriteThatFailsIsToldOnceAndWrittenWithTheNextChange) {
     run.Start();
     Search::SearchOutcome hit;
     hit.kind = Search::OutcomeKind::Records;
-    hit.records = {TestRecords::kWorkedExample};
+    hit.records = {Iso2709::Record::OfText(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk)};
     Search::SearchOutcome miss;
     miss.kind = Search::OutcomeKind::NothingFound;
 

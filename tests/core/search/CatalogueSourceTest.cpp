@@ -90,7 +90,7 @@ class CatalogueSourceTest : public ::testing::Test {
 
     // The rows of the outcome's records, as the grid shows them.
     static std::vector<Decode::ResultRow> Rows(const Search::SearchOutcome& outcome) {
-        return Decode::BuildResultRows(outcome.records, outcome.counts);
+        return Decode::BuildResultRows(outcome.records);
     }
 
     // The row of the record service's own record with this ISBN in catalogue.iso.
@@ -246,7 +246,7 @@ TEST(CatalogueFaults, AnSruDiagnosticIsToldWithItsNumberAndADamagedRecordGivesNo
     const Search::SearchOutcome outcome =
         Search::CatalogueSource(mixed.Target()).Find({SearchKind::Title, u"record", 10});
     ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
-    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    const auto rows = Decode::BuildResultRows(outcome.records);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Good record");
 }
@@ -345,7 +345,7 @@ TEST(CatalogueFaults, ARecordTooLongForIso2709IsRefusedWithItsReasonNeverCut) {
                                               SruRecord(3, TestLoopback::MarcXml("Long record", manyNotes))));
     const Search::SearchOutcome outcome = Search::CatalogueSource(server.Target()).Find({SearchKind::Title, u"x", 10});
     ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
-    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    const auto rows = Decode::BuildResultRows(outcome.records);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Whole");
     ASSERT_EQ(outcome.refused.size(), 2u);
@@ -362,7 +362,7 @@ TEST(CatalogueFaults, AnSruRecordWithAnOddEntryMapGivesItsRow) {
     const SruServer server(SruResponse(1, SruRecord(1, record)));
     const Search::SearchOutcome outcome = Search::CatalogueSource(server.Target()).Find({SearchKind::Title, u"x", 10});
     ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
-    const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+    const auto rows = Decode::BuildResultRows(outcome.records);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][Decode::kTitleColumn], u"Odd map");
 }
@@ -442,7 +442,7 @@ TEST_F(HyphenIndexedCatalogue, EveryFormOfTheIsbnFindsTheRecordAndAnIsbnItLacksF
             const Search::SearchOutcome outcome = Search::CatalogueSource(target).Find({SearchKind::Isbn, text, 10});
             ASSERT_EQ(outcome.kind, OutcomeKind::Records) << where << " " << TestRecords::Utf8(text) << " "
                                                           << TestRecords::Utf8(outcome.message);
-            const auto rows = Decode::BuildResultRows(outcome.records, outcome.counts);
+            const auto rows = Decode::BuildResultRows(outcome.records);
             ASSERT_EQ(rows.size(), 1u) << where;
             EXPECT_EQ(rows[0][Decode::kStandardNumberColumn], u"978-7-115-27075-7") << where;
             EXPECT_EQ(rows[0][0], u"软件加密与解密") << where;
@@ -470,20 +470,21 @@ TEST_F(CatalogueSourceTest, AMarc21TargetThatConvertsSendsCnmarcRowsAndPasteCopi
     const Search::SearchOutcome outcome = Find(target, SearchKind::Isbn, u"9780262046305");
     ASSERT_EQ(outcome.kind, OutcomeKind::Records) << TestRecords::Utf8(outcome.message);
     ASSERT_EQ(outcome.records.size(), 1u);
-    const std::u16string& record = outcome.records[0];
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a", outcome.counts), u"Metadata for digital collections");
-    EXPECT_EQ(Decode::GetMarcField(record, u"200f", outcome.counts), u"Søren Ørsted Nielsen");
-    EXPECT_EQ(Decode::GetMarcField(record, u"210c", outcome.counts), u"MIT Press");
-    EXPECT_EQ(Decode::GetMarcField(record, u"010a", outcome.counts), u"978-0-262-04630-5");
-    EXPECT_EQ(Decode::GetMarcField(record, u"245a", outcome.counts), u"");
-    const Decode::ResultRow row = Decode::BuildResultRow(std::u16string_view(record), nullptr, outcome.counts);
+    const std::u16string record = outcome.records[0].Text();
+    const Decode::RecordEncoding counts = outcome.records[0].Counts();
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", counts), u"Metadata for digital collections");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200f", counts), u"Søren Ørsted Nielsen");
+    EXPECT_EQ(Decode::GetMarcField(record, u"210c", counts), u"MIT Press");
+    EXPECT_EQ(Decode::GetMarcField(record, u"010a", counts), u"978-0-262-04630-5");
+    EXPECT_EQ(Decode::GetMarcField(record, u"245a", counts), u"");
+    const Decode::ResultRow row = Decode::BuildResultRow(std::u16string_view(record), nullptr, counts);
     EXPECT_EQ(row[0], u"Metadata for digital collections");
     EXPECT_EQ(row[Decode::kStandardNumberColumn], u"978-0-262-04630-5");
-    const std::u16string danchen = Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, outcome.counts));
+    const std::u16string danchen = Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, counts));
     EXPECT_NE(danchen.find(u"200"), std::u16string::npos) << TestRecords::Utf8(danchen);
     EXPECT_NE(danchen.find(u"Metadata for digital collections"), std::u16string::npos);
     EXPECT_EQ(danchen.find(u"245"), std::u16string::npos);
-    const std::u16string jinpan = Decode::MarcToJinpanPaste(record, outcome.counts);
+    const std::u16string jinpan = Decode::MarcToJinpanPaste(record, counts);
     EXPECT_NE(jinpan.find(u"200"), std::u16string::npos) << TestRecords::Utf8(jinpan);
     EXPECT_NE(jinpan.find(u"MIT Press"), std::u16string::npos);
     EXPECT_EQ(jinpan.find(u"245"), std::u16string::npos);
@@ -491,7 +492,7 @@ TEST_F(CatalogueSourceTest, AMarc21TargetThatConvertsSendsCnmarcRowsAndPasteCopi
     target.convertToCnmarc = false;
     const Search::SearchOutcome plain = Find(target, SearchKind::Isbn, u"9780262046305");
     ASSERT_EQ(plain.records.size(), 1u);
-    EXPECT_EQ(Decode::GetMarcField(plain.records[0], u"200a", plain.counts), u"");
+    EXPECT_EQ(Decode::GetMarcField(plain.records[0].Text(), u"200a", plain.records[0].Counts()), u"");
 }
 
 }  // namespace
