@@ -62,7 +62,7 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/service", {"text", "service"}},
         {"core/iso2709", {"text", "iso2709"}},
         {"core/marc", {"text", "isbn", "files", "iso2709", "marc"}},
-        {"core/catalogue", {"text", "isbn", "catalogue"}},
+        {"core/catalogue", {"text", "isbn", "iso2709", "catalogue"}},
         {"core/check", {"text", "isbn", "iso2709", "marc", "check"}},
         {"core/template", {"text", "isbn", "iso2709", "marc", "template"}},
         {"core/export", {"text", "isbn", "files", "iso2709", "marc", "export"}},

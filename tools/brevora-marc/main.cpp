@@ -192,11 +192,6 @@ void RenderSlice(const Options& options, std::span<const std::string_view> piece
         const std::size_t irregular = slice.notes.irregular;
         const std::size_t replaced = slice.notes.replaced;
         try {
-            // Past 99,999 bytes a record's numbers cannot say where its fields are: whatever they point at
-            // is not the record's, so it is not read (not taken for a record without a title).
-            if (pieces[i].size() > Decode::kIso2709LongestRecord)
-                throw Decode::RecordError("it is " + std::to_string(pieces[i].size()) +
-                                          " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
             const Decode::RecordEncoding counts = Decode::CountsOf(options.encoding);
             Iso2709::Record record = Decode::RecordOfFile(pieces[i], options.encoding);
             if (options.convert || options.added.Any()) {

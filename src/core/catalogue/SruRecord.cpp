@@ -1,5 +1,7 @@
 #include "catalogue/SruRecord.h"
 
+#include "iso2709/Limits.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <yaz/marcdisp.h>
@@ -13,8 +15,8 @@ namespace {
 
 // ISO 2709's limits: four digits of a field's length, five of the record's (as marc/RecordFile.h has
 // them; this layer reads no record).
-constexpr std::size_t kLongestField = 9999;
-constexpr std::size_t kLongestRecord = 99999;
+using Iso2709::kLongestField;
+using Iso2709::kLongestRecord;
 
 bool Named(const xmlNode* node, const char* name) {
     return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;

@@ -4,6 +4,7 @@
 // service's records); the data area starts right after the first field terminator.
 #pragma once
 
+#include "iso2709/Limits.h"
 #include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 
@@ -20,13 +21,11 @@
 
 namespace Decode {
 
-inline constexpr char16_t kFieldTerminator = u'\x1E';
-inline constexpr char16_t kSubfieldDelimiter = u'\x1F';
-inline constexpr std::size_t kLeaderLength = 24;
-inline constexpr std::size_t kEntryLength = 12;
-// The base address is five digits: a directory may end no later than this character. (A record of 3,000
-// fields, 90 KB, is a legal ISO 2709 record: its directory ends well past a 16-bit number's 32,767.)
-inline constexpr std::size_t kLastAddressableCharacter = 99999;
+using Iso2709::kEntryLength;
+using Iso2709::kFieldTerminator;
+using Iso2709::kLastAddressableCharacter;  // a record of 3,000 fields ends its directory past 32,767
+using Iso2709::kLeaderLength;
+using Iso2709::kSubfieldDelimiter;
 
 class ParsedRecord {
   public:

@@ -1,5 +1,6 @@
 #include "marc/RecordComposer.h"
 
+#include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordFile.h"
 #include "text/TextCodecs.h"
@@ -39,10 +40,10 @@ std::optional<Overflow> Iso2709Overflow(const std::vector<RecordField>& fields, 
     std::size_t total = kLeaderLength + 2;  // the leader, the directory's end and the record's end
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const std::size_t length = FieldBytes(fields[index].text, counts) + 1;
-        if (length > kIso2709LongestField)
+        if (length > Iso2709::kLongestField)
             return Overflow{index, false};
         total += kEntryLength + length;
-        if (total > kIso2709LongestRecord)
+        if (total > Iso2709::kLongestRecord)
             return Overflow{index, true};
     }
     return std::nullopt;

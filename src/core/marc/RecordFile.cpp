@@ -176,9 +176,20 @@ std::u16string Marc8RecordText(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Past 99,999 bytes a record's numbers cannot say where its fields are: whatever they point at is not the
+// record's, so it is not read (not taken for a record without a title).
+void RefuseTooLong(std::string_view recordBytes) {
+    if (recordBytes.size() > Iso2709::kLongestRecord)
+        throw RecordError("it is " + std::to_string(recordBytes.size()) +
+                          " bytes long, more than the 99999 an ISO 2709 record's numbers can count");
+}
+
+}  // namespace
+
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding) {
-    if (recordBytes.size() > kMaxRecordBytes)
-        throw RecordError("the record is larger than 2 GB");
+    RefuseTooLong(recordBytes);
     switch (encoding) {
         case FileEncoding::Gbk:
             return GbkToText(recordBytes);
@@ -193,8 +204,7 @@ std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encodin
 }
 
 Iso2709::Record RecordOfFile(std::string_view recordBytes, FileEncoding encoding) {
-    if (recordBytes.size() > kMaxRecordBytes)
-        throw RecordError("the record is larger than 2 GB");
+    RefuseTooLong(recordBytes);
     if (encoding == FileEncoding::Gbk && WholeCharacters(recordBytes))
         return Iso2709::Record(std::string(recordBytes), RecordEncoding::Gbk);
     const bool unicode = encoding == FileEncoding::Utf8 || (recordBytes.size() > 9 && recordBytes[9] == 'a');

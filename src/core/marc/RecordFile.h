@@ -4,6 +4,7 @@
 // the end-of-file mark 0x1A, such as 1D 1D 1D 00 after the last record) are skipped.
 #pragma once
 
+#include "iso2709/Limits.h"
 #include "iso2709/Record.h"
 
 #include "marc/RecordEncoding.h"
@@ -28,17 +29,12 @@ constexpr RecordEncoding CountsOf(FileEncoding encoding) {
 
 std::vector<std::string_view> SplitRecordFile(std::string_view bytes);
 
-// What ISO 2709's numbers can count: a record's five-digit length, a field's four-digit length.
-inline constexpr std::size_t kIso2709LongestRecord = 99999;
-inline constexpr std::size_t kIso2709LongestField = 9999;
 
-// The longest record the text conversions take: their lengths are 32-bit numbers.
-inline constexpr std::size_t kMaxRecordBytes = 0x7FFFFFFF;
 
 // A record's bytes as a record string: GBK through code page 936, UTF-8 as a service body is read, MARC-8
 // field by field through YAZ into a record whose numbers count its UTF-8 bytes and whose leader/09 says
 // "a", each numeric character reference LoC's MARC-8 writes for a character beyond MARC-8 ("&#x8ECA;")
-// read as that character. Throws RecordError for a record longer than kMaxRecordBytes, and for a MARC-8 record whose
+// read as that character. Throws RecordError for a record longer than ISO 2709 counts (Iso2709::kLongestRecord), and for a MARC-8 record whose
 // directory cannot be read.
 std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encoding);
 

@@ -2,6 +2,8 @@
 // places, the fields as a directory names them, and the small checks they share. Internal to core/marc.
 #pragma once
 
+#include "iso2709/Limits.h"
+
 #include "marc/ParsedRecord.h"
 #include "marc/RecordEncoding.h"
 
@@ -12,7 +14,7 @@
 
 namespace Decode {
 
-inline constexpr char16_t kRecordTerminator = u'\x1D';
+using Iso2709::kRecordTerminator;
 
 inline bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';

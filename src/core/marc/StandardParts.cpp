@@ -1,5 +1,6 @@
 #include "marc/StandardParts.h"
 
+#include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
 #include "marc/RecordFile.h"
@@ -51,7 +52,7 @@ bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_
         at = end + 1;
     }
     total = next + 1;
-    return total <= kIso2709LongestRecord &&
+    return total <= Iso2709::kLongestRecord &&
            (at == text.size() || (at + 1 == text.size() && text[at] == kRecordTerminator));
 }
 
@@ -94,7 +95,7 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
         irregular = irregular || !DataFieldBeginsRight(tag, field.size() > 4 ? begins + u'x' : begins);
         next = end + 1;
     }
-    if (next + 1 > kIso2709LongestRecord || !(next == bytes.size() || (next + 1 == bytes.size() && bytes[next] == '\x1D')))
+    if (next + 1 > Iso2709::kLongestRecord || !(next == bytes.size() || (next + 1 == bytes.size() && bytes[next] == '\x1D')))
         return std::nullopt;
     return irregular;
 }
@@ -110,12 +111,12 @@ void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncod
         // The record's bytes so far as it counts them, its leader, directory and record end first.
         std::size_t total = 0;
         const auto count = [&total](std::size_t length) {
-            if (length > kIso2709LongestField)
+            if (length > Iso2709::kLongestField)
                 throw RecordError("a field is longer than an ISO 2709 field can be");
             total += length;
             // Said as soon as it is so: a record whose directory lays many fields over one another would
             // otherwise be read out whole, many times its own size, before it is refused.
-            if (total > kIso2709LongestRecord)
+            if (total > Iso2709::kLongestRecord)
                 throw RecordError("the record is longer than an ISO 2709 record can be");
         };
         if (text.size() >= kLeaderLength && FieldsAsTheyAre(text, counts, base, total)) {
@@ -207,9 +208,9 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
                 AppendUtf8(out, field.text);
             out += '\x1E';
             const std::size_t length = out.size() - start;
-            if (length > kIso2709LongestField)
+            if (length > Iso2709::kLongestField)
                 throw RecordError("a field is longer than an ISO 2709 field can be");
-            if (out.size() - at + 1 > kIso2709LongestRecord)
+            if (out.size() - at + 1 > Iso2709::kLongestRecord)
                 throw RecordError("the record is longer than an ISO 2709 record can be");
             char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
             std::copy(field.tag.begin(), field.tag.end(), entry);

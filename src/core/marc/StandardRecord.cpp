@@ -1,5 +1,6 @@
 #include "marc/StandardRecord.h"
 
+#include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordLayout.h"
@@ -15,8 +16,8 @@ namespace Decode {
 
 namespace {
 
-constexpr std::size_t kMaxRecordBytes = kIso2709LongestRecord;
-constexpr std::size_t kMaxFieldBytes = kIso2709LongestField;
+using Iso2709::kLongestField;
+using Iso2709::kLongestRecord;
 
 // Appends the bytes without their field terminators (never part of a character).
 void AppendWithoutFieldTerminators(std::string& out, std::string_view bytes) {
@@ -58,7 +59,7 @@ bool StandardAsItIs(std::string_view bytes, std::size_t& base) {
     const std::size_t directoryEnd = bytes.find('\x1E');
     if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
         directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0 ||
-        bytes.size() > kMaxRecordBytes)
+        bytes.size() > kLongestRecord)
         return false;
     if (!std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(directoryEnd),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -140,11 +141,11 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         }
         out += '\x1E';
         const std::size_t length = out.size() - start;
-        if (length > kMaxFieldBytes)
+        if (length > kLongestField)
             throw RecordError("a field is longer than an ISO 2709 field can be");
         // Said as soon as it is so: a record whose directory lays many fields over one another would
         // otherwise be written out whole, many times its own size, before it is refused.
-        if (out.size() - at + 1 > kMaxRecordBytes)
+        if (out.size() - at + 1 > kLongestRecord)
             throw RecordError("the record is longer than an ISO 2709 record can be");
         char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
         std::copy(tag.begin(), tag.end(), entry);
@@ -154,7 +155,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     out[at + base - 1] = '\x1E';
     out += '\x1D';
     const std::size_t total = out.size() - at;
-    if (total > kMaxRecordBytes)
+    if (total > kLongestRecord)
         throw RecordError("the record is longer than an ISO 2709 record can be");
     char* head = out.data() + at;
     for (std::size_t k = 0; k < kLeaderLength; ++k)

@@ -56,14 +56,18 @@ TEST(RecordFileText, DecodesGbkOrUtf8) {
 
 namespace {
 
-TEST(RecordFileText, RecordOverTwoGigabytesIsARecordError) {
-    // Address space only: the length is refused before a byte is read.
-    const std::size_t size = Decode::kMaxRecordBytes + 1;
+// One rule of size for every reading: past ISO 2709's 99,999 bytes a record is refused before a byte
+// of it is read (the test's is address space only).
+TEST(RecordFileText, ARecordLongerThanIso2709CountsIsARecordError) {
+    const std::size_t size = std::size_t{1} << 32;
     void* room = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(room, MAP_FAILED);
     const std::string_view huge(static_cast<const char*>(room), size);
     EXPECT_THROW(Decode::RecordFileText(huge, Decode::FileEncoding::Gbk), Decode::RecordError);
     EXPECT_THROW(Decode::RecordFileText(huge, Decode::FileEncoding::Utf8), Decode::RecordError);
+    EXPECT_THROW(Decode::RecordOfFile(huge.substr(0, Iso2709::kLongestRecord + 1), Decode::FileEncoding::Gbk),
+                 Decode::RecordError);
+    EXPECT_NO_THROW(Decode::RecordOfFile(huge.substr(0, 0), Decode::FileEncoding::Gbk));
     ::munmap(room, size);
 }
 

@@ -19,7 +19,11 @@ std::vector<std::u16string> ReadRecords(const std::filesystem::path& path, Decod
     const std::string bytes = ReadFileBytes(path);
     std::vector<std::u16string> records;
     for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
-        records.push_back(Decode::RecordFileText(piece, encoding));
+        try {
+            records.push_back(Decode::RecordFileText(piece, encoding));
+        } catch (const Decode::RecordError&) {
+            // Too long for ISO 2709's numbers: refused as it is read, which is failing cleanly.
+        }
     }
     return records;
 }
