@@ -1,6 +1,8 @@
 // The rules the record check applies, by format, on a record's fields as read. Internal to core/marc.
 #pragma once
 
+#include "iso2709/Subfields.h"
+
 #include "check/RecordCheck.h"
 #include "marc/RecordEncoding.h"
 
@@ -18,13 +20,9 @@ struct CheckedField {
     std::size_t line = 1;  // its line in the record's MARC text
 };
 
-struct Subfield {
-    char16_t code = 0;  // 0 for a delimiter that nothing follows
-    std::u16string_view value;
-};
+using Iso2709::Subfield;
+using Iso2709::SubfieldsOf;
 
-// A data field's subfields, in order, the indicators before the first delimiter left out.
-std::vector<Subfield> SubfieldsOf(std::u16string_view text);
 // The value of the field's first subfield coded `code`; empty when there is none.
 std::u16string_view FirstSubfield(std::u16string_view text, char16_t code);
 // The indicator (1 or 2) of a data field; a blank when the field is too short to hold it.

@@ -27,21 +27,6 @@ using Decode::ParsedRecord;
 using Decode::RecordError;
 using Decode::BytesToText;
 
-std::vector<Subfield> SubfieldsOf(std::u16string_view text) {
-    std::vector<Subfield> subfields;
-    std::size_t at = text.find(kSubfieldDelimiter);
-    while (at != std::u16string_view::npos) {
-        const std::size_t next = text.find(kSubfieldDelimiter, at + 1);
-        const std::u16string_view piece = text.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1);
-        if (piece.empty())
-            subfields.push_back({0, {}});
-        else
-            subfields.push_back({piece[0], piece.substr(1)});
-        at = next;
-    }
-    return subfields;
-}
-
 std::u16string_view FirstSubfield(std::u16string_view text, char16_t code) {
     for (const Subfield& subfield : SubfieldsOf(text)) {
         if (subfield.code == code)

@@ -1,5 +1,6 @@
 #include "crosswalk/Crosswalk.h"
 
+#include "iso2709/Subfields.h"
 #include "crosswalk/CrosswalkParts.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
@@ -27,19 +28,15 @@ SourceField Read(std::u16string_view tag, std::u16string_view text, bool control
     }
     field.ind1 = text.size() > 0 && text[0] != Decode::kSubfieldDelimiter ? text[0] : u' ';
     field.ind2 = text.size() > 1 && text[1] != Decode::kSubfieldDelimiter ? text[1] : u' ';
-    for (std::size_t at = text.find(Decode::kSubfieldDelimiter); at != std::u16string_view::npos;) {
-        const std::size_t next = text.find(Decode::kSubfieldDelimiter, at + 1);
-        const std::u16string_view piece = text.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1);
-        if (!piece.empty()) {
-            if (piece[0] == u'6') {
-                if (link)
-                    *link = std::u16string(piece.substr(1));
-            } else {
-                field.subfields.push_back({piece[0], piece.substr(1)});
-            }
+    Iso2709::ForEachSubfield(text, [&field, link](const Iso2709::Subfield& subfield) {
+        if (subfield.code == u'6') {
+            if (link)
+                *link = std::u16string(subfield.value);
+        } else if (subfield.code != 0) {
+            field.subfields.push_back({subfield.code, subfield.value});
         }
-        at = next;
-    }
+        return true;
+    });
     return field;
 }
 

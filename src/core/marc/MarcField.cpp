@@ -1,5 +1,7 @@
 #include "marc/MarcField.h"
 
+#include "iso2709/Subfields.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -15,17 +17,14 @@ bool IsWholeFieldTag(std::u16string_view tag) {
 }  // namespace
 
 std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char16_t code) {
-    std::size_t at = field.find(kSubfieldDelimiter);
-    while (at != std::u16string_view::npos) {
-        const std::size_t next = field.find(kSubfieldDelimiter, at + 1);
-        const std::u16string_view piece = field.substr(
-            at + 1, next == std::u16string_view::npos ? std::u16string_view::npos : next - at - 1);
-        if (!piece.empty() && piece.front() == code) {
-            return piece.substr(1);
-        }
-        at = next;
-    }
-    return std::nullopt;
+    std::optional<std::u16string_view> found;
+    Iso2709::ForEachSubfield(field, [&found, code](const Iso2709::Subfield& subfield) {
+        if (subfield.code == 0 || subfield.code != code)
+            return true;
+        found = subfield.value;
+        return false;
+    });
+    return found;
 }
 
 std::u16string GetMarcField(const ParsedRecord& record, std::u16string_view selector) {

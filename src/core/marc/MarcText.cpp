@@ -1,5 +1,7 @@
 #include "marc/MarcText.h"
 
+#include "iso2709/Subfields.h"
+
 #include "marc/RecordComposer.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
@@ -190,17 +192,14 @@ std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
         for (std::size_t k = 0; k < 2; ++k)
             text += k < data.size() && data[k] != u' ' && data[k] != u'\x1F' ? data[k] : kBlank;
         // Subfields from the first delimiter on; a field without one (indicators alone) has none.
-        const std::size_t first = data.find(u'\x1F');
-        for (std::size_t at = first; at != std::u16string_view::npos && at < data.size();) {
-            const std::size_t next = data.find(u'\x1F', at + 1);
-            const std::u16string_view piece = data.substr(at + 1, (next == std::u16string_view::npos ? data.size() : next) - at - 1);
-            if (!piece.empty()) {
+        Iso2709::ForEachSubfield(data, [&text](const Iso2709::Subfield& subfield) {
+            if (subfield.code != 0) {
                 text += u'$';
-                text += piece[0];
-                AppendValue(text, piece.substr(1));
+                text += subfield.code;
+                AppendValue(text, subfield.value);
             }
-            at = next;
-        }
+            return true;
+        });
     }
     return text + u"\r\n";
 }

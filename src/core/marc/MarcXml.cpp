@@ -1,5 +1,7 @@
 #include "marc/MarcXml.h"
 
+#include "iso2709/Subfields.h"
+
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
@@ -78,12 +80,12 @@ void AppendXmlChar(std::string& out, std::u16string_view text, std::size_t at, s
 
 // Whether a data field's text holds a subfield (a delimiter with at least a code after it).
 bool HasSubfield(std::u16string_view text) {
-    for (std::size_t at = text.find(kSubfieldDelimiter); at != std::u16string_view::npos;
-         at = text.find(kSubfieldDelimiter, at + 1)) {
-        if (at + 1 < text.size() && text[at + 1] != kSubfieldDelimiter)
-            return true;
-    }
-    return false;
+    bool has = false;
+    Iso2709::ForEachSubfield(text, [&has](const Iso2709::Subfield& subfield) {
+        has = subfield.code != 0;
+        return !has;
+    });
+    return has;
 }
 
 void AppendDataField(std::string& out, const StandardField& field, std::size_t& dropped) {
@@ -106,19 +108,17 @@ void AppendDataField(std::string& out, const StandardField& field, std::size_t& 
     else
         out += ' ';
     out += "\">\n";
-    std::size_t at = firstDelimiter;
-    while (at < text.size()) {
-        const std::size_t next = std::min(text.find(kSubfieldDelimiter, at + 1), text.size());
-        const std::u16string_view piece = text.substr(at + 1, next - at - 1);
-        if (!piece.empty()) {
+    Iso2709::ForEachSubfield(text, [&out, &dropped](const Iso2709::Subfield& subfield) {
+        if (subfield.code != 0) {
+            const std::u16string_view code(&subfield.code, 1);
             out += "    <subfield code=\"";
-            AppendXmlChar(out, piece, 0, dropped);
+            AppendXmlChar(out, code, 0, dropped);
             out += "\">";
-            AppendXmlText(out, piece.substr(1), dropped);
+            AppendXmlText(out, subfield.value, dropped);
             out += "</subfield>\n";
         }
-        at = next;
-    }
+        return true;
+    });
     out += "  </datafield>\n";
 }
 

@@ -2,6 +2,7 @@
 // for unit (a character GBK cannot hold, a lone surrogate, kept beside the bytes that stand in for it),
 // and read by its directory from those bytes without being decoded whole.
 #include "iso2709/Record.h"
+#include "iso2709/Subfields.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordComposer.h"
 #include "text/TextCodecs.h"
@@ -96,6 +97,28 @@ TEST(Record, AFilesBytesAreReadAsTheyAre) {
     const Record inside(shifted, Encoding::Gbk);
     const Decode::ParsedRecord insideParsed(inside);
     EXPECT_FALSE(insideParsed.TextOf(1).has_value());
+}
+
+// The one way a field is cut into subfields: indicators before the first delimiter are none, an empty
+// delimiter is a subfield of code 0, a value runs to the next delimiter.
+TEST(Subfields, AFieldIsCutAtItsDelimiters) {
+    struct Case {
+        std::u16string_view field;
+        std::vector<std::pair<char16_t, std::u16string_view>> subfields;
+    };
+    const std::vector<Case> cases = {
+        {u"1 \x1F" u"a数据\x1F" u"f王明", {{u'a', u"数据"}, {u'f', u"王明"}}},
+        {u"1 ", {}},
+        {u"", {}},
+        {u"  \x1F\x1F" u"b", {{0, u""}, {u'b', u""}}},
+        {u"\x1F" u"aone\x1F", {{u'a', u"one"}, {0, u""}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<char16_t, std::u16string_view>> seen;
+        for (const Iso2709::Subfield& subfield : Iso2709::SubfieldsOf(c.field))
+            seen.emplace_back(subfield.code, subfield.value);
+        EXPECT_EQ(seen, c.subfields);
+    }
 }
 
 }  // namespace
