@@ -136,8 +136,12 @@ constexpr int kEntries = 1000;
 
 void BM_Fallback_1000Entries_TargetsTogether(benchmark::State& state) {
     Setup setup;
-    const Search::PaidService paid(setup.session, Search::PaidService::Exchange::Batch);
-    const Search::SourceChain chain(paid, Search::CataloguesOf(setup.targets));
+    Search::Sources sources(setup.session);
+    std::vector<Catalogue::Target> targets = setup.targets;
+    for (Catalogue::Target& target : targets)
+        target.batchFallback = true;
+    sources.SetTargets(std::move(targets));
+    const Search::Source& chain = sources.Batch({});
     for (auto _ : state) {
         for (int i = 0; i < kEntries; ++i)
             benchmark::DoNotOptimize(chain.Find({Search::SearchKind::Isbn, Entry(i), Search::kBatchRecordLimit}));
@@ -147,6 +151,8 @@ void BM_Fallback_1000Entries_TargetsTogether(benchmark::State& state) {
 }
 BENCHMARK(BM_Fallback_1000Entries_TargetsTogether)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The way the program does not search, for comparison: the service, then each catalogue in turn on
+// connections of the benchmark's own.
 void BM_Fallback_1000Entries_TargetsOneAfterAnother(benchmark::State& state) {
     Setup setup;
     const Search::PaidService paid(setup.session, Search::PaidService::Exchange::Batch);
@@ -212,8 +218,11 @@ void SilentTargets(benchmark::State& state, bool silentFirst) {
         target.timeoutSeconds = 3;
         targets.insert(silentFirst ? targets.begin() : targets.end(), target);
     }
-    const Search::PaidService paid(session, Search::PaidService::Exchange::Batch);
-    const Search::SourceChain chain(paid, Search::CataloguesOf(targets));
+    Search::Sources sources(session);
+    for (Catalogue::Target& target : targets)
+        target.batchFallback = true;
+    sources.SetTargets(std::move(targets));
+    const Search::Source& chain = sources.Batch({});
     for (auto _ : state) {
         for (int i = 0; i < kSilentEntries; ++i)
             benchmark::DoNotOptimize(chain.Find({Search::SearchKind::Isbn, u"9780262046305", Search::kBatchRecordLimit}));

@@ -162,7 +162,7 @@ double CapacityPerHit(const Hits::HitList& hits) {
     for (std::size_t i = 0; i < hits.Count(); ++i) {
         for (const std::u16string& cell : hits.At(i).cells)
             capacity += static_cast<double>(cell.capacity() * sizeof(char16_t));
-        capacity += static_cast<double>(hits.At(i).HeldCapacity());
+        capacity += static_cast<double>(hits.At(i).RecordCapacity());
     }
     return capacity / static_cast<double>(std::max<std::size_t>(hits.Count(), 1));
 }

@@ -81,7 +81,7 @@ std::string Utf8(std::u16string_view text) {
 
 Hits::Hit HitOfRow(const Decode::ResultRow& row, Decode::RecordEncoding counts, std::u16string source) {
     Hits::Hit hit;
-    hit.Hold(row[Decode::kRecordColumn], counts);
+    hit.SetRecord(row[Decode::kRecordColumn], counts);
     hit.source = std::move(source);
     for (std::size_t column = 0; column < Hits::kShownColumns; ++column)
         hit.cells[column] = row[column];

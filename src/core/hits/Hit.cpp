@@ -11,13 +11,13 @@ std::string Hit::Packed() const {
     return Decode::PackText(record_.Text());
 }
 
-void Hit::Hold(Iso2709::Record record) {
+void Hit::SetRecord(Iso2709::Record record) {
     record_ = std::move(record);
     gbkAsItIs_ = record_.Counts() == Decode::RecordEncoding::Gbk && record_.Whole() &&
                  Decode::ExactGbkLength(record_.Text()).has_value();
 }
 
-void Hit::Hold(std::u16string_view record, Decode::RecordEncoding encoding) {
+void Hit::SetRecord(std::u16string_view record, Decode::RecordEncoding encoding) {
     record_ = Iso2709::Record::OfText(record, encoding);
     gbkAsItIs_ = encoding == Decode::RecordEncoding::Gbk && record_.Whole() && Decode::ExactGbkLength(record).has_value();
 }
@@ -32,8 +32,8 @@ Decode::ResultRow Hit::Row() const {
 
 Hit MakeHit(Iso2709::Record record, std::u16string source, Origin origin, std::u16string from) {
     Hit hit;
-    hit.Hold(std::move(record));
-    Decode::ResultRow row = Decode::BuildShownCells(hit.Held(), nullptr);
+    hit.SetRecord(std::move(record));
+    Decode::ResultRow row = Decode::BuildShownCells(hit.Value(), nullptr);
     hit.source = std::move(source);
     hit.origin = origin;
     hit.from = std::move(from);

@@ -1,4 +1,4 @@
-// One hit: a record found, as the result grid lists it and every export writes it. The record is held
+// One hit: a record found, as the result grid lists it and every export writes it. The record is kept
 // as a value in its own bytes (Iso2709::Record: the bytes its numbers count, in the encoding they count
 // in); with it the source that answered and where the search came from, and the grid's five shown cells,
 // built once from those bytes when the hit is made.
@@ -45,8 +45,8 @@ struct Hit {
     std::u16string holdingNote;  // for Unchecked: why the catalogue could not be asked
     std::uint64_t serial = 0;    // given by the hit list when added: the hit's own number while it is listed
 
-    // The record itself, and the encoding its numbers count in.
-    const Iso2709::Record& Held() const { return record_; }
+    // The record as a value, and the encoding its numbers count in.
+    const Iso2709::Record& Value() const { return record_; }
     Decode::RecordEncoding Counts() const { return record_.Counts(); }
     // The record string, as it was received (or saved); AppendRecord appends it to `out`.
     std::u16string Record() const { return record_.Text(); }
@@ -57,10 +57,10 @@ struct Hit {
     // The record in PackText's form, as the journal keeps it.
     std::string Packed() const;
     // Holds `record` as the hit's record (the cells stay as they are).
-    void Hold(Iso2709::Record record);
-    void Hold(std::u16string_view record, Decode::RecordEncoding encoding);
+    void SetRecord(Iso2709::Record record);
+    void SetRecord(std::u16string_view record, Decode::RecordEncoding encoding);
     // The bytes the record takes in memory.
-    std::size_t HeldCapacity() const { return record_.Capacity(); }
+    std::size_t RecordCapacity() const { return record_.Capacity(); }
     // The seven cells of its grid row (the record in column 5, column 6 empty).
     Decode::ResultRow Row() const;
 

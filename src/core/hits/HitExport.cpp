@@ -40,7 +40,7 @@ void ExportHits(const std::string& path, const Export::ExportFormat& format, Hit
             path, format, hits.Count(),
             [&hits](std::size_t index) {
                 const Hit& hit = hits.At(index);
-                return Export::ExportRecord{&hit.Held(), !hit.Gbk().empty()};
+                return Export::ExportRecord{&hit.Value(), !hit.Gbk().empty()};
             },
             notes);
     } catch (...) {

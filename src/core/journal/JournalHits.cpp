@@ -1,4 +1,4 @@
-// The journal's part of the hit list: the hits held until their answer ends or the next change, each
+// The journal's part of the hit list: the hits kept unwritten until their answer ends or the next change, each
 // change of the list written, and the hits read back.
 #include "journal/RunJournal.h"
 
@@ -10,16 +10,16 @@
 
 namespace Journal {
 
-std::function<void()> RunJournal::TakeHeld() {
-    if (held_.empty())
+std::function<void()> RunJournal::TakeUnwritten() {
+    if (unwritten_.empty())
         return nullptr;
-    std::vector<HeldHit> held = std::move(held_);
-    held_.clear();
-    return [this, held = std::move(held)] {
+    std::vector<UnwrittenHit> added = std::move(unwritten_);
+    unwritten_.clear();
+    return [this, added = std::move(added)] {
         Statement insert(db_,
                          "INSERT INTO rows(record, counts, source, batch, came_from, edited, exported, serial)"
                          " VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7);");
-        for (const HeldHit& hit : held) {
+        for (const UnwrittenHit& hit : added) {
             insert.BindBytes(1, hit.packed)
                 .Bind(2, hit.counts)
                 .Bind(3, hit.source)
@@ -32,8 +32,8 @@ std::function<void()> RunJournal::TakeHeld() {
     };
 }
 
-void RunJournal::WriteWithHeld(std::function<void()> change) {
-    const std::function<void()> hits = TakeHeld();
+void RunJournal::WriteWithUnwritten(std::function<void()> change) {
+    const std::function<void()> hits = TakeUnwritten();
     const std::function<void()> both = [hits, change = std::move(change)] {
         if (hits)
             hits();
@@ -54,7 +54,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
         case HitEvent::Added: {
             const Hits::Hit& hit = hits.At(index);
             try {
-                held_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.Counts()), hit.source,
+                unwritten_.push_back({hit.Packed(), static_cast<std::int64_t>(hit.Counts()), hit.source,
                                  hit.origin == Hits::Origin::BatchEntry, hit.from, hit.edited, hit.serial});
             } catch (...) {
                 // no memory to hold it: the journal cannot keep it, and says so once
@@ -67,12 +67,12 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         }
         case HitEvent::AnswerEnded:
-            if (!held_.empty())
-                WriteWithHeld([] {});
+            if (!unwritten_.empty())
+                WriteWithUnwritten([] {});
             return;
         case HitEvent::Replaced: {
             const Hits::Hit& hit = hits.At(index);
-            WriteWithHeld([this, serial = static_cast<std::int64_t>(hit.serial), packed = hit.Packed(),
+            WriteWithUnwritten([this, serial = static_cast<std::int64_t>(hit.serial), packed = hit.Packed(),
                            counts = static_cast<std::int64_t>(hit.Counts())] {
                 Statement update(db_, "UPDATE rows SET record = ?1, counts = ?2, edited = 1, exported = 0 WHERE serial = ?3;");
                 update.BindBytes(1, packed).Bind(2, counts).Bind(3, serial).Run();
@@ -80,25 +80,25 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         }
         case HitEvent::Removed:
-            WriteWithHeld([this, serial = removing_] {
+            WriteWithUnwritten([this, serial = removing_] {
                 Statement remove(db_, "DELETE FROM rows WHERE serial = ?1;");
                 remove.Bind(1, serial).Run();
             });
             return;
         case HitEvent::Cleared:
-            held_.clear();  // hits added and cleared before they were written: nothing to keep
-            WriteWithHeld([this] { Execute("DELETE FROM rows;"); });
+            unwritten_.clear();  // hits added and cleared before they were written: nothing to keep
+            WriteWithUnwritten([this] { Execute("DELETE FROM rows;"); });
             return;
         case HitEvent::Exported:
             // The mark and the end of the export in one transaction: no start after it hears of a cut
             // export whose hits are marked, nor finds unmarked hits an export wrote whole.
-            WriteWithHeld([this] { Execute("UPDATE rows SET exported = 1; DELETE FROM exporting;"); });
+            WriteWithUnwritten([this] { Execute("UPDATE rows SET exported = 1; DELETE FROM exporting;"); });
             return;
         case HitEvent::ExportStarting: {
             const Hits::ExportUnderWay* exporting = hits.UnderWay();
             if (!exporting)
                 return;
-            WriteWithHeld([this, path = exporting->path, size = exporting->sizeBefore, records = exporting->records] {
+            WriteWithUnwritten([this, path = exporting->path, size = exporting->sizeBefore, records = exporting->records] {
                 Execute("DELETE FROM exporting;");
                 Statement insert(db_, "INSERT INTO exporting(path, size_before, records, started_at) VALUES (?1, ?2, ?3, ?4);");
                 insert.BindBytes(1, path)
@@ -110,7 +110,7 @@ void RunJournal::HitsChanged(const Hits::HitList& hits, Hits::HitEvent event, st
             return;
         }
         case HitEvent::ExportAbandoned:
-            WriteWithHeld([this] { Execute("DELETE FROM exporting;"); });
+            WriteWithUnwritten([this] { Execute("DELETE FROM exporting;"); });
             return;
         case HitEvent::HoldingKnown:
             return;  // asked again of the own catalogue when the hits are put back

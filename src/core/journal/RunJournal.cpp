@@ -281,7 +281,7 @@ void RunJournal::Write(const std::function<void()>& change, std::function<void()
 void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult*) {
     // A batch entry's hits were added to the hit list just before its step: they go in with the step, in
     // one transaction, so that a run put back never asks again for an entry whose hits it kept.
-    const std::function<void()> hits = TakeHeld();
+    const std::function<void()> hits = TakeUnwritten();
     const std::size_t notFound = run.NotFound().size();
     // A list that shrank (a pause took entries back to pending) is written whole.
     const bool whole = runStale_ || event == Batch::RunEvent::Loaded || event == Batch::RunEvent::Cleared ||
@@ -311,7 +311,7 @@ void RunJournal::RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, c
 
 void RunJournal::Discard() {
     kept_.clear();
-    held_.clear();
+    unwritten_.clear();
     Write([this] {
         Execute("DELETE FROM pending; DELETE FROM notfound; DELETE FROM rows;");
         SetMeta("position", 0);

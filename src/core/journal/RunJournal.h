@@ -95,7 +95,7 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     // once one is written the journal is whole again.
     void RunChanged(const Batch::BatchRun& run, Batch::RunEvent event, const Batch::StepResult* step) override;
 
-    // The hit list's changes. Hits added are held until the answer ends or the next change of the run or
+    // The hit list's changes. Hits added wait, unwritten, until the answer ends or the next change of the run or
     // the list, and committed with it; every other change is committed before this returns. A failure
     // breaks the journal as RunChanged says.
     void HitsChanging(const Hits::HitList& hits, Hits::HitEvent event, std::size_t index) override;
@@ -110,11 +110,11 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     // back, the journal broken, and `keep` (the part of the change that must not be lost) kept for the
     // next try.
     void Write(const std::function<void()>& change, std::function<void()> keep = nullptr) noexcept;
-    // The hits held since the last write, as a change that inserts them (null for none); none are held
+    // The hits added since the last write, as a change that inserts them (null for none); none wait
     // after it.
-    std::function<void()> TakeHeld();
-    // `change` written after the hits held, the two kept together when the write fails.
-    void WriteWithHeld(std::function<void()> change);
+    std::function<void()> TakeUnwritten();
+    // `change` written after the hits added, the two kept together when the write fails.
+    void WriteWithUnwritten(std::function<void()> change);
     // The hits kept, in order, into `restored` (exported when every one of them was).
     void ReadHits(Restored& restored) const;
     // The run's tables and state written anew from `run` (after a failure lost some of its changes).
@@ -133,7 +133,7 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
     bool runStale_ = false;  // a change of the run was lost: the next one writes the whole run
     std::vector<std::function<void()>> kept_;  // changes of the hit list not yet written
     // A hit as its row keeps it: the record packed, and what it was found with.
-    struct HeldHit {
+    struct UnwrittenHit {
         std::string packed;
         std::int64_t counts;
         std::u16string source;
@@ -142,7 +142,7 @@ class RunJournal final : public Batch::RunObserver, public Hits::HitObserver {
         bool edited;
         std::uint64_t serial;  // the hit's, which keys its row
     };
-    std::vector<HeldHit> held_;  // hits added and not yet written
+    std::vector<UnwrittenHit> unwritten_;  // hits added and not yet written
     std::int64_t removing_ = 0;  // the serial of the hit being removed
     std::function<void(const std::u16string&)> whenBroken_;
 };

@@ -125,10 +125,14 @@ void ProgressBar::changeEvent(QEvent* event) {
 }
 
 void ProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Paint(painter);
+}
+
+void ProgressBar::Paint(QPainter& painter) {
     const int w = width();
     const int h = height();
     const int r = rounded_;
-    QPainter painter(this);
     // 1. The bar is a rounded rectangle; the corners outside it show the window behind.
     QPainterPath shape;
     shape.addRoundedRect(QRectF(0, 0, w, h), r / 2.0, r / 2.0);
@@ -180,6 +184,12 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     painter.setPen(colours.frame);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(0, 0, w - 1, h - 1), r / 2.0, r / 2.0);
+    PaintCaption(painter, fore, effect);
+}
+
+void ProgressBar::PaintCaption(QPainter& painter, const QColor& fore, const QColor& effect) const {
+    const int w = width();
+    const int h = height();
     // 8. The caption at its place, its effect's copies first.
     const QString caption = Caption();
     if (caption.isEmpty() || textEffect_ < 1 || textEffect_ > 5)

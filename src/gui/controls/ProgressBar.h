@@ -14,6 +14,8 @@
 
 class QImage;
 
+class QPainter;
+
 namespace Controls {
 
 class ProgressBar : public QWidget {
@@ -91,12 +93,16 @@ class ProgressBar : public QWidget {
                                        const QColor& bottomLeft, const QColor& bottomRight);
     // The caption for TextStyle 1, 2 or 3; empty for any other style.
     QString Caption() const;
+    // Paints the bar as it stands on `painter`, whose device is the bar's size (paintEvent gives its own).
+    void Paint(QPainter& painter);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    // The caption at its place in the foreground colour, the copies of its effect first.
+    void PaintCaption(QPainter& painter, const QColor& fore, const QColor& effect) const;
     // To the nearest integer, halves to even.
     static int Even(double x);
     // A colour as it is stored: a 24-bit number, red in the low byte.
