@@ -27,15 +27,15 @@ std::u16string LargestRecord() {
         {u"101", u"0 \x1F" u"achi"},
         {u"200", u"1 \x1F" u"a软件加密与解密\x1F" u"f林幼槐主编"}};
     // Fields of 9,000 bytes (4,500 characters of two bytes) until the record is nearly full.
-    while (Decode::TextToGbk(Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields)).size() < 80000) {
+    while (Decode::TextToGbk(Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, Decode::RecordEncoding::Gbk)).size() < 80000) {
         fields.push_back({u"330", u"  \x1F" u"a" + std::u16string(4500, u'书')});
     }
-    std::u16string record = Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields);
+    std::u16string record = Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, Decode::RecordEncoding::Gbk);
     // Then one more field that takes the record to 99,999 bytes, counted in GBK.
     const std::size_t bytes = Decode::TextToGbk(record).size();
     const std::size_t left = 99999 - bytes - 12 - 1;  // its directory entry and terminator
     fields.push_back({u"300", u"  \x1F" u"a" + std::u16string(left - 5, u'a')});
-    return Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields);
+    return Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, Decode::RecordEncoding::Gbk);
 }
 
 void BM_EditorOpensTheLargestRecord(benchmark::State& state) {

@@ -109,7 +109,7 @@ void BM_Part_BuildRows_399(benchmark::State& state) {
     const auto records = Service::ExtractRecordStrings(Decode::BytesToText(AnswerBytes(399)));
     for (auto _ : state) {
         for (const auto& record : records)
-            benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+            benchmark::DoNotOptimize(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
     }
 }
 BENCHMARK(BM_Part_BuildRows_399)->Unit(benchmark::kMillisecond);
@@ -253,7 +253,7 @@ void BM_ViewerOpensEntriesSharingOneLargeField(benchmark::State& state) {
     QWidget owner;
     std::size_t characters = 0;
     for (auto _ : state) {
-        const std::u16string text = Decode::MarcToDisplayText(record);
+        const std::u16string text = Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk);
         characters = text.size();
         auto* viewer = new MainWindow::MarcShow(&owner, QString::fromStdU16String(text), 0, 0);
         viewer->show();
@@ -334,7 +334,7 @@ void BM_Batch1000IsbnsAgainstTheStandInService(benchmark::State& state) {
         std::vector<std::string> isbns;
         for (const auto& record : CatalogueRecords()) {
             const std::string isbn =
-                Decode::TextToUtf8(Decode::BuildResultRow(record)[Decode::kStandardNumberColumn]);
+                Decode::TextToUtf8(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk)[Decode::kStandardNumberColumn]);
             if (isbn.size() > 4)
                 isbns.push_back(isbn);
         }

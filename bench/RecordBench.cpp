@@ -34,7 +34,7 @@ const Answer& CnmarcAnswer() {
         std::vector<std::u16string> pool;
         for (const auto& record :
              ReadRecords(std::filesystem::path(BREVORA_FIXTURES_DIR) / "catalogue.iso")) {
-            if (!Decode::GetMarcField(record, u"200a").empty())
+            if (!Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk).empty())
                 pool.push_back(record);  // CNMARC only
         }
         const auto samples = std::filesystem::path(BREVORA_SAMPLES_DIR) / "COMBINED__cnmarc_gbk_6recs.iso";
@@ -63,7 +63,7 @@ void BM_BuildResultRow_399Cnmarc(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     for (auto _ : state) {
         for (const auto& record : answer.records) {
-            benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+            benchmark::DoNotOptimize(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
         }
     }
     Report(state, answer);
@@ -75,7 +75,7 @@ BENCHMARK(BM_BuildResultRow_399Cnmarc)->Unit(benchmark::kMillisecond);
 void RowsPerKilobyte(benchmark::State& state, const std::u16string& record) {
     const auto bytes = static_cast<int64_t>(Decode::TextToGbk(record).size());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+        benchmark::DoNotOptimize(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["record_bytes"] = static_cast<double>(bytes);
@@ -102,7 +102,7 @@ BENCHMARK(BM_BuildResultRow_EntriesSharingOneLargeField)->Unit(benchmark::kMicro
 void BM_MarcToDisplayText_EntriesSharingOneLargeField(benchmark::State& state) {
     std::size_t characters = 0;
     for (auto _ : state) {
-        const std::u16string text = Decode::MarcToDisplayText(EntriesSharingOneLargeField());
+        const std::u16string text = Decode::MarcToDisplayText(EntriesSharingOneLargeField(), Decode::RecordEncoding::Gbk);
         characters = text.size();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(characters * sizeof(char16_t)));
@@ -114,7 +114,7 @@ void BM_MarcToDisplayText_399Cnmarc(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     for (auto _ : state) {
         for (const auto& record : answer.records) {
-            benchmark::DoNotOptimize(Decode::MarcToDisplayText(record));
+            benchmark::DoNotOptimize(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk));
         }
     }
     Report(state, answer);
@@ -125,7 +125,7 @@ void BM_GetMarcFieldFreshRecord_200a(benchmark::State& state) {
     const Answer& answer = CnmarcAnswer();
     for (auto _ : state) {
         for (const auto& record : answer.records) {
-            benchmark::DoNotOptimize(Decode::GetMarcField(record, u"200a"));
+            benchmark::DoNotOptimize(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk));
         }
     }
     Report(state, answer);

@@ -51,7 +51,7 @@ void BM_ServiceGetExtractRows_399Records(benchmark::State& state) {
         const Service::ServiceAnswer answer = Service::ServiceGet(url, Service::kSingleSearchTimeouts);
         const auto records = Service::ExtractRecordStrings(answer.body);
         for (const auto& record : records)
-            benchmark::DoNotOptimize(Decode::BuildResultRow(record));
+            benchmark::DoNotOptimize(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
         if (records.size() != 399)
             state.SkipWithError("the answer did not hold 399 records");
         bytes = Decode::TextToUtf8(answer.body).size();

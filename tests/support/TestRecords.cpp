@@ -37,7 +37,7 @@ std::u16string Sub(char16_t code, std::u16string_view value) {
 }
 
 std::u16string BuildRecord(const std::vector<Field>& fields, std::u16string_view leader) {
-    return Decode::ComposeRecord(leader, fields);
+    return Decode::ComposeRecord(leader, fields, Decode::RecordEncoding::Gbk);
 }
 
 std::filesystem::path FixturePath(std::string_view name) {

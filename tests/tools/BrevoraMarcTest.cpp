@@ -132,7 +132,7 @@ TEST_F(BrevoraMarc, TextSeparatesRecordsWithOneEmptyLine) {
     const std::string record = Decode::TextToGbk(TestRecords::kWorkedExample);
     const ToolRun run = Tool({"text", WriteFile("two.iso", record + record).string()});
     EXPECT_EQ(run.status, 0);
-    const std::string text = Decode::TextToUtf8(Decode::MarcToDisplayText(TestRecords::kWorkedExample));
+    const std::string text = Decode::TextToUtf8(Decode::MarcToDisplayText(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk));
     EXPECT_EQ(run.out, text + "\r\n\r\n" + text + "\r\n");
 }
 
@@ -142,11 +142,11 @@ TEST_F(BrevoraMarc, PasteModesPrintOneRecordPerLineWithControlCharacters) {
     const ToolRun danchen = Tool({"danchen", file.string()});
     EXPECT_EQ(danchen.status, 0);
     EXPECT_EQ(danchen.out, Decode::TextToUtf8(Decode::MarcToDanchenPaste(
-                               Decode::MarcToDisplayText(TestRecords::kWorkedExample))) +
+                               Decode::MarcToDisplayText(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk))) +
                                "\n");
     const ToolRun jinpan = Tool({"jinpan", file.string()});
     EXPECT_EQ(jinpan.status, 0);
-    EXPECT_EQ(jinpan.out, Decode::TextToUtf8(Decode::MarcToJinpanPaste(TestRecords::kWorkedExample)) + "\n");
+    EXPECT_EQ(jinpan.out, Decode::TextToUtf8(Decode::MarcToJinpanPaste(TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk)) + "\n");
 }
 
 TEST_F(BrevoraMarc, Utf8FileIsReadByItsOwnByteCounts) {
@@ -649,9 +649,9 @@ TEST_F(BrevoraMarc, MarcXmlOfUtf8FilesLoadsWholeInKohasXmlReaderAndReadsAsYazRea
 
 TEST_F(BrevoraMarc, PaddingIsNoRecordAndAnIrregularRecordIsWrittenButToldWithExitOne) {
     const std::u16string clean = Decode::ComposeRecord(u"00000nam0 2200000   450 ",
-                                                       {{u"001", u"id1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书名")}});
+                                                       {{u"001", u"id1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书名")}}, Decode::RecordEncoding::Gbk);
     const std::u16string irregular =
-        Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"001", u"id2"}, {u"200", u"1 a书名"}});
+        Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"001", u"id2"}, {u"200", u"1 a书名"}}, Decode::RecordEncoding::Gbk);
     const fs::path padded = WriteFile("padded.mrc", Decode::TextToGbk(clean) + std::string("\x1D\x1D\0", 3));
     const ToolRun run = Tool({"mrc", padded.string()});
     EXPECT_EQ(run.status, 0);

@@ -22,7 +22,7 @@ using TestLoopback::Text;
 std::vector<std::u16string> Titles(const std::u16string& body) {
     std::vector<std::u16string> titles;
     for (const auto& record : Service::ExtractRecordStrings(body)) {
-        titles.push_back(Decode::BuildResultRow(record)[Decode::kTitleColumn]);
+        titles.push_back(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn]);
     }
     return titles;
 }
@@ -173,7 +173,7 @@ TEST_F(RecordServiceFilesTest, Utf8RecordsAreServedWithDirectoriesCountedInGbkBy
     const RecordService::Launcher service({"--encoding", "utf-8", Write("utf8.iso", Utf8Record(fields))});
     const auto records = Service::ExtractRecordStrings(Search(service, u"汉字"));
     ASSERT_EQ(records.size(), 1u);
-    const Decode::ResultRow row = Decode::BuildResultRow(records[0]);
+    const Decode::ResultRow row = Decode::BuildResultRow(records[0], nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(row[Decode::kTitleColumn], u"汉字书名");
     EXPECT_EQ(row[Decode::kAuthorColumn], u"某人著");
     EXPECT_EQ(row[Decode::kDateColumn], u"2024");
@@ -183,7 +183,7 @@ TEST_F(RecordServiceFilesTest, QuotesAndBackslashesInRecordsAreEscaped) {
     const std::string record = Decode::TextToGbk(
         Decode::ComposeRecord(u"00000nam0 2200000   450 ", {{u"200",
                                                              u"1 \x1F"
-                                                             u"a书名 \"引号\" 与 \\ 斜线"}}));
+                                                             u"a书名 \"引号\" 与 \\ 斜线"}}, Decode::RecordEncoding::Gbk));
     const RecordService::Launcher service({Write("gbk.iso", record)});
     const std::u16string body = Search(service, u"书名");
     EXPECT_NE(body.find(u"\\\"引号\\\" 与 \\\\ 斜线"), std::u16string::npos) << TestRecords::Utf8(body);
@@ -211,17 +211,17 @@ TEST(RecordServiceInvisibleCharacters, EachOneIsAQuestionMarkAndLaterFieldsStayI
             .body;
     const auto records = Service::ExtractRecordStrings(body);
     ASSERT_EQ(records.size(), 1u);
-    const Decode::ResultRow row = Decode::BuildResultRow(records[0]);
+    const Decode::ResultRow row = Decode::BuildResultRow(records[0], nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(row[Decode::kTitleColumn], u"Actuel? Marx/revue? trimestrielle");
     EXPECT_EQ(row[Decode::kStandardNumberColumn], u"978-7-5600-1111-3");
     EXPECT_EQ(row[Decode::kAuthorColumn], u"雅克·比岱主编");
     EXPECT_EQ(row[Decode::kDateColumn], u"2024");
     EXPECT_EQ(row[Decode::kPriceColumn], u"CNY38.00");
-    const std::u16string text = Decode::MarcToDisplayText(records[0]);
+    const std::u16string text = Decode::MarcToDisplayText(records[0], Decode::RecordEncoding::Gbk);
     EXPECT_NE(text.find(u"210    \u25A0a?Paris\u25A0cPUF\u25A0d2024\r\n"), std::u16string::npos)
         << TestRecords::Utf8(text);
     EXPECT_NE(text.find(u"606 0  \u25A0a马克思主义\u25A0x期刊"), std::u16string::npos);
-    EXPECT_EQ(Decode::GetMarcField(records[0], u"215d"), u"24cm");  // the field after them all
+    EXPECT_EQ(Decode::GetMarcField(records[0], u"215d", Decode::RecordEncoding::Gbk), u"24cm");  // the field after them all
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::u16string_view WithoutFinalTerminators(std::u16string_view record) {
 
 std::u16string Title(const std::u16string& record) {
     try {
-        return Decode::BuildResultRow(record)[Decode::kTitleColumn];
+        return Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn];
     } catch (const Decode::RecordError&) {
         return {};
     }

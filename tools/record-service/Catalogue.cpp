@@ -31,7 +31,7 @@ std::u16string Lower(std::u16string_view text) {
 // The value of a selector, or nothing for a record the reader cannot read.
 std::u16string Field(const std::u16string& record, std::u16string_view selector) {
     try {
-        return Decode::GetMarcField(record, selector);
+        return Decode::GetMarcField(record, selector, Decode::RecordEncoding::Gbk);
     } catch (const Decode::RecordError&) {
         return {};
     }

@@ -22,6 +22,6 @@ std::optional<std::u16string_view> FindSubfield(std::u16string_view field, char1
 
 // The same lookup on a record string read afresh.
 std::u16string GetMarcField(std::u16string_view record, std::u16string_view selector,
-                            RecordEncoding counts = RecordEncoding::Gbk);
+                            RecordEncoding counts);
 
 }  // namespace Decode

@@ -18,7 +18,7 @@ namespace Decode {
 
 // The record's MARC text, its lines ending in CR LF: its leader and fields as its standard record holds
 // them (ReadStandardParts). Throws RecordError for a record whose fields cannot be read so.
-std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
+std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts);
 
 // One record read from MARC text: the record string, its numbers counted in the encoding asked for, or
 // why the text makes no record (in Chinese, with the line), and the line it begins on (from 1).
@@ -33,7 +33,7 @@ struct MarcTextRecord {
 // a record; a line that does not begin with "=" goes on the field before it. A record with a raw record,
 // field or subfield terminator or a NUL in its lines is refused with the line: MARC text writes
 // structure as "=" and "$", never as those characters.
-std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts = RecordEncoding::Utf8);
+std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts);
 
 // One field's line ("=TAG  ...", its continuations joined) read into `field`; gives why it is no field
 // (in Chinese), empty when it is one.

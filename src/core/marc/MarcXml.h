@@ -25,6 +25,6 @@ std::string MarcXmlTail();
 // fields cannot be read as a standard record holds them (ReadStandardParts). `counts` is the encoding
 // the record's numbers count in.
 void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
-                         RecordEncoding counts = RecordEncoding::Gbk);
+                         RecordEncoding counts);
 
 }  // namespace Decode

@@ -16,6 +16,6 @@ std::u16string MarcToDanchenPaste(std::u16string_view displayText);
 // Jinpan: a head from leader characters 6 to 9, then every field line of the record's display text.
 // Throws RecordError when the record has no display text.
 // `counts` is the encoding the record's numbers count in.
-std::u16string MarcToJinpanPaste(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
+std::u16string MarcToJinpanPaste(std::u16string_view record, RecordEncoding counts);
 
 }  // namespace Decode

@@ -20,7 +20,7 @@ struct RecordField {
 // The record text: the leader (24 characters; its length and base address are filled in), the directory,
 // each field followed by U+001E, and U+001D at the end.
 std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
-                             RecordEncoding counts = RecordEncoding::Gbk);
+                             RecordEncoding counts);
 
 // The bytes a field's text takes in a record whose numbers count in `counts`, its terminator left out, as
 // ComposeRecord counts them.

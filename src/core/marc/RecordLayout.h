@@ -38,7 +38,7 @@ bool WholeCharacters(std::string_view bytes);
 // was. Then the record length and the base address. The record's bytes follow the leader (`total` of
 // them from `head`): a leader/09 "a" (the content is Unicode) becomes blank when they hold GBK beyond
 // ASCII, which a Unicode reader would take for broken UTF-8.
-void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding output = RecordEncoding::Gbk);
+void FixLeader(char* head, std::size_t total, std::size_t base, RecordEncoding output);
 
 // Whether a record is MARC 21 by the tags of its directory's `entries` entries (in its text): a 245 title
 // and no 200 (UNIMARC's title).

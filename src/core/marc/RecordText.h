@@ -15,6 +15,6 @@ inline constexpr char16_t kSubfieldMark = u'\u25A0';  // ■
 // readable directory, an entry whose tag, length or starting position is not a number or is cut off by
 // the directory's end, and a data field shorter than its two indicators.
 std::u16string MarcToDisplayText(const ParsedRecord& record);
-std::u16string MarcToDisplayText(std::u16string_view record, RecordEncoding counts = RecordEncoding::Gbk);
+std::u16string MarcToDisplayText(std::u16string_view record, RecordEncoding counts);
 
 }  // namespace Decode

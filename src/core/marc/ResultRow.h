@@ -32,16 +32,13 @@ using ResultRow = std::array<std::u16string, kResultColumnCount>;
 // counts as an empty value; a caller adds no row whose title is empty. When `failure` is given, it
 // receives the reason of the first failed lookup (left untouched when every lookup succeeded).
 // `counts` is the encoding the record's numbers count in (GBK for the record service's records).
-ResultRow BuildResultRow(std::u16string_view record, std::string* failure = nullptr,
-                         RecordEncoding counts = RecordEncoding::Gbk);
+ResultRow BuildResultRow(std::u16string_view record, std::string* failure, RecordEncoding counts);
 // The same, the record's text moved into its cell rather than copied.
-ResultRow BuildResultRow(std::u16string&& record, std::string* failure = nullptr,
-                         RecordEncoding counts = RecordEncoding::Gbk);
+ResultRow BuildResultRow(std::u16string&& record, std::string* failure, RecordEncoding counts);
 
 // The shown cells alone (columns 0 to 4), the record and spare columns left empty.
 ResultRow BuildShownCells(const Iso2709::Record& record, std::string* failure);
-ResultRow BuildShownCells(std::u16string_view record, std::string* failure = nullptr,
-                          RecordEncoding counts = RecordEncoding::Gbk);
+ResultRow BuildShownCells(std::u16string_view record, std::string* failure, RecordEncoding counts);
 
 // The rows of an answer's records in answer order, each record moved into its row; a record that
 // cannot be read (or held) gives none.

@@ -19,7 +19,7 @@ namespace Decode {
 // address counted as the record counts them (in GBK as its GBK standard record writes it, or in UTF-8;
 // leader/09 "a" and the entry map "4500" for MARC 21). Throws RecordError as
 // AppendStandardRecord does, `parts` left empty; with `notes`, counts the record as irregular as it does.
-void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEncoding counts = RecordEncoding::Gbk,
+void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEncoding counts,
                        ExportNotes* notes = nullptr);
 
 // Whether a record is irregular as ReadStandardParts counts it, told from its bytes alone when they lie
@@ -32,6 +32,6 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record);
 // UTF-8 bytes, every character as itself, leader/09 "a" for MARC 21 and 100 $a positions 26-29 "50  "
 // for UNIMARC and CNMARC. Throws as AppendStandardRecord does.
 void AppendUtf8StandardRecord(std::u16string_view record, std::string& out,
-                              RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
+                              RecordEncoding counts, ExportNotes* notes = nullptr);
 
 }  // namespace Decode

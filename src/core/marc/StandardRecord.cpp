@@ -160,7 +160,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     char* head = out.data() + at;
     for (std::size_t k = 0; k < kLeaderLength; ++k)
         head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
-    FixLeader(head, total, base);
+    FixLeader(head, total, base, RecordEncoding::Gbk);
     if (marc21)
         head[23] = '0';  // MARC 21's entry map is "4500"
     MarkWrittenInGbk(head, total, replaced > 0);
@@ -222,7 +222,7 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
         // the same bytes.
         if (counts == RecordEncoding::Gbk && exact && asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base)) {
             char* head = out.data() + at;
-            FixLeader(head, out.size() - at, base);
+            FixLeader(head, out.size() - at, base, RecordEncoding::Gbk);
             const bool marc21 = Marc21(text, (base - 1 - kLeaderLength) / kEntryLength);
             if (marc21)
                 head[23] = '0';  // MARC 21's entry map is "4500"
@@ -302,7 +302,7 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
     if (asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base)) {
         // The record as it is, but for its leader: the bytes are copied, nothing converted.
         char* head = out.data() + at;
-        FixLeader(head, out.size() - at, base);
+        FixLeader(head, out.size() - at, base, RecordEncoding::Gbk);
         if (Marc21(std::string_view(out).substr(at), (base - 1 - kLeaderLength) / kEntryLength))
             head[23] = '0';  // MARC 21's entry map is "4500"
         MarkWrittenInGbk(head, out.size() - at, false);

@@ -65,8 +65,8 @@ struct ExportNotes {
 // written as "?" are counted there, and the record as irregular when a field its directory names does
 // not end in a field terminator, or a data field does not begin with two indicators and a subfield (it
 // is still written as its directory says).
-void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts = nullptr,
-                          RecordEncoding counts = RecordEncoding::Gbk, ExportNotes* notes = nullptr);
+void AppendStandardRecord(std::u16string_view record, std::string& out, RecordParts* parts, RecordEncoding counts,
+                          ExportNotes* notes = nullptr);
 
 // One record as the grid's export line writes it ("(ISO2709格式)", "文本形式"): its GBK bytes, then CR LF.
 // A GBK-counted record whose bytes read back as itself is written exactly as it is held (numbers that

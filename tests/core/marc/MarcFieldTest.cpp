@@ -40,7 +40,7 @@ TEST(GetMarcField, WorkedExampleLookups) {
         {u"999a", u""},
     };
     for (const LookupCase& c : cases) {
-        EXPECT_EQ(Decode::GetMarcField(kWorkedExample, c.selector), c.value) << Utf8(c.selector);
+        EXPECT_EQ(Decode::GetMarcField(kWorkedExample, c.selector, Decode::RecordEncoding::Gbk), c.value) << Utf8(c.selector);
     }
 }
 
@@ -48,7 +48,7 @@ TEST(GetMarcField, DirectoryNotMultipleOfTwelveGivesEmptyForEverySelector) {
     std::u16string cut = kWorkedExample;
     cut.erase(30, 1);  // the directory is now 47 characters
     for (const char16_t* selector : {u"200a", u"001a", u"010d", u"005x"}) {
-        EXPECT_EQ(Decode::GetMarcField(cut, selector), u"") << Utf8(selector);
+        EXPECT_EQ(Decode::GetMarcField(cut, selector, Decode::RecordEncoding::Gbk), u"") << Utf8(selector);
     }
 }
 
@@ -59,17 +59,17 @@ TEST(GetMarcField, RecordWithoutReadableDirectoryFails) {
         u"2200025   450 001001000000\x1E",  // the first terminator inside the leader
     };
     for (const std::u16string& record : cases) {
-        EXPECT_THROW(Decode::GetMarcField(record, u"200a"), Decode::RecordError) << Utf8(record);
+        EXPECT_THROW(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), Decode::RecordError) << Utf8(record);
     }
     // A selector of the wrong length or an empty record is answered before the record is read.
-    EXPECT_EQ(Decode::GetMarcField(cases[0], u"20a"), u"");
-    EXPECT_EQ(Decode::GetMarcField(u"", u"200a"), u"");
+    EXPECT_EQ(Decode::GetMarcField(cases[0], u"20a", Decode::RecordEncoding::Gbk), u"");
+    EXPECT_EQ(Decode::GetMarcField(u"", u"200a", Decode::RecordEncoding::Gbk), u"");
 }
 
 TEST(GetMarcField, DirectoryEndingAtLeaderGivesEmptyDirectory) {
     const std::u16string record = u"00026nam0 2200025   450 \x1E\x1D";
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"");
-    EXPECT_EQ(Decode::GetMarcField(record, u"001a"), u"");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"");
+    EXPECT_EQ(Decode::GetMarcField(record, u"001a", Decode::RecordEncoding::Gbk), u"");
 }
 
 TEST(GetMarcField, DirectoryEndingBeyondWhatTheBaseAddressCountsFails) {
@@ -81,22 +81,22 @@ TEST(GetMarcField, DirectoryEndingBeyondWhatTheBaseAddressCountsFails) {
                u"\x1E"
                u"x\x1E";
     };
-    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(32743), u"200a"), u"");
-    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(99974), u"200a"), u"");
-    EXPECT_THROW(Decode::GetMarcField(recordWithDirectory(99975), u"200a"), Decode::RecordError);
-    EXPECT_THROW(Decode::MarcToDisplayText(recordWithDirectory(99975)), Decode::RecordError);
+    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(32743), u"200a", Decode::RecordEncoding::Gbk), u"");
+    EXPECT_EQ(Decode::GetMarcField(recordWithDirectory(99974), u"200a", Decode::RecordEncoding::Gbk), u"");
+    EXPECT_THROW(Decode::GetMarcField(recordWithDirectory(99975), u"200a", Decode::RecordEncoding::Gbk), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToDisplayText(recordWithDirectory(99975), Decode::RecordEncoding::Gbk), Decode::RecordError);
 }
 
 TEST(GetMarcField, NonNumericLengthFailsOnlyWhenItsTagMatches) {
     std::u16string record = kWorkedExample;
     record.replace(24 + 36 + 3, 4, u"00x4");  // length of the 200 entry
-    EXPECT_THROW(Decode::GetMarcField(record, u"200a"), Decode::RecordError);
-    EXPECT_EQ(Decode::GetMarcField(record, u"010a"), u"978-7-111-12345-6");
+    EXPECT_THROW(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), Decode::RecordError);
+    EXPECT_EQ(Decode::GetMarcField(record, u"010a", Decode::RecordEncoding::Gbk), u"978-7-111-12345-6");
 
     record = kWorkedExample;
     record.replace(24 + 24 + 7, 5, u"0002 ");  // starting position of the 010 entry
-    EXPECT_THROW(Decode::GetMarcField(record, u"010d"), Decode::RecordError);
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"数据结构");
+    EXPECT_THROW(Decode::GetMarcField(record, u"010d", Decode::RecordEncoding::Gbk), Decode::RecordError);
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"数据结构");
 }
 
 TEST(GetMarcField, RepeatedTagTakesFirstOccurrenceHoldingTheSubfield) {
@@ -104,38 +104,38 @@ TEST(GetMarcField, RepeatedTagTakesFirstOccurrenceHoldingTheSubfield) {
         {u"200", u"1 " + Sub(u'a', u"第一题名")},
         {u"200", u"1 " + Sub(u'a', u"第二题名") + Sub(u'e', u"副题名") + Sub(u'e', u"另一副题名")},
     });
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"第一题名");
-    EXPECT_EQ(Decode::GetMarcField(record, u"200e"), u"副题名");  // from the second, and its first $e
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"第一题名");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200e", Decode::RecordEncoding::Gbk), u"副题名");  // from the second, and its first $e
 }
 
 TEST(GetMarcField, FirstControlFieldWinsEvenWhenEmpty) {
     const std::u16string record = BuildRecord({{u"001", u""}, {u"001", u"second"}});
-    EXPECT_EQ(Decode::GetMarcField(record, u"001a"), u"");
+    EXPECT_EQ(Decode::GetMarcField(record, u"001a", Decode::RecordEncoding::Gbk), u"");
 }
 
 TEST(GetMarcField, OtherControlFieldsAreReadAsDataFields) {
     const std::u16string record = BuildRecord({{u"003", u"value"}, {u"008", u"  " + Sub(u'a', u"x")}});
-    EXPECT_EQ(Decode::GetMarcField(record, u"003a"), u"");
-    EXPECT_EQ(Decode::GetMarcField(record, u"008a"), u"x");
+    EXPECT_EQ(Decode::GetMarcField(record, u"003a", Decode::RecordEncoding::Gbk), u"");
+    EXPECT_EQ(Decode::GetMarcField(record, u"008a", Decode::RecordEncoding::Gbk), u"x");
 }
 
 TEST(GetMarcField, FieldRunningPastEndOfTextIsReadUpToTheEnd) {
     std::u16string record = kWorkedExample;
     record.resize(record.size() - 5);  // no record terminator and no field terminator; "编著" is gone
-    EXPECT_EQ(Decode::GetMarcField(record, u"200f"), u"王明");
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"数据结构");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200f", Decode::RecordEncoding::Gbk), u"王明");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"数据结构");
 }
 
 TEST(GetMarcField, FieldEntirelyBeyondTheRecordIsEmpty) {
     std::u16string record = kWorkedExample;
     record.replace(24 + 36 + 7, 5, u"90000");
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"");
 }
 
 TEST(GetMarcField, BytesSplittingDoubleByteCharacterDecodeWithoutError) {
     std::u16string record = kWorkedExample;
     record.replace(24 + 36 + 3, 4, u"0007");  // 200 field: "1 ", $a and one and a half characters
-    const std::u16string value = Decode::GetMarcField(record, u"200a");
+    const std::u16string value = Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk);
     EXPECT_EQ(value, u"数\uFFFD");
 }
 
@@ -145,7 +145,7 @@ TEST(GetMarcField, OffsetsCountGbkBytesNotCharacters) {
         {u"200", u"1 " + Sub(u'a', u"汉字题名")},
         {u"210", u"  " + Sub(u'd', u"2024")},
     });
-    EXPECT_EQ(Decode::GetMarcField(record, u"210d"), u"2024");
+    EXPECT_EQ(Decode::GetMarcField(record, u"210d", Decode::RecordEncoding::Gbk), u"2024");
 }
 
 TEST(GetMarcField, ParsedRecordAskedAgainKeepsGivingTheFieldTexts) {
@@ -236,8 +236,8 @@ TEST(GetMarcField, ManyEntriesSharingOneLargeFieldStillGiveTheTitle) {
     const auto pieces = Decode::SplitRecordFile(bytes);
     ASSERT_EQ(pieces.size(), 1u);
     const std::u16string record = Decode::GbkToText(pieces[0]);
-    EXPECT_EQ(Decode::BuildResultRow(record)[Decode::kTitleColumn], u"重叠字段");
-    EXPECT_EQ(Decode::GetMarcField(record, u"200z").size(), 4997u);
+    EXPECT_EQ(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn], u"重叠字段");
+    EXPECT_EQ(Decode::GetMarcField(record, u"200z", Decode::RecordEncoding::Gbk).size(), 4997u);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(MarcText, ARecordIsWrittenAsMnemonicLinesAndReadBackAsItself) {
               u"=300  \\\\\r\n")
         << Decode::TextToUtf8(text);
     // Read back, its numbers are counted anew: the same record but for the leader's length and base.
-    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text);
+    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].error, u"");
     EXPECT_EQ(read[0].record.substr(24), record.substr(24));
@@ -55,7 +55,7 @@ TEST(MarcText, ARecordIsWrittenAsMnemonicLinesAndReadBackAsItself) {
 TEST(MarcText, RecordsAreApartByEmptyLinesAndAFieldGoesOnOnLinesWithoutEquals) {
     const std::u16string text = u"\n=LDR  00000nam0\\2200000\\\\\\450\\\n=200  1\\$a长\n题名\n  \n\n"
                                 u"=LDR  00000nam0\\2200000\\\\\\450\\\r\n=001  x\r\n";
-    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text);
+    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].line, 2u);
     EXPECT_EQ(read[0].record, Record({{u"200", u"1 " + Sub(u'a', u"长题名")}}));
@@ -84,7 +84,7 @@ TEST(MarcText, TextThatMakesNoRecordIsRefusedWithItsLineAndWhy) {
         {"FieldTooLong", ldr + u"=500  \\\\$a" + std::u16string(9996, u'x') + u"\n", u"第2行：字段超过9999字节"},
     };
     for (const auto& c : cases) {
-        const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(c.text);
+        const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(c.text, Decode::RecordEncoding::Utf8);
         ASSERT_EQ(read.size(), 1u) << c.name;
         EXPECT_EQ(read[0].error, c.error) << c.name << " " << Decode::TextToUtf8(read[0].error);
         EXPECT_TRUE(read[0].record.empty()) << c.name;
@@ -93,7 +93,7 @@ TEST(MarcText, TextThatMakesNoRecordIsRefusedWithItsLineAndWhy) {
     std::u16string big = ldr;
     for (int i = 0; i < 12; ++i)
         big += u"=500  \\\\$a" + std::u16string(9000, u'x') + u"\n";
-    EXPECT_EQ(Decode::ReadMarcText(big)[0].error, u"第13行：记录超过99999字节");
+    EXPECT_EQ(Decode::ReadMarcText(big, Decode::RecordEncoding::Utf8)[0].error, u"第13行：记录超过99999字节");
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ TEST(MarcText, AFaultAfterAFieldGoingOnOverLinesIsToldAtItsOwnLine) {
         u"=330  \\\\$a一段很长的提要，\r\n"
         u"接着写在下一行\r\n"
         u"=24  10$aBroken\r\n";
-    const std::vector<Decode::MarcTextRecord> records = Decode::ReadMarcText(text);
+    const std::vector<Decode::MarcTextRecord> records = Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].errorLine, 5u);
     EXPECT_TRUE(records[0].error.starts_with(u"第5行")) << Decode::TextToUtf8(records[0].error);
@@ -127,7 +127,7 @@ TEST(MarcText, RawTerminatorsAndNulsAreRefusedWithTheirLine) {
                               u"=LDR  00000nam0\\2200000\\\\\\450\\\r\n=200  1\\$a书";
         text += control;
         text += u"bad\r\n=300  \\\\$a附注\r\n";
-        const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text);
+        const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(text, Decode::RecordEncoding::Utf8);
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[0].error, u"");
         EXPECT_EQ(read[1].errorLine, 5u);
@@ -161,7 +161,7 @@ TEST(MarcText, NonSortingMarksShowAsMnemonicsAndReadBackAsTheMarks) {
     EXPECT_NE(text.find(u"$a\u0098Le \u009Cmonde"), std::u16string::npos);
     const std::u16string shown = Decode::WithVisibleNonSorting(text);
     EXPECT_NE(shown.find(u"$a{NSB}Le {NSE}monde"), std::u16string::npos);
-    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(shown);
+    const std::vector<Decode::MarcTextRecord> read = Decode::ReadMarcText(shown, Decode::RecordEncoding::Utf8);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].error, u"");
     EXPECT_EQ(read[0].record, record);

@@ -15,12 +15,12 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbk
                                   {u"200", u"1\x01" + Sub(u'a', u"书名 & <x>") + Sub(u'<', u"v") + u"\x1F"},
                                   {u"300", Sub(u'a', u"注\U0001F600")}});
     std::string standard;
-    Decode::AppendStandardRecord(record, standard);
+    Decode::AppendStandardRecord(record, standard, nullptr, Decode::RecordEncoding::Gbk);
 
     std::string out = "keep";
     Decode::ExportNotes notes;
     notes.dropped = 5;
-    Decode::AppendMarcXmlRecord(record, out, notes);
+    Decode::AppendMarcXmlRecord(record, out, notes, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(
         out,
         "keep<record>\n"
@@ -39,7 +39,7 @@ TEST(MarcXml, RecordElementEscapesMarkupAndDropsWhatXmlCannotHoldButKeepsWhatGbk
     EXPECT_EQ(notes.dropped, 5u + 2u);  // the bell and the indicator
 
     // A record that cannot be read adds nothing.
-    EXPECT_THROW(Decode::AppendMarcXmlRecord(u"00024nam0 2200025   450 ", out, notes), Decode::RecordError);
+    EXPECT_THROW(Decode::AppendMarcXmlRecord(u"00024nam0 2200025   450 ", out, notes, Decode::RecordEncoding::Gbk), Decode::RecordError);
     EXPECT_TRUE(out.ends_with("</record>\n"));
     EXPECT_EQ(notes.dropped, 7u);
 }
@@ -56,7 +56,7 @@ TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeA
         u"00000nam  2200000   450 ");
     std::string out;
     Decode::ExportNotes notes;
-    Decode::AppendMarcXmlRecord(record, out, notes);
+    Decode::AppendMarcXmlRecord(record, out, notes, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(notes.emptyFields, 1u);
     const std::string leader = out.substr(out.find("<leader>") + 8, 24);
     EXPECT_EQ(leader[9], 'a');
@@ -68,7 +68,7 @@ TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeA
 
     // The standard record keeps every field, and its leader too ends "4500".
     std::string standard;
-    Decode::AppendStandardRecord(record, standard);
+    Decode::AppendStandardRecord(record, standard, nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(standard.substr(20, 4), "4500");
     EXPECT_NE(standard.find("500000300"), std::string::npos);
 
@@ -76,7 +76,7 @@ TEST(MarcXml, ControlFieldsFirstNoEmptyDataFieldAndAMarc21LeaderThatSaysUnicodeA
     const std::u16string unimarc = TestRecords::BuildRecord({{u"200", u"1 " + Sub(u'a', u"书名")}});
     std::string xml;
     Decode::ExportNotes unimarcNotes;
-    Decode::AppendMarcXmlRecord(unimarc, xml, unimarcNotes);
+    Decode::AppendMarcXmlRecord(unimarc, xml, unimarcNotes, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(unimarcNotes.emptyFields, 0u);
     EXPECT_EQ(xml.substr(xml.find("<leader>") + 8, 24).substr(9, 1), " ");
     EXPECT_TRUE(xml.substr(xml.find("<leader>") + 8, 24).ends_with("450 "));

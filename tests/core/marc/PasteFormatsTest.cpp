@@ -13,7 +13,7 @@ using TestRecords::Sub;
 using TestRecords::Utf8;
 
 std::u16string Danchen(std::u16string_view record) {
-    return Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record));
+    return Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk));
 }
 
 TEST(PasteFormats, WorkedExampleDanchen) {
@@ -27,7 +27,7 @@ TEST(PasteFormats, WorkedExampleDanchen) {
 }
 
 TEST(PasteFormats, WorkedExampleJinpan) {
-    EXPECT_EQ(Decode::MarcToJinpanPaste(kWorkedExample),
+    EXPECT_EQ(Decode::MarcToJinpanPaste(kWorkedExample, Decode::RecordEncoding::Gbk),
               u"nam0    \x1E"
               u"001012000123\x1E"
               u"00520120919101010.0\x1E"
@@ -48,7 +48,7 @@ TEST(PasteFormats, LastDisplayLineAControlFieldEndsEveryDataFieldWithTerminator)
               u"2001 \x1F"
               u"a题名\x1E");
     // Blanks inside 001 and 005 go in the Jinpan text; blanks in data fields stay.
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk),
               u"nam0    \x1E"
               u"200 1  \x1F"
               u"a题名\x1E"
@@ -57,7 +57,7 @@ TEST(PasteFormats, LastDisplayLineAControlFieldEndsEveryDataFieldWithTerminator)
 
 TEST(PasteFormats, OtherControlFieldKeepsItsBlanksInJinpanAndIsLeftOutOfDanchen) {
     const std::u16string record = BuildRecord({{u"003", u"a b"}, {u"300", u"  " + Sub(u'a', u"x y")}});
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk),
               u"nam0    \x1E"
               u"003    a b\x1E"
               u"300    \x1F"
@@ -89,7 +89,7 @@ TEST(PasteFormats, BlackSquareInFieldTextAlsoBecomesDelimiter) {
               u"300  \x1F"
               u"aA\x1F"
               u"B");
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record),
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk),
               u"nam0    \x1E"
               u"300    \x1F"
               u"aA\x1F"
@@ -99,19 +99,19 @@ TEST(PasteFormats, BlackSquareInFieldTextAlsoBecomesDelimiter) {
 TEST(PasteFormats, RecordWithoutFields) {
     const std::u16string record = u"00026nam0 2200025   450 \x1E\x1D";
     EXPECT_EQ(Danchen(record), u"");
-    EXPECT_EQ(Decode::MarcToJinpanPaste(record), u"nam0    \x1E\x1E");
+    EXPECT_EQ(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk), u"nam0    \x1E\x1E");
 }
 
 TEST(PasteFormats, EmptyInputs) {
     EXPECT_EQ(Decode::MarcToDanchenPaste(u""), u"");
-    EXPECT_EQ(Decode::MarcToJinpanPaste(u""), u"    \x1E\x1E");
+    EXPECT_EQ(Decode::MarcToJinpanPaste(u"", Decode::RecordEncoding::Gbk), u"    \x1E\x1E");
 }
 
 TEST(PasteFormats, JinpanFailsWhereDisplayTextFails) {
     std::u16string record = kWorkedExample;
     record.replace(24, 3, u"0A1");
-    EXPECT_THROW(Decode::MarcToJinpanPaste(record), Decode::RecordError);
-    EXPECT_THROW(Decode::MarcToJinpanPaste(u"00024nam0 2200025   450 "), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToJinpanPaste(u"00024nam0 2200025   450 ", Decode::RecordEncoding::Gbk), Decode::RecordError);
 }
 
 TEST(PasteFormats, DanchenSkipsLinesThatDoNotStartWithADataTag) {

@@ -16,12 +16,12 @@ TEST(ComposeRecord, WorkedExampleComesOutByteForByte) {
                                                             {u"200",
                                                              u"1 \x1F"
                                                              u"a数据结构\x1F"
-                                                             u"f王明 编著"}});
+                                                             u"f王明 编著"}}, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(record, TestRecords::kWorkedExample) << TestRecords::Utf8(record);
 }
 
 TEST(ComposeRecord, RecordWithoutFieldsHasAnEmptyDirectory) {
-    EXPECT_EQ(Decode::ComposeRecord(u"00000nam0 2200000   450 ", {}), u"00026nam0 2200025   450 \x1E\x1D");
+    EXPECT_EQ(Decode::ComposeRecord(u"00000nam0 2200000   450 ", {}, Decode::RecordEncoding::Gbk), u"00026nam0 2200025   450 \x1E\x1D");
 }
 
 }  // namespace

@@ -17,30 +17,30 @@ TEST(MarcToDisplayText, WorkedExample) {
         u"005    20120919101010.0\r\n"
         u"010    ■a978-7-111-12345-6■dCNY45.00\r\n"
         u"200 1  ■a数据结构■f王明 编著";
-    EXPECT_EQ(Decode::MarcToDisplayText(kWorkedExample), expected)
-        << Utf8(Decode::MarcToDisplayText(kWorkedExample));
+    EXPECT_EQ(Decode::MarcToDisplayText(kWorkedExample, Decode::RecordEncoding::Gbk), expected)
+        << Utf8(Decode::MarcToDisplayText(kWorkedExample, Decode::RecordEncoding::Gbk));
 }
 
 TEST(MarcToDisplayText, EmptyRecordGivesEmptyText) {
-    EXPECT_EQ(Decode::MarcToDisplayText(u""), u"");
+    EXPECT_EQ(Decode::MarcToDisplayText(u"", Decode::RecordEncoding::Gbk), u"");
 }
 
 TEST(MarcToDisplayText, EmptyDirectoryGivesHeaderLineWithItsLineEnd) {
-    EXPECT_EQ(Decode::MarcToDisplayText(u"00026nam0 2200025   450 \x1E\x1D"),
+    EXPECT_EQ(Decode::MarcToDisplayText(u"00026nam0 2200025   450 \x1E\x1D", Decode::RecordEncoding::Gbk),
               u"HEA    nam0 2200025   450 \r\n");
 }
 
 TEST(MarcToDisplayText, FieldWhollyBeyondTheRecordGivesNoLine) {
     std::u16string record = kWorkedExample;
     record.replace(24 + 24 + 7, 5, u"90000");  // the 010 field starts far beyond the end
-    const std::u16string text = Decode::MarcToDisplayText(record);
+    const std::u16string text = Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(text.find(u"010 "), std::u16string::npos);
     EXPECT_NE(text.find(u"005    20120919101010.0\r\n200 1  ■a数据结构"), std::u16string::npos) << Utf8(text);
 }
 
 TEST(MarcToDisplayText, DataFieldOfOnlyIndicatorsEndsWithIndicatorSlotAndBlank) {
     const std::u16string record = BuildRecord({{u"300", u"12"}});
-    EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200037   450 \r\n300 12 ");
+    EXPECT_EQ(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), u"HEA    nam0 2200037   450 \r\n300 12 ");
 }
 
 TEST(MarcToDisplayText, ControlFieldIsNeverSplitIntoIndicators) {
@@ -50,14 +50,14 @@ TEST(MarcToDisplayText, ControlFieldIsNeverSplitIntoIndicators) {
                                                {u"001",
                                                 u"\x1F"
                                                 u"x"}});
-    EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200049   450 \r\n009    ab■cd\r\n001    ■x");
+    EXPECT_EQ(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), u"HEA    nam0 2200049   450 \r\n009    ab■cd\r\n001    ■x");
 }
 
 TEST(MarcToDisplayText, OtherCharactersShownUnchanged) {
     // The last field's length counts the record terminator, as some vendors' records do.
     std::u16string record = BuildRecord({{u"300", u"  " + Sub(u'a', u"note")}});
     record.replace(24 + 3, 4, u"0010");
-    EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200037   450 \r\n300    ■anote\x1D");
+    EXPECT_EQ(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), u"HEA    nam0 2200037   450 \r\n300    ■anote\x1D");
 }
 
 TEST(MarcToDisplayText, DirectoryOfElevenEntriesAndAHalfRoundsToEvenAndReadsNoPartialEntry) {
@@ -66,19 +66,19 @@ TEST(MarcToDisplayText, DirectoryOfElevenEntriesAndAHalfRoundsToEvenAndReadsNoPa
     std::vector<TestRecords::Field> fields(11, {u"300", u"  " + Sub(u'a', u"x")});
     std::u16string record = BuildRecord(fields);
     record.insert(24 + 132, u"300000");
-    EXPECT_THROW(Decode::MarcToDisplayText(record), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), Decode::RecordError);
 
     record = BuildRecord({{u"300", u"  " + Sub(u'a', u"x")}});
     record.insert(24 + 12, u"300000");
-    EXPECT_THROW(Decode::MarcToDisplayText(record), Decode::RecordError);
+    EXPECT_THROW(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), Decode::RecordError);
 
     record = BuildRecord({{u"300", u"  " + Sub(u'a', u"x")}, {u"301", u"  " + Sub(u'a', u"y")}});
     record.insert(24 + 24, u"302000");
-    EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200049   450 \r\n300    ■ax\r\n301    ■ay");
+    EXPECT_EQ(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), u"HEA    nam0 2200049   450 \r\n300    ■ax\r\n301    ■ay");
 
     record = BuildRecord({{u"300", u"  " + Sub(u'a', u"x")}, {u"301", u"  " + Sub(u'a', u"y")}});
     record.insert(24 + 24, u"30200");  // 29 characters: 2.42 entries round to 2
-    EXPECT_EQ(Decode::MarcToDisplayText(record), u"HEA    nam0 2200049   450 \r\n300    ■ax\r\n301    ■ay");
+    EXPECT_EQ(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk), u"HEA    nam0 2200049   450 \r\n300    ■ax\r\n301    ■ay");
 }
 
 struct FailureCase {
@@ -105,7 +105,7 @@ TEST(MarcToDisplayText, UnreadableRecordsFail) {
         {"DataFieldOfOnlyATerminator", BuildRecord({{u"300", u""}})},
     };
     for (const FailureCase& c : cases) {
-        EXPECT_THROW(Decode::MarcToDisplayText(c.record), Decode::RecordError) << c.name;
+        EXPECT_THROW(Decode::MarcToDisplayText(c.record, Decode::RecordEncoding::Gbk), Decode::RecordError) << c.name;
     }
 }
 

@@ -102,7 +102,7 @@ TEST(BuildResultRow, CellsComeFromCnmarcFieldsWithMarc21Fallbacks) {
     };
     for (const RowCase& c : cases) {
         const std::u16string record = BuildRecord(c.fields);
-        const Decode::ResultRow row = Decode::BuildResultRow(record);
+        const Decode::ResultRow row = Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(row[Decode::kTitleColumn], c.title) << c.name << ": " << Utf8(row[0]);
         EXPECT_EQ(row[Decode::kStandardNumberColumn], c.number) << c.name;
         EXPECT_EQ(row[Decode::kAuthorColumn], c.author) << c.name;
@@ -176,7 +176,7 @@ TEST(BuildResultRow, Marc21RecordsReadTheirOwnFields) {
     };
     for (const RowCase& c : cases) {
         const std::u16string record = BuildRecord(c.fields, u"00000cam a2200000 a 4500");
-        const Decode::ResultRow row = Decode::BuildResultRow(record);
+        const Decode::ResultRow row = Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(row[Decode::kTitleColumn], c.title) << c.name << ": " << Utf8(row[0]);
         EXPECT_EQ(row[Decode::kStandardNumberColumn], c.number) << c.name;
         EXPECT_EQ(row[Decode::kAuthorColumn], c.author) << c.name;
@@ -200,7 +200,7 @@ TEST(BuildResultRow, NonSortingMarksAreLeftOutOfTheCells) {
 TEST(BuildResultRow, UnreadableRecordKeepsOnlyTheRecordCellAndReportsWhy) {
     const std::u16string record = u"00024nam0 2200025   450 ";
     std::string failure;
-    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure, Decode::RecordEncoding::Gbk);
     for (std::size_t column = 0; column < Decode::kResultColumnCount; ++column) {
         EXPECT_EQ(row[column], column == Decode::kRecordColumn ? record : u"") << column;
     }
@@ -216,7 +216,7 @@ TEST(BuildResultRow, FailedLookupEmptiesOnlyItsOwnCell) {
     });
     record.replace(24 + 3, 4, u"00?0");
     std::string failure;
-    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+    const Decode::ResultRow row = Decode::BuildResultRow(record, &failure, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(row[Decode::kTitleColumn], u"书");
     EXPECT_EQ(row[Decode::kStandardNumberColumn], u"9780131103627");
     EXPECT_EQ(row[Decode::kPriceColumn], u"");
@@ -225,12 +225,12 @@ TEST(BuildResultRow, FailedLookupEmptiesOnlyItsOwnCell) {
 
 TEST(BuildResultRow, ReadableRecordReportsNoFailure) {
     std::string failure = "untouched";
-    Decode::BuildResultRow(TestRecords::kWorkedExample, &failure);
+    Decode::BuildResultRow(TestRecords::kWorkedExample, &failure, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(failure, "untouched");
 }
 
 TEST(BuildResultRow, WorkedExampleRow) {
-    const Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample);
+    const Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(row[0], u"数据结构");
     EXPECT_EQ(row[1], u"978-7-111-12345-6");
     EXPECT_EQ(row[2], u"王明 编著");
@@ -239,7 +239,7 @@ TEST(BuildResultRow, WorkedExampleRow) {
     EXPECT_EQ(row[Decode::kRecordColumn], TestRecords::kWorkedExample);
     // The record's text moved in gives the same row.
     std::u16string text = TestRecords::kWorkedExample;
-    EXPECT_EQ(Decode::BuildResultRow(std::move(text)), row);
+    EXPECT_EQ(Decode::BuildResultRow(std::move(text), nullptr, Decode::RecordEncoding::Gbk), row);
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ std::vector<std::u16string> ReadRecords(const std::filesystem::path& path, Decod
 
 // Every routine either gives its text or throws RecordError: nothing else escapes, nothing crashes.
 void RenderEverything(const std::u16string& record) {
-    Decode::BuildResultRow(record);
+    Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk);
     try {
-        Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record));
+        Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk));
     } catch (const Decode::RecordError&) {
     }
     try {
-        Decode::MarcToJinpanPaste(record);
+        Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk);
     } catch (const Decode::RecordError&) {
     }
 }
@@ -90,14 +90,14 @@ TEST(SampleRecords, GbkCnmarcRecordsGiveTheTitlesTheir200aHolds) {
         const auto records = ReadRecords(SamplesDir() / c.file, Decode::FileEncoding::Gbk);
         ASSERT_EQ(records.size(), c.titles.size()) << c.file;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            EXPECT_EQ(Decode::GetMarcField(records[i], u"200a"), c.titles[i]) << c.file << " #" << i + 1;
-            EXPECT_TRUE(Decode::BuildResultRow(records[i])[Decode::kTitleColumn].starts_with(c.titles[i]))
+            EXPECT_EQ(Decode::GetMarcField(records[i], u"200a", Decode::RecordEncoding::Gbk), c.titles[i]) << c.file << " #" << i + 1;
+            EXPECT_TRUE(Decode::BuildResultRow(records[i], nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn].starts_with(c.titles[i]))
                 << c.file << " #" << i + 1;
         }
     }
     // The 200 $h of the NLC record joins the title in the grid.
     const auto nlcRecord = ReadRecords(SamplesDir() / cases[0].file, Decode::FileEncoding::Gbk);
-    EXPECT_EQ(Decode::BuildResultRow(nlcRecord[0])[Decode::kTitleColumn], nlc + u"(1999)");
+    EXPECT_EQ(Decode::BuildResultRow(nlcRecord[0], nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn], nlc + u"(1999)");
 }
 
 TEST(FixtureRecords, EveryCatalogueRecordGivesARowWithATitle) {
@@ -106,11 +106,11 @@ TEST(FixtureRecords, EveryCatalogueRecordGivesARowWithATitle) {
     std::size_t marc21 = 0;
     for (const std::u16string& record : records) {
         std::string failure;
-        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(failure, "") << Utf8(record);
         EXPECT_NE(row[Decode::kTitleColumn], u"") << Utf8(record);
-        EXPECT_NO_THROW(Decode::MarcToJinpanPaste(record)) << Utf8(record);
-        if (Decode::GetMarcField(record, u"245a") != u"")
+        EXPECT_NO_THROW(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk)) << Utf8(record);
+        if (Decode::GetMarcField(record, u"245a", Decode::RecordEncoding::Gbk) != u"")
             ++marc21;
     }
     EXPECT_GE(marc21, 2u);
@@ -120,7 +120,7 @@ TEST(FixtureRecords, CatalogueHoldsTheCasesItIsMadeFor) {
     const auto records = ReadRecords(FixturePath("catalogue.iso"), Decode::FileEncoding::Gbk);
     std::vector<Decode::ResultRow> rows;
     for (const std::u16string& record : records)
-        rows.push_back(Decode::BuildResultRow(record));
+        rows.push_back(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
     const auto rowWithNumber = [&rows](std::u16string_view number) -> const Decode::ResultRow* {
         for (const auto& row : rows) {
             if (row[Decode::kStandardNumberColumn] == number)
@@ -135,7 +135,7 @@ TEST(FixtureRecords, CatalogueHoldsTheCasesItIsMadeFor) {
     ASSERT_NE(unified, nullptr);
     const auto* serial = rowWithNumber(u"1003-2797");
     ASSERT_NE(serial, nullptr);
-    EXPECT_EQ(Decode::GetMarcField((*serial)[Decode::kRecordColumn], u"011d"), u"€18.00");
+    EXPECT_EQ(Decode::GetMarcField((*serial)[Decode::kRecordColumn], u"011d", Decode::RecordEncoding::Gbk), u"€18.00");
     const auto* repeated = rowWithNumber(u"978-7-302-55555-1");
     ASSERT_NE(repeated, nullptr);
     EXPECT_EQ((*repeated)[Decode::kTitleColumn], u"信息检索/理论与实践");
@@ -146,7 +146,7 @@ TEST(FixtureRecords, EveryDamagedRecordFailsOrGivesNoTitle) {
     ASSERT_GE(records.size(), 4u);
     for (const std::u16string& record : records) {
         std::string failure;
-        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure);
+        const Decode::ResultRow row = Decode::BuildResultRow(record, &failure, Decode::RecordEncoding::Gbk);
         EXPECT_TRUE(!failure.empty() || row[Decode::kTitleColumn].empty()) << Utf8(record);
         EXPECT_NO_THROW(RenderEverything(record));
     }

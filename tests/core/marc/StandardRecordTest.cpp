@@ -23,7 +23,7 @@ const std::u16string kTitle =
 
 // The standard bytes of a record of these fields: composed with every number right, in GBK.
 std::string Standard(const std::vector<Field>& fields) {
-    return Decode::TextToGbk(Decode::ComposeRecord(kLeader, fields));
+    return Decode::TextToGbk(Decode::ComposeRecord(kLeader, fields, Decode::RecordEncoding::Gbk));
 }
 
 struct Case {
@@ -72,7 +72,7 @@ TEST(StandardRecord, NumbersAreCountedInTheBytesWrittenAndOddFieldsComeOutWhole)
     for (const Case& c : cases) {
         std::string out = "keep";
         Decode::RecordParts parts;
-        Decode::AppendStandardRecord(c.record, out, &parts);
+        Decode::AppendStandardRecord(c.record, out, &parts, Decode::RecordEncoding::Gbk);
         const std::string expected = Standard(c.fields);
         EXPECT_EQ(out, "keep" + expected) << c.name;
         EXPECT_EQ(parts.leader, expected.substr(0, 24)) << c.name;
@@ -83,7 +83,7 @@ TEST(StandardRecord, NumbersAreCountedInTheBytesWrittenAndOddFieldsComeOutWhole)
         }
         // Without parts, the same bytes.
         std::string alone;
-        Decode::AppendStandardRecord(c.record, alone);
+        Decode::AppendStandardRecord(c.record, alone, nullptr, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(alone, expected) << c.name;
     }
 }
@@ -95,7 +95,7 @@ TEST(StandardRecord, PartsHoldTheRecordsOwnCharactersWhereTheBytesHoldQuestionMa
     const std::u16string text =
         u"1 \x1F"
         u"a\u0E15书?\U0001F600";
-    const std::u16string right = Decode::ComposeRecord(kLeader, {{u"200", text}});
+    const std::u16string right = Decode::ComposeRecord(kLeader, {{u"200", text}}, Decode::RecordEncoding::Gbk);
     std::u16string wrong = right;
     wrong.replace(0, 5, u"99999");
     for (const std::u16string& record : {right, wrong}) {
@@ -123,14 +123,14 @@ TEST(StandardRecord, LeaderCharacterBeyondAsciiIsASpaceWithOrWithoutParts) {
     // record disagreed. A Chinese character in the leader, two bytes in GBK, is the same case.
     const std::string bytes = "00043nam0 2200037   450\xFF" "001000500000\x1E" "abcd\x1E\x1D";
     const std::u16string fromFile = Decode::RecordFileText(bytes, Decode::FileEncoding::Gbk);
-    std::u16string chinese = Decode::ComposeRecord(kLeader, {{u"001", u"abcd"}});
+    std::u16string chinese = Decode::ComposeRecord(kLeader, {{u"001", u"abcd"}}, Decode::RecordEncoding::Gbk);
     chinese[23] = u'中';
     for (const std::u16string& record : {fromFile, chinese}) {
         std::string alone;
-        Decode::AppendStandardRecord(record, alone);
+        Decode::AppendStandardRecord(record, alone, nullptr, Decode::RecordEncoding::Gbk);
         std::string withParts;
         Decode::RecordParts parts;
-        Decode::AppendStandardRecord(record, withParts, &parts);
+        Decode::AppendStandardRecord(record, withParts, &parts, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(alone, withParts);
         EXPECT_EQ(alone.substr(0, 24), parts.leader);
         EXPECT_EQ(alone[23], ' ');
@@ -146,19 +146,19 @@ TEST(StandardRecord, RecordCountedInUtf8IsReadByItsUtf8BytesAndWrittenInGbk) {
         {u"300", u"  " + TestRecords::Sub(u'a', u"v. <1-5, 7-8> :") + TestRecords::Sub(u'c', u"22 cm.")},
     };
     const std::u16string utf8 = Decode::ComposeRecord(kLeader, fields, Decode::RecordEncoding::Utf8);
-    const std::u16string gbk = Decode::ComposeRecord(kLeader, fields);
+    const std::u16string gbk = Decode::ComposeRecord(kLeader, fields, Decode::RecordEncoding::Gbk);
     ASSERT_NE(utf8, gbk);  // the numbers differ
     EXPECT_EQ(Decode::GetMarcField(utf8, u"300a", Decode::RecordEncoding::Utf8), u"v. <1-5, 7-8> :");
     EXPECT_EQ(Decode::GetMarcField(utf8, u"200f", Decode::RecordEncoding::Utf8), u"王明编著");
-    EXPECT_NE(Decode::GetMarcField(utf8, u"300a"), u"v. <1-5, 7-8> :");  // counted as GBK: cut wrongly
+    EXPECT_NE(Decode::GetMarcField(utf8, u"300a", Decode::RecordEncoding::Gbk), u"v. <1-5, 7-8> :");  // counted as GBK: cut wrongly
     EXPECT_EQ(Decode::BuildResultRow(utf8, nullptr, Decode::RecordEncoding::Utf8)[Decode::kTitleColumn], u"数据结构");
-    EXPECT_EQ(Decode::MarcToDisplayText(utf8, Decode::RecordEncoding::Utf8), Decode::MarcToDisplayText(gbk));
+    EXPECT_EQ(Decode::MarcToDisplayText(utf8, Decode::RecordEncoding::Utf8), Decode::MarcToDisplayText(gbk, Decode::RecordEncoding::Gbk));
 
     std::string fromUtf8;
     Decode::RecordParts parts;
     Decode::AppendStandardRecord(utf8, fromUtf8, &parts, Decode::RecordEncoding::Utf8);
     std::string fromGbk;
-    Decode::AppendStandardRecord(gbk, fromGbk);
+    Decode::AppendStandardRecord(gbk, fromGbk, nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(fromUtf8, fromGbk);
     ASSERT_EQ(parts.fields.size(), 3u);
     EXPECT_EQ(Utf8(parts.fields[2].text), Utf8(fields[2].text));
@@ -174,13 +174,13 @@ TEST(StandardRecord, UnicodeFlagIsNeverWrittenOverGbkBytes) {
     } cases[] = {{"Chinese", u"数据结构", ' '}, {"Ascii", u"Data structures", 'a'}};
     for (const auto& c : cases) {
         const std::u16string record = Decode::ComposeRecord(
-            u"00000nam a2200000   4500", {{u"245", u"10" + TestRecords::Sub(u'a', c.title)}});
+            u"00000nam a2200000   4500", {{u"245", u"10" + TestRecords::Sub(u'a', c.title)}}, Decode::RecordEncoding::Gbk);
         std::string out;
-        Decode::AppendStandardRecord(record, out);
+        Decode::AppendStandardRecord(record, out, nullptr, Decode::RecordEncoding::Gbk);
         EXPECT_EQ(out[9], c.written) << c.name;
         std::string xml;
         Decode::ExportNotes notes;
-        Decode::AppendMarcXmlRecord(record, xml, notes);
+        Decode::AppendMarcXmlRecord(record, xml, notes, Decode::RecordEncoding::Gbk);
         EXPECT_NE(xml.find("<leader>") + 9, std::string::npos);
         EXPECT_EQ(xml[xml.find("<leader>") + 8 + 9], 'a') << c.name;
     }
@@ -192,12 +192,12 @@ TEST(StandardRecord, RecordWhoseDirectoryDisagreesWithItsTerminatorsIsWrittenByI
         std::u16string record;
         std::size_t irregular;
     } cases[] = {
-        {"Clean", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}), 0},
-        {"IndicatorsOnlyIsEmptyNotIrregular", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"300", u"  "}}), 0},
+        {"Clean", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}, Decode::RecordEncoding::Gbk), 0},
+        {"IndicatorsOnlyIsEmptyNotIrregular", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"300", u"  "}}, Decode::RecordEncoding::Gbk), 0},
         // 200's length one short: its range ends before its terminator.
         {"FieldNotEndingInItsTerminator",
          u"00058nam0 2200049   450 001000400000200000800004\x1E" + kId + u"\x1E" + kTitle + u"\x1E\x1D", 1},
-        {"DataFieldWithoutItsDelimiter", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", u"1 a书名"}}), 1},
+        {"DataFieldWithoutItsDelimiter", Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", u"1 a书名"}}, Decode::RecordEncoding::Gbk), 1},
     };
     for (const auto& c : cases) {
         Decode::ExportNotes notes;
@@ -214,7 +214,7 @@ TEST(StandardRecord, Utf8StandardRecordCountsUtf8BytesAndSaysItIsUnicode) {
     const std::vector<Field> cnmarc = {
         {u"001", kId}, {u"100", u"  " + TestRecords::Sub(u'a', general)}, {u"200", kTitle}};
     std::string out;
-    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(kLeader, cnmarc), out);
+    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(kLeader, cnmarc, Decode::RecordEncoding::Gbk), out, Decode::RecordEncoding::Gbk);
     std::u16string utf8General = general;
     utf8General.replace(26, 4, u"50  ");
     EXPECT_EQ(out, Decode::TextToUtf8(Decode::ComposeRecord(
@@ -225,14 +225,14 @@ TEST(StandardRecord, Utf8StandardRecordCountsUtf8BytesAndSaysItIsUnicode) {
     const std::vector<Field> marc21 = {{u"001", kId}, {u"245", u"10" + TestRecords::Sub(u'a', u"Łódź 数据")}};
     Decode::ExportNotes notes;
     std::string western;
-    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(u"00000nam  2200000   4500", marc21), western,
+    Decode::AppendUtf8StandardRecord(Decode::ComposeRecord(u"00000nam  2200000   4500", marc21, Decode::RecordEncoding::Gbk), western,
                                      Decode::RecordEncoding::Gbk, &notes);
     EXPECT_EQ(western, Decode::TextToUtf8(Decode::ComposeRecord(u"00000nam a2200000   4500", marc21,
                                                                 Decode::RecordEncoding::Utf8)));
     EXPECT_EQ(notes.replaced, 0u);
     // A record that cannot be written leaves the output as it was.
     std::string kept = "keep";
-    EXPECT_THROW(Decode::AppendUtf8StandardRecord(u"00024nam0 2200025   450 ", kept), Decode::RecordError);
+    EXPECT_THROW(Decode::AppendUtf8StandardRecord(u"00024nam0 2200025   450 ", kept, Decode::RecordEncoding::Gbk), Decode::RecordError);
     EXPECT_EQ(kept, "keep");
 }
 
@@ -240,7 +240,7 @@ TEST(StandardRecord, Utf8StandardRecordCountsUtf8BytesAndSaysItIsUnicode) {
 // length has six digits; the leader is given five again).
 std::u16string TooLong() {
     std::u16string record =
-        Decode::ComposeRecord(kLeader, std::vector<Field>(12, {u"300", std::u16string(9000, u'x')}));
+        Decode::ComposeRecord(kLeader, std::vector<Field>(12, {u"300", std::u16string(9000, u'x')}), Decode::RecordEncoding::Gbk);
     return record.replace(0, 6, u"99999");
 }
 
@@ -261,7 +261,7 @@ TEST(StandardRecord, RecordThatCannotBeWrittenLeavesTheOutputAsItWas) {
     for (const Case& c : cases) {
         std::string out = "keep";
         Decode::RecordParts parts;
-        EXPECT_THROW(Decode::AppendStandardRecord(c.record, out, &parts), Decode::RecordError) << c.name;
+        EXPECT_THROW(Decode::AppendStandardRecord(c.record, out, &parts, Decode::RecordEncoding::Gbk), Decode::RecordError) << c.name;
         EXPECT_EQ(out, "keep") << c.name;
         EXPECT_TRUE(parts.fields.empty()) << c.name;
     }
@@ -287,7 +287,7 @@ TEST(RecordLine, NumbersCountTheBytesWrittenAndAnExactRecordIsWrittenAsHeld) {
     const std::vector<LineCase> cases = {
         {"non-sorting marks, counted in GBK",
          Decode::ComposeRecord(kLeader, {{u"200", u"1 " + Sub(u'a', u"\u0098The \u009Cpragmatic programmer")},
-                                         {u"300", u"  " + Sub(u'a', u"note")}}),
+                                         {u"300", u"  " + Sub(u'a', u"note")}}, Decode::RecordEncoding::Gbk),
          Decode::RecordEncoding::Gbk,
          {{u"200", u"1 " + Sub(u'a', u"The pragmatic programmer")}, {u"300", u"  " + Sub(u'a', u"note")}},
          0},
@@ -315,7 +315,7 @@ TEST(RecordLine, NumbersCountTheBytesWrittenAndAnExactRecordIsWrittenAsHeld) {
     }
 
     // Exact GBK bytes are the record as held, numbers and all (a length that says 99999 stays).
-    const std::u16string held = u"99999" + Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}).substr(5);
+    const std::u16string held = u"99999" + Decode::ComposeRecord(kLeader, {{u"001", kId}, {u"200", kTitle}}, Decode::RecordEncoding::Gbk).substr(5);
     std::string out;
     Decode::ExportNotes notes;
     Decode::AppendRecordLine(held, Decode::RecordEncoding::Gbk, out, notes);
@@ -337,17 +337,17 @@ TEST(RecordLine, GeneralDataNamesGbkInEveryGbkWriter) {
     EXPECT_NE(standard.find("y0chiy0110    ea"), std::string::npos) << standard;
     std::string gbkStandard;
     Decode::AppendStandardRecord(Decode::RecordCountedIn(record, Decode::RecordEncoding::Utf8, Decode::RecordEncoding::Gbk),
-                                 gbkStandard);
+                                 gbkStandard, nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(gbkStandard, standard);
 
     const std::u16string marc21 = Decode::ComposeRecord(
-        u"00000nam a2200000 a 4500", {{u"100", unicode}, {u"245", u"10" + Sub(u'a', u"Title")}});
+        u"00000nam a2200000 a 4500", {{u"100", unicode}, {u"245", u"10" + Sub(u'a', u"Title")}}, Decode::RecordEncoding::Gbk);
     std::string line;
     Decode::ExportNotes notes;
     Decode::AppendRecordLine(marc21, Decode::RecordEncoding::Gbk, line, notes);
     EXPECT_NE(line.find("y0chiy50      ea"), std::string::npos);
     const std::u16string shortData =
-        Decode::ComposeRecord(kLeader, {{u"100", u"  " + Sub(u'a', u"2024y0chiy50")}, {u"200", kTitle}});
+        Decode::ComposeRecord(kLeader, {{u"100", u"  " + Sub(u'a', u"2024y0chiy50")}, {u"200", kTitle}}, Decode::RecordEncoding::Gbk);
     line.clear();
     Decode::AppendRecordLine(shortData, Decode::RecordEncoding::Gbk, line, notes);
     EXPECT_EQ(line, Decode::TextToGbk(shortData) + "\r\n");
@@ -364,15 +364,15 @@ TEST(StandardRecord, ARecordOfThreeThousandFieldsIsReadAndWrittenWhole) {
     std::vector<Field> fields = {{u"001", u"big"}, {u"200", u"1 " + Sub(u'a', u"书名")}};
     for (int i = 0; i < 3001; ++i)
         fields.push_back({u"606", u"0 " + Sub(u'a', u"主题词" + Decode::DecimalText(i))});
-    const std::u16string record = Decode::ComposeRecord(kLeader, fields);
+    const std::u16string record = Decode::ComposeRecord(kLeader, fields, Decode::RecordEncoding::Gbk);
     ASSERT_GT(record.size(), 32767u);
     std::string out;
-    Decode::AppendStandardRecord(record, out);
+    Decode::AppendStandardRecord(record, out, nullptr, Decode::RecordEncoding::Gbk);
     EXPECT_GT(out.size(), 70000u);
     EXPECT_LT(out.size(), 99999u);
     EXPECT_EQ(std::stoul(out.substr(0, 5)), out.size());
-    EXPECT_EQ(Decode::GetMarcField(record, u"200a"), u"书名");
-    EXPECT_NE(Decode::MarcToDisplayText(record).find(u"主题词3000"), std::u16string::npos);
+    EXPECT_EQ(Decode::GetMarcField(record, u"200a", Decode::RecordEncoding::Gbk), u"书名");
+    EXPECT_NE(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk).find(u"主题词3000"), std::u16string::npos);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ class CatalogueSourceTest : public ::testing::Test {
     static Decode::ResultRow ServiceRow(std::u16string_view isbn) {
         const std::string bytes = TestRecords::ReadFileBytes(TestRecords::FixturePath("catalogue.iso"));
         for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
-            const Decode::ResultRow row = Decode::BuildResultRow(Decode::GbkToText(piece));
+            const Decode::ResultRow row = Decode::BuildResultRow(Decode::GbkToText(piece), nullptr, Decode::RecordEncoding::Gbk);
             if (row[Decode::kStandardNumberColumn] == isbn)
                 return row;
         }

@@ -93,8 +93,8 @@ TEST_F(ServiceGetTest, RecordsOfAnAnswerGiveRows) {
                                             Service::kSingleSearchTimeouts);
     const auto records = Service::ExtractRecordStrings(answer.body);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(Decode::BuildResultRow(records[0])[Decode::kTitleColumn], u"数学分析:实数与函数(上册)");
-    EXPECT_EQ(Decode::BuildResultRow(records[1])[Decode::kTitleColumn], u"数学分析:级数与积分(下册)");
+    EXPECT_EQ(Decode::BuildResultRow(records[0], nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn], u"数学分析:实数与函数(上册)");
+    EXPECT_EQ(Decode::BuildResultRow(records[1], nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn], u"数学分析:级数与积分(下册)");
 }
 
 TEST_F(ServiceGetTest, LoginAnswersOfTheService) {

@@ -51,7 +51,7 @@ TEST(FieldTemplate, ItsFieldsGoInTagOrderWithTheirPlaceholdersFilled) {
               std::u16string::npos);
     // A CNMARC record's is its 010 $a: its 020 is a national bibliography number, no ISBN.
     const std::u16string cnmarc = Decode::ComposeRecord(
-        kLeader, {{u"020", u"  " + Sub(u'a', u"CN") + Sub(u'b', u"2004-12345")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
+        kLeader, {{u"020", u"  " + Sub(u'a', u"CN") + Sub(u'b', u"2004-12345")}, {u"200", u"1 " + Sub(u'a', u"题名")}}, Decode::RecordEncoding::Gbk);
     EXPECT_NE(Templates::WithTemplateFields(cnmarc, RecordEncoding::Gbk, count, {u"", 0}).find(Sub(u'c', u"") + u"\x1E"),
               std::u16string::npos);
 }
@@ -65,7 +65,7 @@ TEST(FieldTemplate, AFieldTheRecordHoldsIsNotAddedAgainAndAControlFieldIsNotRepe
         Templates::ReadFieldTemplate(u"=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=001  BRV{seq:1}\n=801  \\0$aCN$b{date}", error);
     ASSERT_EQ(error, u"");
     const std::u16string first = Decode::ComposeRecord(
-        kLeader, {{u"001", u"012000123"}, {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")}, {u"200", u"1 " + Sub(u'a', u"题名")}});
+        kLeader, {{u"001", u"012000123"}, {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")}, {u"200", u"1 " + Sub(u'a', u"题名")}}, Decode::RecordEncoding::Gbk);
     EXPECT_FALSE(Templates::HoldsTemplateFields(first, RecordEncoding::Gbk, added));
     const std::u16string once = Templates::WithTemplateFields(first, RecordEncoding::Gbk, added, {u"20261230", 5});
     const std::u16string expected = Decode::ComposeRecord(
@@ -73,14 +73,14 @@ TEST(FieldTemplate, AFieldTheRecordHoldsIsNotAddedAgainAndAControlFieldIsNotRepe
                   {u"010", u"  " + Sub(u'a', u"978-7-111-07919-4")},
                   {u"200", u"1 " + Sub(u'a', u"题名")},
                   {u"801", u" 0" + Sub(u'a', u"CN") + Sub(u'b', u"20261230")},
-                  {u"905", u"  " + Sub(u'a', u"BRV") + Sub(u'b', u"000105") + Sub(u'c', u"978-7-111-07919-4")}});
+                  {u"905", u"  " + Sub(u'a', u"BRV") + Sub(u'b', u"000105") + Sub(u'c', u"978-7-111-07919-4")}}, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(once, expected);
     EXPECT_TRUE(Templates::HoldsTemplateFields(once, RecordEncoding::Gbk, added));
     // Again, on another day with another number: nothing changes.
     EXPECT_EQ(Templates::WithTemplateFields(once, RecordEncoding::Gbk, added, {u"20270101", 9}), once);
     // A 905 of another form (another library's) is no 905 of this template.
     const std::u16string other = Decode::ComposeRecord(
-        kLeader, {{u"200", u"1 " + Sub(u'a', u"题名")}, {u"905", u"  " + Sub(u'a', u"XYZ") + Sub(u'b', u"12")}});
+        kLeader, {{u"200", u"1 " + Sub(u'a', u"题名")}, {u"905", u"  " + Sub(u'a', u"XYZ") + Sub(u'b', u"12")}}, Decode::RecordEncoding::Gbk);
     EXPECT_NE(Templates::WithTemplateFields(other, RecordEncoding::Gbk, added, {u"20261230", 0}).find(Sub(u'a', u"BRV")),
               std::u16string::npos);
 }

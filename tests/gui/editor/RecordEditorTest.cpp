@@ -56,7 +56,7 @@ class RecordEditorTest : public ::testing::Test {
     static void SetText(const QWidget& editor, const QString& text) {
         Find<QPlainTextEdit>(editor, "Text1")->setPlainText(text);
     }
-    std::u16string Title(std::size_t index = 0) const { return Decode::GetMarcField(hits_.At(index).Record(), u"200a"); }
+    std::u16string Title(std::size_t index = 0) const { return Decode::GetMarcField(hits_.At(index).Record(), u"200a", Decode::RecordEncoding::Gbk); }
     QString LastMessage() const {
         return desktop_.messages.Shown().empty() ? QString() : desktop_.messages.Shown().back().text;
     }
@@ -115,7 +115,7 @@ TEST_F(RecordEditorTest, AnEditSavedSurvivesTheProgramBeingKilled) {
     const std::optional<Journal::Restored> kept = journal.Unfinished();
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->hits.size(), 1u);
-    EXPECT_EQ(Decode::GetMarcField(kept->hits[0].Record(), u"200a"), u"加密与解密");
+    EXPECT_EQ(Decode::GetMarcField(kept->hits[0].Record(), u"200a", Decode::RecordEncoding::Gbk), u"加密与解密");
     EXPECT_TRUE(kept->hits[0].edited);
     EXPECT_EQ(kept->hits[0].Counts(), RecordEncoding::Gbk);
 }
@@ -209,10 +209,10 @@ TEST_F(RecordEditorTest, FindingsAreListedAClickGoesToTheLineAndARecordWithThemI
     desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::No);
     EXPECT_FALSE(editor.Save());
     EXPECT_TRUE(LastMessage().contains(QStringLiteral("记录有1处问题"))) << LastMessage().toStdString();
-    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a"), u"978-7-115-27075-7");
+    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a", Decode::RecordEncoding::Gbk), u"978-7-115-27075-7");
     desktop_.messages.SetNextAnswer(Desktop::MessageAnswer::Yes);
     EXPECT_TRUE(editor.Save());
-    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a"), u"978-7-115-27075-8");
+    EXPECT_EQ(Decode::GetMarcField(hits_.At(0).Record(), u"010a", Decode::RecordEncoding::Gbk), u"978-7-115-27075-8");
 }
 
 // The template kept in the settings; a template that does not parse is refused with its line; added to three
@@ -235,8 +235,8 @@ TEST_F(RecordEditorTest, TheLibrarysFieldsAreAddedFromTheTemplateCountingOnFromH
         QTest::mouseClick(Find<QPushButton>(editor, "Command3"), Qt::LeftButton);  // 添加本馆字段
         EXPECT_TRUE(editor.Text().contains(QStringLiteral("=905  \\\\$aBRV"))) << editor.Text().toStdString();
         EXPECT_TRUE(editor.Save()) << LastMessage().toStdString();
-        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905b"), u"000" + Decode::DecimalText(100 + static_cast<long long>(i)));
-        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905c"), isbns[i]);
+        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905b", Decode::RecordEncoding::Gbk), u"000" + Decode::DecimalText(100 + static_cast<long long>(i)));
+        EXPECT_EQ(Decode::GetMarcField(hits_.At(i).Record(), u"905c", Decode::RecordEncoding::Gbk), isbns[i]);
     }
     EXPECT_EQ(Desktop::LoadLibraryFields().used, 3u);
     // A record that has them is not given them again: no second 905, no number used.

@@ -37,7 +37,7 @@ class ExportTest : public TestWindows::MainWindowFixture {
         for (const std::size_t i : {0u, 1u, 27u}) {
             std::u16string record = Decode::GbkToText(pieces[i]);
             record.resize(record.size() - 2);  // as the service sends it: no final terminators
-            AddRow(Decode::BuildResultRow(record));
+            AddRow(Decode::BuildResultRow(record, nullptr, Decode::RecordEncoding::Gbk));
         }
         grid_->SetRow(2);
     }
@@ -237,7 +237,7 @@ TEST_F(ExportTest, StandardTypeAppendsRecordsWithTheirNumbersCountedAndTellsWhat
 TEST_F(ExportTest, StandardTypeCountsTheCharactersGbkCannotHoldAndMarcXmlKeepsThem) {
     // A hit whose title holds a Thai letter and an emoji: two "?" in the GBK record, told; none in MARCXML.
     AddRow(Decode::BuildResultRow(TestRecords::BuildRecord(
-        {{u"001", u"x1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书\u0E15名\U0001F600")}})));
+        {{u"001", u"x1"}, {u"200", u"1 " + TestRecords::Sub(u'a', u"书\u0E15名\U0001F600")}}), nullptr, Decode::RecordEncoding::Gbk));
     grid_->SetRow(1);
     ExportTo(PathOf("out.mrc"), MessageAnswer::No, 2);
     const auto& shown = desktop_.messages.Shown();

@@ -43,7 +43,7 @@ class GridMenuTest : public TestWindows::MainWindowFixture {
 
     // A hit with this title and the worked example's record.
     void AddHit(const std::u16string& title) {
-        Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample);
+        Decode::ResultRow row = Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk);
         row[Decode::kTitleColumn] = title;
         AddRow(std::move(row));
     }
@@ -175,11 +175,11 @@ TEST_F(GridMenuTest, CopiesPutThePasteTextsOnTheClipboardAndTheLastItemOpensTheH
     };
     const CopyCase cases[] = {
         {"Danchen", 1, GridMenu::kCopyDanchen,
-         QString::fromStdU16String(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record)))},
-        {"Jinpan", 1, GridMenu::kCopyJinpan, QString::fromStdU16String(Decode::MarcToJinpanPaste(record))},
+         QString::fromStdU16String(Decode::MarcToDanchenPaste(Decode::MarcToDisplayText(record, Decode::RecordEncoding::Gbk)))},
+        {"Jinpan", 1, GridMenu::kCopyJinpan, QString::fromStdU16String(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk))},
         {"DanchenOfARecordThatCannotBeRendered", 2, GridMenu::kCopyDanchen, QString()},
         {"JinpanAfterThat", 1, GridMenu::kCopyJinpan,
-         QString::fromStdU16String(Decode::MarcToJinpanPaste(record))},
+         QString::fromStdU16String(Decode::MarcToJinpanPaste(record, Decode::RecordEncoding::Gbk))},
     };
     for (const CopyCase& c : cases) {
         LeftClickRow(c.row);

@@ -74,7 +74,7 @@ TEST(ResultGrid, AnEditedHitShowsItsNewCellsAndARowOfACatalogueNamesItInItsToolT
     hits.Replace(0, TestRecords::kWorkedExample, Decode::RecordEncoding::Gbk);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(grid.Cell(1, 5), TestRecords::kWorkedExample);
-    EXPECT_EQ(grid.Cell(1, 0), Decode::BuildResultRow(TestRecords::kWorkedExample)[0]);
+    EXPECT_EQ(grid.Cell(1, 0), Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk)[0]);
     EXPECT_EQ(grid.Source(1), u"联合目录");
     EXPECT_TRUE(hits.At(0).edited);
 }

@@ -88,7 +88,7 @@ TEST_F(SingleSearchTest, HitsAccumulateAndTheStatusLineCountsThem) {
     EXPECT_EQ(Titles().back(), u"数学分析:级数与积分(下册)");
     // Every row keeps its record in the hidden column, and the spare column is empty.
     const auto& row = window_->Results().RowAt(5);
-    EXPECT_EQ(Decode::BuildResultRow(row[Decode::kRecordColumn])[Decode::kTitleColumn],
+    EXPECT_EQ(Decode::BuildResultRow(row[Decode::kRecordColumn], nullptr, Decode::RecordEncoding::Gbk)[Decode::kTitleColumn],
               row[Decode::kTitleColumn]);
     EXPECT_EQ(row[Decode::kSpareColumn], u"");
     EXPECT_TRUE(query_->hasFocus());
@@ -210,7 +210,7 @@ TEST_F(SingleSearchFilesTest, RecordsWithoutTitleAddNoRowsAndLeaveTheStatusLine)
                                                                                u"a978-7-111-00001-6"},
                                                                               {u"210",
                                                                                u"  \x1F"
-                                                                               u"d2020"}}));
+                                                                               u"d2020"}}, Decode::RecordEncoding::Gbk));
     ServeOnly(untitled + untitled);
     status_->setText(QStringLiteral("本次命中:1条  列表内共1条"));
     SearchFor(QStringLiteral("repeat"));

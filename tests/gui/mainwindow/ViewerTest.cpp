@@ -37,7 +37,7 @@ class ViewerTest : public TestWindows::MainWindowFixture {
 };
 
 TEST_F(ViewerTest, ClickOnAHitShowsItsRecordText) {
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     EXPECT_TRUE(window_->Viewer()->isVisible());
@@ -50,7 +50,7 @@ TEST_F(ViewerTest, ClickOnAHitShowsItsRecordText) {
 TEST_F(ViewerTest, ViewerStandsWhereTheMouseDownPutsIt) {
     window_->move(150, 260);  // low enough for the viewer to fit above the pointer
     QApplication::processEvents();
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     const QPoint at = CentreOfRow(1);
     ClickRow(1);
     const QRect frame = window_->frameGeometry();
@@ -66,7 +66,7 @@ TEST_F(ViewerTest, ViewerStandsWhereTheMouseDownPutsIt) {
 TEST_F(ViewerTest, ViewerThatWouldLeaveTheScreenStaysOnIt) {
     window_->move(0, 0);  // the formula puts the viewer above the top of the screen
     QApplication::processEvents();
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     ASSERT_LT(window_->ShowTop(), 0);
@@ -81,7 +81,7 @@ TEST_F(ViewerTest, ClickOnTheBlankFirstRowOpensNothing) {
 }
 
 TEST_F(ViewerTest, SecondClickReplacesTheViewer) {
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     AddRow({u"第二", u"", u"", u"", u"", u"00026nam0 2200025   450 \x1E\x1D", u""});
     ClickRow(1);
     const QPointer<MainWindow::MarcShow> first = window_->Viewer();
@@ -103,7 +103,7 @@ TEST_F(ViewerTest, RecordThatCannotBeShownOpensAnEmptyViewer) {
 }
 
 TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     ClickRow(1);
     QPointer<MainWindow::MarcShow> viewer = window_->Viewer();
     ASSERT_NE(viewer, nullptr);
@@ -140,7 +140,7 @@ TEST_F(ViewerTest, CloseAreaAndLostActivationCloseTheViewer) {
 
 TEST_F(ViewerTest, TextStandsOnTheTextViewsWhiteInTheDesignsFont) {
     const TestWindows::RealSkin skin;
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     ClickRow(1);
     ASSERT_NE(window_->Viewer(), nullptr);
     auto* text = window_->Viewer()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
@@ -167,8 +167,8 @@ TEST_F(ViewerTest, F2OrCtrlEOnTheGridOrInTheViewerAsksForTheEditorOnTheHit) {
     QTest::keyClick(grid_, Qt::Key_F2);
     QApplication::processEvents();
     EXPECT_TRUE(asked.empty());  // the blank row
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
-    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
+    AddRow(Decode::BuildResultRow(TestRecords::kWorkedExample, nullptr, Decode::RecordEncoding::Gbk));
     grid_->setFocus();
     QTest::keyClick(grid_, Qt::Key_Down);
     QTest::keyClick(grid_, Qt::Key_F2);
