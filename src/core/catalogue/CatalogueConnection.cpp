@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Catalogue {
@@ -79,11 +80,6 @@ Connection::Connection(Target target) : target_(std::move(target)), zoom_(std::m
 }
 
 Connection::~Connection() = default;
-
-Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait, Match match) {
-    Connection* self = this;
-    return SearchTogether(std::span<Connection* const>(&self, 1), kind, term, limit, wait, match).front();
-}
 
 namespace {
 
@@ -250,171 +246,114 @@ Answer Withheld(const Target& target, ZOOM_resultset results) {
                : Unfinished(target, Answer::Status::Failed, Answer::kRecordsWithheld, "records withheld");
 }
 
-// The search on one connection while it runs: when it must end, and what it has done so far.
+// The search on the connection while it runs: when it must end, and what it has done so far.
 struct Running {
-    ZOOM_connection zoom = nullptr;
     Clock::time_point deadline;
     std::size_t requests = 0;       // requests sent in this search
     std::size_t mostRequests = 0;   // more than this, and the target is only asking to be asked again
     std::size_t beforePages = 0;    // requests before the first that asks for a page of records
     std::size_t distinctAtLastRequest = 0;  // distinct records in hand when the last request went out
     bool cutShort = false;  // ended with a request still out: the connection is not used again
-    std::optional<Answer> answer;   // set once the connection's search has ended one way or another
-    bool enough = false;            // the answer has what the search needs
+    std::optional<Answer> answer;   // set once the search has ended one way or another
 };
-
-// Whether the search has every answer it will use: the first target in order whose answer is enough
-// has answered, and so has every target before it (with anything, or a failure).
-bool Settled(const std::vector<Running>& running) {
-    for (const Running& r : running) {
-        if (!r.answer)
-            return false;
-        if (r.enough)
-            return true;
-    }
-    return true;
-}
 
 }  // namespace
 
-std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit, const Wait& wait, Match match) {
+Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait, Match match) {
     QuietLibraries();
     const Clock::time_point started = Clock::now();
-    std::vector<Running> running(connections.size());
-    for (std::size_t i = 0; i < connections.size(); ++i) {
-        Connection& c = *connections[i];
-        Connection::Zoom& z = *c.zoom_;
-        z.DropSearch();
-        Begin(c.target_, z.connection, z.query, z.results, kind, term, limit, match);
-        running[i].zoom = z.connection;
-        running[i].deadline = started + std::chrono::seconds(std::max(1, c.target_.timeoutSeconds));
-        // One request for the search, and at most one more for each record (a target that sends them a
-        // few at a time); beyond that, a target that reports hits and sends no records is asked for ever.
-        running[i].mostRequests = 4 + limit;
-        // SRU's first request is the search, which brings the first page; Z39.50 opens with an init and
-        // a search before it asks for records.
-        running[i].beforePages = c.target_.Sru() ? 1 : 2;
-    }
+    Zoom& z = *zoom_;
+    z.DropSearch();
+    Begin(target_, z.connection, z.query, z.results, kind, term, limit, match);
+    Running r;
+    r.deadline = started + std::chrono::seconds(std::max(1, target_.timeoutSeconds));
+    // One request for the search, and at most one more for each record (a target that sends them a few
+    // at a time); beyond that, a target that reports hits and sends no records is asked for ever.
+    r.mostRequests = 4 + limit;
+    // SRU's first request is the search, which brings the first page; Z39.50 opens with an init and a
+    // search before it asks for records.
+    r.beforePages = target_.Sru() ? 1 : 2;
 
-    // One loop drives every connection: ZOOM's own steps first, then a wait on the sockets that ends at
-    // the nearest deadline, or sooner to look at the cancel flag.
-    const auto end = [&](std::size_t i, Answer answer) {
-        running[i].enough = wait.enough && wait.enough(i, answer);
-        running[i].answer = std::move(answer);
-    };
+    // One loop drives the connection: ZOOM's own steps first, then a wait on its socket that ends at the
+    // deadline, or sooner to look at the cancel flag.
     // Short: a search called off (a pause, or a chain whose earlier source had the record) ends within it.
     constexpr auto kSlice = std::chrono::milliseconds(5);
-    while (!Settled(running)) {
+    while (!r.answer) {
         if (wait.cancel && wait.cancel->load()) {
-            for (std::size_t i = 0; i < running.size(); ++i) {
-                if (!running[i].answer)
-                    end(i, Unfinished(connections[i]->target_, Answer::Status::Cancelled, 0, "cancelled"));
-            }
+            r.answer = Unfinished(target_, Answer::Status::Cancelled, 0, "cancelled");
             break;
         }
-        const Clock::time_point now = Clock::now();
-        for (std::size_t i = 0; i < running.size(); ++i) {
-            Running& r = running[i];
-            if (!r.answer && now >= r.deadline)
-                end(i, Unfinished(connections[i]->target_, Answer::Status::Failed, Answer::kTimedOut, "Timeout"));
+        if (Clock::now() >= r.deadline) {
+            r.answer = Unfinished(target_, Answer::Status::Failed, Answer::kTimedOut, "Timeout");
+            break;
         }
         bool stepped = false;
-        for (std::size_t i = 0; i < running.size(); ++i) {
-            Running& r = running[i];
-            if (r.answer)
-                continue;
-            while (ZOOM_connection_process(r.zoom)) {
-                stepped = true;
-                const int event = ZOOM_connection_last_event(r.zoom);
-                // A Z39.50 request is an APDU; an SRU request is one HTTP request written.
-                if (event == (connections[i]->target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU)) {
-                    ++r.requests;
-                    // Another page asked for: when the page before it brought no record not already in
-                    // hand, the target has no more to send, however many it claims. The search ends
-                    // with what came.
-                    if (r.requests > r.beforePages + 1) {
-                        const std::size_t distinct = DistinctRecords(connections[i]->zoom_->results, limit);
-                        if (distinct == r.distinctAtLastRequest) {
-                            r.cutShort = true;
-                            Connection::Zoom& z = *connections[i]->zoom_;
-                            end(i, distinct == 0 ? Withheld(connections[i]->target_, z.results)
-                                                 : Collect(connections[i]->target_, z.connection, z.results, limit));
-                            break;
-                        }
-                        r.distinctAtLastRequest = distinct;
-                    } else if (r.requests == r.beforePages + 1) {
-                        r.distinctAtLastRequest = DistinctRecords(connections[i]->zoom_->results, limit);
+        while (!r.answer && ZOOM_connection_process(z.connection)) {
+            stepped = true;
+            const int event = ZOOM_connection_last_event(z.connection);
+            // A Z39.50 request is an APDU; an SRU request is one HTTP request written.
+            if (event == (target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU)) {
+                ++r.requests;
+                // Another page asked for: when the page before it brought no record not already in hand,
+                // the target has no more to send, however many it claims. The search ends with what came.
+                if (r.requests > r.beforePages + 1) {
+                    const std::size_t distinct = DistinctRecords(z.results, limit);
+                    if (distinct == r.distinctAtLastRequest) {
+                        r.cutShort = true;
+                        r.answer = distinct == 0 ? Withheld(target_, z.results)
+                                                 : Collect(target_, z.connection, z.results, limit);
+                        break;
                     }
-                }
-                if (r.requests > r.mostRequests) {
-                    end(i, Withheld(connections[i]->target_, connections[i]->zoom_->results));
-                    break;
-                }
-                if (event == ZOOM_EVENT_END) {
-                    Connection::Zoom& z = *connections[i]->zoom_;
-                    end(i, Collect(connections[i]->target_, z.connection, z.results, limit));
-                    break;
+                    r.distinctAtLastRequest = distinct;
+                } else if (r.requests == r.beforePages + 1) {
+                    r.distinctAtLastRequest = DistinctRecords(z.results, limit);
                 }
             }
+            if (r.requests > r.mostRequests) {
+                r.answer = Withheld(target_, z.results);
+                break;
+            }
+            if (event == ZOOM_EVENT_END) {
+                r.answer = Collect(target_, z.connection, z.results, limit);
+                break;
+            }
         }
-        if (stepped || Settled(running))
+        if (stepped || r.answer)
             continue;
-        std::vector<pollfd> fds;
-        std::vector<std::size_t> owners;
-        Clock::time_point until = Clock::now() + kSlice;
-        for (std::size_t i = 0; i < running.size(); ++i) {
-            const Running& r = running[i];
-            if (r.answer)
-                continue;
-            until = std::min(until, r.deadline);
-            const int fd = ZOOM_connection_get_socket(r.zoom);
-            const int mask = ZOOM_connection_get_mask(r.zoom);
-            if (fd < 0 || mask == 0)
-                continue;
-            short events = 0;
-            if (mask & ZOOM_SELECT_READ)
-                events |= POLLIN;
-            if (mask & ZOOM_SELECT_WRITE)
-                events |= POLLOUT;
-            if (mask & ZOOM_SELECT_EXCEPT)
-                events |= POLLPRI;
-            fds.push_back({fd, events, 0});
-            owners.push_back(i);
-        }
+        const int fd = ZOOM_connection_get_socket(z.connection);
+        const int mask = ZOOM_connection_get_mask(z.connection);
+        const Clock::time_point until = std::min(Clock::now() + kSlice, r.deadline);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, left.count())));
-        if (ready <= 0)
+        if (fd < 0 || mask == 0) {
+            std::this_thread::sleep_for(std::max(left, std::chrono::milliseconds(0)));
             continue;
-        for (std::size_t k = 0; k < fds.size(); ++k) {
-            if (fds[k].revents == 0)
-                continue;
-            int mask = 0;
-            if (fds[k].revents & (POLLIN | POLLHUP))
-                mask |= ZOOM_SELECT_READ;
-            if (fds[k].revents & POLLOUT)
-                mask |= ZOOM_SELECT_WRITE;
-            if (fds[k].revents & (POLLPRI | POLLERR | POLLNVAL))
-                mask |= ZOOM_SELECT_EXCEPT;
-            ZOOM_connection_fire_event_socket(running[owners[k]].zoom, mask);
         }
+        pollfd polled{fd, 0, 0};
+        if (mask & ZOOM_SELECT_READ)
+            polled.events |= POLLIN;
+        if (mask & ZOOM_SELECT_WRITE)
+            polled.events |= POLLOUT;
+        if (mask & ZOOM_SELECT_EXCEPT)
+            polled.events |= POLLPRI;
+        if (::poll(&polled, 1, static_cast<int>(std::max<long long>(0, left.count()))) <= 0 || polled.revents == 0)
+            continue;
+        int fired = 0;
+        if (polled.revents & (POLLIN | POLLHUP))
+            fired |= ZOOM_SELECT_READ;
+        if (polled.revents & POLLOUT)
+            fired |= ZOOM_SELECT_WRITE;
+        if (polled.revents & (POLLPRI | POLLERR | POLLNVAL))
+            fired |= ZOOM_SELECT_EXCEPT;
+        ZOOM_connection_fire_event_socket(z.connection, fired);
     }
 
-    std::vector<Answer> answers;
-    for (std::size_t i = 0; i < connections.size(); ++i) {
-        Connection::Zoom& z = *connections[i]->zoom_;
-        Running& r = running[i];
-        const bool ended = r.answer.has_value();
-        answers.push_back(ended ? std::move(*r.answer)
-                                : Unfinished(connections[i]->target_, Answer::Status::NotWaited, 0, "not waited for"));
-        z.DropSearch();
-        // A connection that failed, or whose search was left unfinished, is opened anew for the next
-        // search: an answer still on its way must not be taken for the next search's.
-        const Answer::Status status = answers.back().status;
-        if (!ended || r.cutShort || status == Answer::Status::Failed || status == Answer::Status::Cancelled)
-            z.Close();
-    }
-    return answers;
+    Answer answer = std::move(*r.answer);
+    z.DropSearch();
+    // A connection that failed, or whose search was left unfinished, is opened anew for the next search:
+    // an answer still on its way must not be taken for the next search's.
+    if (r.cutShort || answer.status == Answer::Status::Failed || answer.status == Answer::Status::Cancelled)
+        z.Close();
+    return answer;
 }
 
 }  // namespace Catalogue

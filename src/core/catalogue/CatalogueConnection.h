@@ -28,7 +28,6 @@ struct Answer {
         Diagnostic,  // the target refused the search or the records: `code` is its diagnostic number
         Failed,      // no answer: no connection, a time-out, an answer that could not be read
         Cancelled,   // called off before it answered
-        NotWaited,   // not waited for: an earlier target in order already had what was needed
     };
     Status status = Status::Failed;
     int code = 0;             // the Bib-1 (or SRU) diagnostic, or ZOOM's own error number (10000 and up)
@@ -50,15 +49,10 @@ struct Answer {
     static constexpr int kNeverAnswered = 10091;     // requests went on (an HTTP redirect loop) with no answer
 };
 
-// How long a search waits, and for what.
+// How long a search waits: until it ends within its target's time-out, or is called off.
 struct Wait {
-    // Set from another thread to call the search off; every connection still waiting is closed.
+    // Set from another thread to call the search off; the connection is then closed.
     const std::atomic<bool>* cancel = nullptr;
-    // Whether an answer has what the search needs (records that give a row). When the first target in
-    // order whose answer has it has answered and every target before it has answered or failed, the
-    // search stops waiting for the later ones. Null: wait for every target.
-    // `index` is the connection's place in the search.
-    std::function<bool(std::size_t index, const Answer&)> enough;
 };
 
 class Connection {
@@ -75,17 +69,9 @@ class Connection {
                   Match match = Match::Words);
 
   private:
-    friend std::vector<Answer> SearchTogether(std::span<Connection* const>, SearchKind, std::string_view,
-                                              std::size_t, const Wait&, Match);
     struct Zoom;
     Target target_;
     std::unique_ptr<Zoom> zoom_;
 };
-
-// The same search of every connection at once; answers in the connections' order. Each connection's
-// exchange ends by its target's time-out at the latest, counted from the start of the search.
-std::vector<Answer> SearchTogether(std::span<Connection* const> connections, SearchKind kind,
-                                   std::string_view term, std::size_t limit, const Wait& wait = {},
-                                   Match match = Match::Words);
 
 }  // namespace Catalogue

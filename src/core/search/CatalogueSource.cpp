@@ -129,7 +129,6 @@ SearchOutcome CatalogueOutcome(const Catalogue::Answer& answer, const Catalogue:
     outcome.timedOut = answer.TimedOut();
     switch (answer.status) {
         case Catalogue::Answer::Status::Cancelled:
-        case Catalogue::Answer::Status::NotWaited:
             outcome.kind = OutcomeKind::Cancelled;
             outcome.message = u"已取消检索。";
             return outcome;
