@@ -1,6 +1,7 @@
 #include "CheckMode.h"
 
 #include "MarcTextFile.h"
+#include "RecordChunks.h"
 
 #include "marc/MarcText.h"
 #include "check/RecordCheck.h"
@@ -10,9 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 namespace BrevoraMarc {
@@ -53,26 +52,33 @@ int Check(const std::string& path, Decode::FileEncoding encoding) {
         }
         return found > 0 ? 1 : 0;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "brevora-marc: cannot open " << path << ": " << std::strerror(errno) << '\n';
-        return 2;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::cerr << "brevora-marc: cannot read " << path << '\n';
+    // Read a piece at a time: what the check holds is bounded by the largest record, not the file.
+    RecordChunks chunks;
+    std::string why;
+    if (!chunks.Open(path, why)) {
+        std::cerr << "brevora-marc: cannot open " << path << ": " << why << '\n';
         return 2;
     }
     std::size_t number = 0;
-    for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
-        ++number;
-        std::vector<Check::Finding> findings;
-        try {
-            findings = Check::CheckRecord(Decode::RecordFileText(piece, encoding), Decode::CountsOf(encoding));
-        } catch (const Decode::RecordError& e) {
-            findings = {{"LDR", u"记录无法读取（" + Decode::BytesToText(e.what()) + u"）", 1}};
+    std::string_view chunk;
+    while (true) {
+        if (!chunks.Next(chunk, why)) {
+            std::cerr << "brevora-marc: cannot read " << path << ": " << why << '\n';
+            return 2;
         }
-        found += Print(number, findings);
+        if (chunk.empty())
+            break;
+        for (const std::string_view piece : Decode::SplitRecordFile(chunk)) {
+            ++number;
+            std::vector<Check::Finding> findings;
+            try {
+                const Iso2709::Record record = Decode::RecordOfFile(piece, encoding);
+                findings = Check::CheckRecord(record.Text(), record.Counts());
+            } catch (const Decode::RecordError& e) {
+                findings = {{"LDR", u"记录无法读取（" + Decode::BytesToText(e.what()) + u"）", 1}};
+            }
+            found += Print(number, findings);
+        }
     }
     return found > 0 ? 1 : 0;
 }

@@ -29,15 +29,15 @@ class RecordChunks {
     // (a folder, for instance, opens but cannot be read).
     bool Next(std::string_view& piece, std::string& why) {
         // What the last piece did not take moves to the front.
-        std::memmove(buffer_.data(), buffer_.data() + taken_, held_ - taken_);
-        held_ -= taken_;
+        std::memmove(buffer_.data(), buffer_.data() + taken_, filled_ - taken_);
+        filled_ -= taken_;
         taken_ = 0;
         while (true) {
             if (!ended_) {
                 const std::size_t read =
-                    std::fread(buffer_.data() + held_, 1, buffer_.size() - held_, file_.get());
-                held_ += read;
-                if (held_ < buffer_.size()) {
+                    std::fread(buffer_.data() + filled_, 1, buffer_.size() - filled_, file_.get());
+                filled_ += read;
+                if (filled_ < buffer_.size()) {
                     if (std::ferror(file_.get())) {
                         why = std::strerror(errno);
                         return false;
@@ -45,7 +45,7 @@ class RecordChunks {
                     ended_ = true;
                 }
             }
-            taken_ = ended_ ? held_ : Boundary();
+            taken_ = ended_ ? filled_ : Boundary();
             if (taken_ > 0 || ended_)
                 break;
             buffer_.resize(buffer_.size() * 2);  // one record longer than the buffer: room for it
@@ -57,7 +57,7 @@ class RecordChunks {
   private:
     // Just after the last record end in the buffer; 0 when it holds none.
     std::size_t Boundary() const {
-        for (std::size_t at = held_; at > 0; --at) {
+        for (std::size_t at = filled_; at > 0; --at) {
             const char c = buffer_[at - 1];
             if (c == '\x1D' || c == '\n')
                 return at;
@@ -67,7 +67,7 @@ class RecordChunks {
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
     std::vector<char> buffer_ = std::vector<char>(std::size_t{4} << 20);
-    std::size_t held_ = 0;
+    std::size_t filled_ = 0;
     std::size_t taken_ = 0;
     bool ended_ = false;
 };
