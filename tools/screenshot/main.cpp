@@ -251,6 +251,13 @@ int main(int argc, char** argv) {
                     if (question.buttonRole(button) == QMessageBox::YesRole)
                         button->click();
                 }
+                // The demo list holds lines that are no ISBN: asked about next, they are kept (No).
+                WhenModal<QMessageBox>([](QMessageBox& lines) {
+                    for (QAbstractButton* button : lines.buttons()) {
+                        if (lines.buttonRole(button) == QMessageBox::NoRole)
+                            button->click();
+                    }
+                });
             });
         });
         Find<QTabBar>(window, "TabBar")->setCurrentIndex(1);
