@@ -1,5 +1,6 @@
 #include "marc/RecordComposer.h"
 
+#include "iso2709/Directory.h"
 #include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordFile.h"
@@ -10,22 +11,6 @@
 
 namespace Decode {
 
-namespace {
-
-// `value` in decimal digits, at least `width` of them (zeros before); a value too large for them keeps
-// all its digits.
-std::u16string Digits(std::size_t value, int width) {
-    std::u16string text;
-    do {
-        text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-        value /= 10;
-    } while (value > 0);
-    if (text.size() < static_cast<std::size_t>(width))
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), u'0');
-    return text;
-}
-
-}  // namespace
 
 std::size_t FieldBytes(std::u16string_view text, RecordEncoding counts) {
     if (counts == RecordEncoding::Utf8)
@@ -51,30 +36,25 @@ std::optional<Overflow> Iso2709Overflow(const std::vector<RecordField>& fields, 
 
 std::u16string ComposeRecord(std::u16string_view leader, const std::vector<RecordField>& fields,
                              RecordEncoding counts) {
-    std::u16string directory;
+    // Callers hold the fields to ISO 2709's limits first (Iso2709Overflow); past them the numbers are
+    // the directory's, which cannot say more.
+    Iso2709::Directory directory(fields.size());
     std::u16string data;
-    directory.reserve(fields.size() * kEntryLength);
     std::size_t characters = 0;
     for (const RecordField& field : fields)
         characters += field.text.size() + 1;
     data.reserve(characters + 1);
-    std::size_t bytes = 0;
     for (const RecordField& field : fields) {
-        const std::size_t start = bytes;
         data += field.text;
         data += kFieldTerminator;
-        const std::size_t length = FieldBytes(field.text, counts) + 1;
-        bytes += length;
-        directory += field.tag.substr(0, 3);
-        directory += Digits(length, 4);
-        directory += Digits(start, 5);
+        directory.Add(field.tag, FieldBytes(field.text, counts) + 1);
     }
-    const std::size_t base = kLeaderLength + directory.size() + 1;
     std::u16string head(leader.substr(0, kLeaderLength));
     head.resize(kLeaderLength, u' ');
-    head.replace(0, 5, Digits(base + bytes + 1, 5));
-    head.replace(12, 5, Digits(base, 5));
-    return head + directory + kFieldTerminator + data + u'\x1D';
+    head.replace(0, 5, Iso2709::Directory::NumberText(directory.RecordLength(), 5));
+    head.replace(12, 5, Iso2709::Directory::NumberText(directory.Base(), 5));
+    const std::string_view entries = directory.Entries();
+    return head + std::u16string(entries.begin(), entries.end()) + kFieldTerminator + data + u'\x1D';
 }
 
 std::u16string RecordCountedIn(std::u16string_view record, RecordEncoding from, RecordEncoding to) {

@@ -8,14 +8,6 @@
 
 namespace Decode {
 
-// `value` as `width` decimal digits at `to` (the value fits: the callers check).
-void WriteDigits(char* to, std::size_t value, int width) {
-    for (int place = width - 1; place >= 0; --place) {
-        to[place] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
 // Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
 // may cut a range through a character.
 bool WholeCharacters(std::string_view bytes) {

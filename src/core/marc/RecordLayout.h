@@ -2,6 +2,7 @@
 // places, the fields as a directory names them, and the small checks they share. Internal to core/marc.
 #pragma once
 
+#include "iso2709/Directory.h"
 #include "iso2709/Limits.h"
 
 #include "marc/ParsedRecord.h"
@@ -24,8 +25,7 @@ inline bool IsPrintableAscii(char16_t c) {
     return c >= 0x20 && c < 0x7F;
 }
 
-// `value` as `width` decimal digits at `to` (the value fits: the callers check).
-void WriteDigits(char* to, std::size_t value, int width);
+using Iso2709::WriteDigits;
 
 // Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
 // may cut a range through a character.

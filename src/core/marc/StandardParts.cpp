@@ -195,7 +195,8 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
     ReadStandardParts(text, parts, counts, &read);
     const std::size_t at = out.size();
     try {
-        const std::size_t base = kLeaderLength + parts.fields.size() * kEntryLength + 1;
+        Iso2709::Directory directory(parts.fields.size());
+        const std::size_t base = directory.Base();
         out.append(parts.leader);
         out.resize(at + base);
         for (std::size_t index = 0; index < parts.fields.size(); ++index) {
@@ -210,18 +211,15 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
             const std::size_t length = out.size() - start;
             if (length > Iso2709::kLongestField)
                 throw RecordError("a field is longer than an ISO 2709 field can be");
-            if (out.size() - at + 1 > Iso2709::kLongestRecord)
+            if (!directory.Add(field.tag, length))
                 throw RecordError("the record is longer than an ISO 2709 record can be");
-            char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
-            std::copy(field.tag.begin(), field.tag.end(), entry);
-            WriteDigits(entry + 3, length, 4);
-            WriteDigits(entry + 7, start - at - base, 5);
         }
+        std::copy(directory.Entries().begin(), directory.Entries().end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
         out[at + base - 1] = '\x1E';
         out += '\x1D';
         // Its own numbers: those of its UTF-8 bytes.
-        WriteDigits(out.data() + at, out.size() - at, 5);
-        WriteDigits(out.data() + at + 12, base, 5);
+        directory.WriteNumbers(out.data() + at);
     } catch (...) {
         out.resize(at);  // nothing of a record that cannot be written
         throw;

@@ -108,9 +108,10 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
     if (entries == 0)
         throw RecordError("the record has no field");
-    // Leader and directory first, filled in as the fields are written after them.
+    // Leader and directory first, filled in once the fields are written after them.
     const std::size_t at = out.size();
-    const std::size_t base = kLeaderLength + entries * kEntryLength + 1;
+    Iso2709::Directory directory(entries);
+    const std::size_t base = directory.Base();
     out.resize(at + base);
     const bool marc21 = Marc21(text, entries);
     std::vector<std::u16string_view> tags;
@@ -145,13 +146,10 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
             throw RecordError("a field is longer than an ISO 2709 field can be");
         // Said as soon as it is so: a record whose directory lays many fields over one another would
         // otherwise be written out whole, many times its own size, before it is refused.
-        if (out.size() - at + 1 > kLongestRecord)
+        if (!directory.Add(tag, length))
             throw RecordError("the record is longer than an ISO 2709 record can be");
-        char* entry = out.data() + at + kLeaderLength + index * kEntryLength;
-        std::copy(tag.begin(), tag.end(), entry);
-        WriteDigits(entry + 3, length, 4);
-        WriteDigits(entry + 7, start - at - base, 5);
     }
+    std::copy(directory.Entries().begin(), directory.Entries().end(), out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
     out[at + base - 1] = '\x1E';
     out += '\x1D';
     const std::size_t total = out.size() - at;

@@ -1,6 +1,7 @@
 // A record as a value: held as the bytes of the encoding its numbers count in, its text given back unit
 // for unit (a character GBK cannot hold, a lone surrogate, kept beside the bytes that stand in for it),
 // and read by its directory from those bytes without being decoded whole.
+#include "iso2709/Directory.h"
 #include "iso2709/Record.h"
 #include "iso2709/Subfields.h"
 #include "marc/ParsedRecord.h"
@@ -119,6 +120,27 @@ TEST(Subfields, AFieldIsCutAtItsDelimiters) {
             seen.emplace_back(subfield.code, subfield.value);
         EXPECT_EQ(seen, c.subfields);
     }
+}
+
+// The one directory writer: entries one after another, starts counted from the base address, the
+// record's numbers for its leader, and ISO 2709's limits said as they are passed.
+TEST(Directory, EntriesAndNumbersAreWrittenAsTheFieldsComeAndTheLimitsAreSaid) {
+    Iso2709::Directory directory(2);
+    EXPECT_TRUE(directory.Add(std::string_view("001"), 10));
+    EXPECT_TRUE(directory.Add(std::u16string_view(u"200"), 24));
+    EXPECT_EQ(directory.Entries(), "001001000000200002400010");
+    EXPECT_EQ(directory.Base(), 49u);
+    EXPECT_EQ(directory.RecordLength(), 49u + 34u + 1u);
+    char leader[25] = "xxxxxnam0 22xxxxx   450 ";
+    directory.WriteNumbers(leader);
+    EXPECT_EQ(std::string(leader), "00084nam0 2200049   450 ");
+
+    Iso2709::Directory tooLong(2);
+    EXPECT_FALSE(tooLong.Add(std::string_view("245"), Iso2709::kLongestField + 1));
+    Iso2709::Directory tooMany(11);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(tooMany.Add(std::string_view("500"), 9500));
+    EXPECT_FALSE(tooMany.Add(std::string_view("500"), 9500));  // past 99,999 bytes with it
 }
 
 }  // namespace
