@@ -1,5 +1,6 @@
 #include "marc/StandardParts.h"
 
+#include "iso2709/Layout.h"
 #include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordError.h"
@@ -62,41 +63,25 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
     if (!record.Whole())
         return std::nullopt;
     const std::string_view bytes = record.Bytes();
-    const std::size_t directoryEnd = bytes.find('\x1E');
-    if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
-        directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0)
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid)
         return std::nullopt;
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (!std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(directoryEnd), ascii))
-        return std::nullopt;
-    const std::size_t base = directoryEnd + 1;
-    std::size_t next = base;
+    // Only a data field that does not begin with its indicators makes it irregular; the places that is
+    // judged by are characters, so they must be plain ASCII here.
     bool irregular = false;
-    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
-        const char* e = bytes.data() + entry;
-        if (!std::all_of(e, e + 3, [](char c) { return IsPrintableAscii(static_cast<unsigned char>(c)); }))
-            return std::nullopt;
-        const std::optional<std::size_t> length = DigitsAt(e + 3, 4);
-        const std::optional<std::size_t> start = DigitsAt(e + 7, 5);
-        if (!length || !start || *length == 0 || base + *start != next)
-            return std::nullopt;
-        const std::size_t end = bytes.find('\x1E', next);
-        if (end == std::string_view::npos || end - next + 1 != *length)
-            return std::nullopt;
-        const std::string_view field = bytes.substr(next, end - next);
-        if (field.find('\x1D') != std::string_view::npos)
-            return std::nullopt;
-        // The places a data field's beginning is judged by are characters: plain ASCII here.
+    std::size_t from = laid->base;
+    for (std::size_t index = 0; index < laid->entries; ++index) {
+        const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
+        const std::size_t length = *DigitsAt(entry + 3, 4);
+        const std::string_view field = bytes.substr(from, length - 1);
         const std::string_view opening = field.substr(0, 4);
-        if (!std::all_of(opening.begin(), opening.end(), ascii))
+        if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return std::nullopt;
-        const std::u16string tag(e, e + 3);
+        const std::u16string tag(entry, entry + 3);
         const std::u16string begins(opening.begin(), opening.end());
         irregular = irregular || !DataFieldBeginsRight(tag, field.size() > 4 ? begins + u'x' : begins);
-        next = end + 1;
+        from += length;
     }
-    if (next + 1 > Iso2709::kLongestRecord || !(next == bytes.size() || (next + 1 == bytes.size() && bytes[next] == '\x1D')))
-        return std::nullopt;
     return irregular;
 }
 

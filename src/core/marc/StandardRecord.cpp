@@ -1,5 +1,6 @@
 #include "marc/StandardRecord.h"
 
+#include "iso2709/Layout.h"
 #include "iso2709/Limits.h"
 #include "marc/ParsedRecord.h"
 #include "marc/RecordComposer.h"
@@ -56,33 +57,11 @@ bool DataFieldsBeginRight(std::string_view record, std::size_t base) {
 // and the record terminator right after the last field. Such a record is written as it is. Gives the
 // base address.
 bool StandardAsItIs(std::string_view bytes, std::size_t& base) {
-    const std::size_t directoryEnd = bytes.find('\x1E');
-    if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
-        directoryEnd >= kLastAddressableCharacter || (directoryEnd - kLeaderLength) % kEntryLength != 0 ||
-        bytes.size() > kLongestRecord)
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid || !laid->terminated)
         return false;
-    if (!std::all_of(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(directoryEnd),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
-    base = directoryEnd + 1;
-    std::size_t next = base;
-    for (std::size_t entry = kLeaderLength; entry < directoryEnd; entry += kEntryLength) {
-        const char* at = bytes.data() + entry;
-        if (!std::all_of(at, at + 3, [](char c) { return IsPrintableAscii(static_cast<unsigned char>(c)); }))
-            return false;
-        const std::optional<std::size_t> length = DigitsAt(at + 3, 4);
-        const std::optional<std::size_t> start = DigitsAt(at + 7, 5);
-        if (!length || !start || *length == 0 || base + *start != next || next + *length >= bytes.size())
-            return false;
-        next += *length;
-        if (bytes[next - 1] != '\x1E' || (*length > 1 && bytes[next - 2] == '\x1D'))
-            return false;
-    }
-    // Every field ends in a terminator: any more of them would stand inside a field.
-    const auto terminators =
-        std::count(bytes.begin() + static_cast<std::ptrdiff_t>(base), bytes.end(), '\x1E');
-    return next + 1 == bytes.size() && bytes[next] == '\x1D' &&
-           static_cast<std::size_t>(terminators) == (directoryEnd - kLeaderLength) / kEntryLength;
+    base = laid->base;
+    return true;
 }
 
 // The parts of a record written as it is: tags from its directory, fields from its data area (the
