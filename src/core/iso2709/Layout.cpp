@@ -41,7 +41,9 @@ std::optional<Laid> LaidOut(std::string_view bytes) {
         if (!length || !start || *length == 0 || laid.base + *start != next || next + *length > bytes.size())
             return std::nullopt;
         const std::string_view field = bytes.substr(next, *length - 1);
-        if (bytes[next + *length - 1] != '\x1E' || field.find_first_of("\x1E\x1D") != std::string_view::npos)
+        // Two scans of the bytes (memchr) rather than one of both characters, which reads byte by byte.
+        if (bytes[next + *length - 1] != '\x1E' || field.find('\x1E') != std::string_view::npos ||
+            field.find('\x1D') != std::string_view::npos)
             return std::nullopt;
         next += *length;
     }
