@@ -162,49 +162,63 @@ std::optional<std::size_t> FirstColumnOutsideGbk(std::u16string_view line) {
 }
 
 std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts) {
-    const std::vector<MarcTextRecord> records = ReadMarcText(text, counts);
-    if (records.empty())
-        return {Finding{"LDR", u"没有记录：MARC文本应以“=LDR”行开始", 1}};
+    return ReadAndCheckMarcText(text, counts).findings;
+}
+
+CheckedText ReadAndCheckMarcText(std::u16string_view text, RecordEncoding counts) {
+    CheckedText checked;
+    checked.records = ReadMarcText(text, counts);
+    const std::vector<MarcTextRecord>& records = checked.records;
+    const std::vector<std::u16string_view> lines = MarcTextLines(text);
+    if (counts == RecordEncoding::Gbk) {
+        for (std::size_t i = 0; i < lines.size() && !checked.outsideGbk; ++i) {
+            if (const std::optional<std::size_t> column = FirstColumnOutsideGbk(lines[i]))
+                checked.outsideGbk = CheckedText::Place{i + 1, *column};
+        }
+    }
+    std::vector<Finding>& findings = checked.findings;
+    if (records.empty()) {
+        findings = {Finding{"LDR", u"没有记录：MARC文本应以“=LDR”行开始", 1}};
+        return checked;
+    }
     if (!records[0].error.empty()) {
         // The finding carries the line: the reader's "第N行：" is not said twice.
         std::u16string why = records[0].error;
         if (const std::size_t colon = why.find(u"行："); why.starts_with(u"第") && colon != std::u16string::npos)
             why.erase(0, colon + 2);
-        return {Finding{"LDR", why, std::max<std::size_t>(records[0].errorLine, 1)}};
+        findings = {Finding{"LDR", why, std::max<std::size_t>(records[0].errorLine, 1)}};
+        return checked;
     }
     // What 保存 refuses, the check says: a second record (fields after an empty line) and a character a
     // GBK-counted record cannot hold.
-    std::vector<Finding> refused;
     if (records.size() > 1)
-        refused.push_back(Finding{"LDR", u"编辑框中只能有一条记录：第" + DecimalText(static_cast<long long>(records[1].line)) +
-                                             u"行之前有空行，其后的字段不属于这条记录",
-                                  records[1].line});
-    if (counts == RecordEncoding::Gbk) {
-        const std::vector<std::u16string_view> all = MarcTextLines(text);
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (const std::optional<std::size_t> column = FirstColumnOutsideGbk(all[i]))
-                refused.push_back(Finding{all[i].size() >= 4 && all[i][0] == u'=' ? std::string(all[i].begin() + 1, all[i].begin() + 4)
-                                                                                  : std::string("LDR"),
-                                          u"第" + DecimalText(static_cast<long long>(*column)) +
-                                              u"列的字符GBK无法表示（这条记录按GBK计数）",
-                                          i + 1});
+        findings.push_back(Finding{"LDR", u"编辑框中只能有一条记录：第" + DecimalText(static_cast<long long>(records[1].line)) +
+                                              u"行之前有空行，其后的字段不属于这条记录",
+                                   records[1].line});
+    if (checked.outsideGbk) {
+        for (std::size_t i = checked.outsideGbk->line - 1; i < lines.size(); ++i) {
+            if (const std::optional<std::size_t> column = FirstColumnOutsideGbk(lines[i]))
+                findings.push_back(Finding{lines[i].size() >= 4 && lines[i][0] == u'=' ? std::string(lines[i].begin() + 1, lines[i].begin() + 4)
+                                                                                       : std::string("LDR"),
+                                           u"第" + DecimalText(static_cast<long long>(*column)) +
+                                               u"列的字符GBK无法表示（这条记录按GBK计数）",
+                                           i + 1});
         }
     }
-    if (!refused.empty())
-        return refused;
+    if (!findings.empty())
+        return checked;
     // The record's n-th field line is the n-th line of the text that begins with "=".
     std::vector<std::size_t> fieldLines;
-    const std::vector<std::u16string_view> lines = MarcTextLines(text);
     for (std::size_t i = records[0].line - 1; i < lines.size(); ++i) {
         if (lines[i].find_first_not_of(u" \t") == std::u16string_view::npos)
             break;
         if (lines[i].starts_with(u"="))
             fieldLines.push_back(i + 1);
     }
-    std::vector<Finding> findings = CheckRecord(records[0].record, counts);
+    findings = CheckRecord(records[0].record, counts);
     for (Finding& finding : findings)
         finding.line = finding.line - 1 < fieldLines.size() ? fieldLines[finding.line - 1] : records[0].line;
-    return findings;
+    return checked;
 }
 
 }  // namespace Check

@@ -6,6 +6,8 @@
 // 101, 200 with $a, the 010 check digit, the common tags that do not repeat.
 #pragma once
 
+#include "marc/MarcText.h"
+
 #include "marc/RecordEncoding.h"
 
 #include <cstddef>
@@ -33,6 +35,19 @@ std::vector<Finding> CheckRecord(std::u16string_view record, Decode::RecordEncod
 // character GBK cannot hold in a GBK-counted record, a line that makes no field), else the record's;
 // `line` is the line of the text (from 1) each is on.
 std::vector<Finding> CheckMarcText(std::u16string_view text, Decode::RecordEncoding counts);
+
+// A MARC text read once for 保存: the records it makes (as ReadMarcText reads them), where the first
+// character a GBK-counted record cannot hold stands, and CheckMarcText's findings.
+struct CheckedText {
+    std::vector<Decode::MarcTextRecord> records;
+    struct Place {
+        std::size_t line = 0;    // from 1
+        std::size_t column = 0;  // from 1, in characters
+    };
+    std::optional<Place> outsideGbk;
+    std::vector<Finding> findings;
+};
+CheckedText ReadAndCheckMarcText(std::u16string_view text, Decode::RecordEncoding counts);
 
 // The first character of `line` (a text line without its end) that GBK cannot hold as itself: its column,
 // counted from 1 in characters (a surrogate pair is one); none when it holds them all.

@@ -148,6 +148,12 @@ void RecordEditor::Recheck() {
         Label1->setText(QStringLiteral("检查无法完成（内存不足）"));
         return;
     }
+    ShowFindings(findings);
+}
+
+void RecordEditor::ShowFindings(const std::vector<Check::Finding>& findings) {
+    checkSoon_->stop();
+    List1->clear();
     for (const Check::Finding& finding : findings) {
         auto* item = new QListWidgetItem(QStringLiteral("第%1行 %2：%3")
                                              .arg(finding.line)
@@ -175,31 +181,30 @@ void RecordEditor::GoToLine(int line, int column) {
     Text1->setFocus();
 }
 
-std::optional<std::u16string> RecordEditor::BuiltRecord() {
+std::optional<std::u16string> RecordEditor::BuiltRecord(Check::CheckedText* checked) {
     const Decode::RecordEncoding counts = hits_.At(index_).Counts();
     const std::u16string text = Desktop::FromQString(Text1->toPlainText());
-    const std::vector<std::u16string_view> lines = Decode::MarcTextLines(text);
+    // The text read once: the record it makes, and the check of it.
+    Check::CheckedText read = Check::ReadAndCheckMarcText(text, counts);
     const auto refuse = [this](const QString& why, std::size_t line, std::size_t column = 0) {
         Desktop::Notify(this, QStringLiteral("错误提示"), QStringLiteral("记录无法保存：%1").arg(why),
                         Desktop::MessageIcon::Critical);
         GoToLine(static_cast<int>(line), static_cast<int>(column));
         return std::nullopt;
     };
-    if (counts == Decode::RecordEncoding::Gbk) {
+    if (read.outsideGbk) {
         // The record's numbers count GBK bytes: a character GBK cannot hold would become "?".
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const std::optional<std::size_t> column = Check::FirstColumnOutsideGbk(lines[i])) {
-                const std::u16string_view rest = lines[i].substr(*column - 1);
-                const int length = rest.size() > 1 && QChar::isHighSurrogate(rest[0]) ? 2 : 1;
-                return refuse(QStringLiteral("第%1行第%2列的字符“%3”GBK无法表示（这条记录按GBK计数），请改用其他字符。")
-                                  .arg(i + 1)
-                                  .arg(*column)
-                                  .arg(Desktop::ToQString(rest.substr(0, static_cast<std::size_t>(length)))),
-                              i + 1, *column);
-            }
-        }
+        const std::size_t line = read.outsideGbk->line;
+        const std::size_t column = read.outsideGbk->column;
+        const std::u16string_view rest = Decode::MarcTextLines(text)[line - 1].substr(column - 1);
+        const int length = rest.size() > 1 && QChar::isHighSurrogate(rest[0]) ? 2 : 1;
+        return refuse(QStringLiteral("第%1行第%2列的字符“%3”GBK无法表示（这条记录按GBK计数），请改用其他字符。")
+                          .arg(line)
+                          .arg(column)
+                          .arg(Desktop::ToQString(rest.substr(0, static_cast<std::size_t>(length)))),
+                      line, column);
     }
-    std::vector<Decode::MarcTextRecord> records = Decode::ReadMarcText(text, counts);
+    std::vector<Decode::MarcTextRecord>& records = read.records;
     if (records.empty())
         return refuse(QStringLiteral("没有记录，MARC文本应以“=LDR”行开始。"), 1);
     if (!records[0].error.empty())
@@ -207,18 +212,22 @@ std::optional<std::u16string> RecordEditor::BuiltRecord() {
     if (records.size() > 1)
         return refuse(QStringLiteral("第%1行：编辑框中只能有一条记录（记录之间不能有空行）。").arg(records[1].line),
                       records[1].line);
-    return std::move(records[0].record);
+    std::u16string record = std::move(records[0].record);
+    if (checked)
+        *checked = std::move(read);
+    return record;
 }
 
 bool RecordEditor::Save() {
     try {
-        const std::optional<std::u16string> record = BuiltRecord();
+        Check::CheckedText checked;
+        const std::optional<std::u16string> record = BuiltRecord(&checked);
         if (!record)
             return false;
         const Decode::RecordEncoding counts = hits_.At(index_).Counts();
-        const std::size_t findings = Check::CheckRecord(*record, counts).size();
+        const std::size_t findings = checked.findings.size();
         if (findings > 0) {
-            Recheck();
+            ShowFindings(checked.findings);
             if (Desktop::Ask(this, QStringLiteral("操作询问"),
                              QStringLiteral("记录有%1处问题（见编辑框下方的列表）。\n仍要保存吗？（Y/N）").arg(findings),
                              Desktop::MessageIcon::Question, Desktop::MessageAnswer::No) != Desktop::MessageAnswer::Yes)

@@ -6,6 +6,8 @@
 // with its line; a record with findings is saved only when the cataloguer says so.
 #pragma once
 
+#include "check/RecordCheck.h"
+
 #include "hits/HitList.h"
 
 #include <QDialog>
@@ -51,8 +53,10 @@ class RecordEditor : public QDialog {
     void ShowFinding(QListWidgetItem* item);
     void EditTemplate();
     // The record the text makes, counted in the hit's encoding, or none (the cataloguer told why, the
-    // cursor at the line).
-    std::optional<std::u16string> BuiltRecord();
+    // cursor at the line). With `checked`, the text read and checked once is left there.
+    std::optional<std::u16string> BuiltRecord(Check::CheckedText* checked = nullptr);
+    // Lists the findings under the text.
+    void ShowFindings(const std::vector<Check::Finding>& findings);
 
     Hits::HitList& hits_;
     std::size_t index_;
