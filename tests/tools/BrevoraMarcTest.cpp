@@ -937,6 +937,32 @@ TEST_F(BrevoraMarc, MarcTextNotInUtf8IsReadAsGbkOrRefusedWithItsLine) {
     EXPECT_NE(delimiter.err.find("record 1 cannot be read: 第2行：有控制字符0x1F"), std::string::npos) << delimiter.err;
 }
 
+// A MARC text file longer than the pieces it is read in gives the records it gives whole, and a line
+// that makes no field, far down, is named by its line in the file, not in the piece; a byte that is not
+// UTF-8 far down makes the whole file GBK (or refused) as it did when read at once.
+TEST_F(BrevoraMarc, ALongMarcTextFileIsReadAPieceAtATimeWithTheFilesLineNumbers) {
+    std::string text;
+    std::size_t lines = 0;
+    constexpr int kRecords = 9000;  // about 2 MB: three pieces and more
+    for (int i = 0; i < kRecords; ++i) {
+        text += "=LDR  00000nam0\\2200000\\\\\\450\\\r\n=001  " + std::to_string(100000 + i) +
+                "\r\n=200  1\\$a" + std::string(200, 'x') + "\r\n\r\n";
+        lines += 4;
+    }
+    text += "=LDR  00000nam0\\2200000\\\\\\450\\\r\n=20  1\\$abad tag\r\n";  // on line lines + 2
+    const fs::path file = WriteFile("long.mrk", text);
+    const ToolRun rows = Tool({"--encoding", "utf-8", "rows", file.string()});
+    EXPECT_EQ(rows.status, 1);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(rows.out.begin(), rows.out.end(), '\n')), std::size_t{kRecords});
+    EXPECT_NE(rows.err.find("record " + std::to_string(kRecords + 1) + " cannot be read: 第" + std::to_string(lines + 2) + "行"),
+              std::string::npos)
+        << rows.err;
+    const fs::path gbkFarDown = WriteFile("gbk-far.mrk", text.substr(0, text.size() - 40) + "\xD6\xD0\r\n");
+    const ToolRun gbk = Tool({"--encoding", "utf-8", "rows", gbkFarDown.string()});
+    EXPECT_NE(gbk.err.find("is not UTF-8 but reads as GBK"), std::string::npos) << gbk.err;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(gbk.out.begin(), gbk.out.end(), '\n')), std::size_t{kRecords});
+}
+
 // A record whose directory does not describe it (a field longer than 9,999 bytes, its length written
 // into five places, as yaz's own writer writes it; the damaged sample) is shown by what its directory
 // says in every mode, and every mode says so on standard error with status 1, as mrc does.

@@ -37,20 +37,26 @@ std::size_t Print(std::size_t number, const std::vector<Check::Finding>& finding
 
 int Check(const std::string& path, Decode::FileEncoding encoding) {
     std::size_t found = 0;
-    bool refused = false;
-    const std::optional<std::u16string> text = MarcTextOfFile(path, refused);
-    if (refused)
-        return 1;
-    if (text) {
-        std::size_t number = 0;
-        // Checked as the records they make in the encoding named (mrc's GBK by default).
-        const Decode::RecordEncoding counts = Decode::CountsOf(encoding);
-        for (const Decode::MarcTextRecord& read : Decode::ReadMarcText(*text, counts)) {
-            ++number;
-            found += read.error.empty() ? Print(number, Check::CheckRecord(read.record, counts))
-                                        : Print(number, {{"LDR", read.error, read.errorLine}});
+    MarcTextReader reader;
+    switch (reader.Open(path)) {
+        case MarcTextReader::Opened::Refused:
+            return 1;
+        case MarcTextReader::Opened::Read: {
+            std::size_t number = 0;
+            // Checked as the records they make in the encoding named (mrc's GBK by default).
+            const Decode::RecordEncoding counts = Decode::CountsOf(encoding);
+            std::vector<Decode::MarcTextRecord> piece;
+            while (reader.Next(counts, piece)) {
+                for (const Decode::MarcTextRecord& read : piece) {
+                    ++number;
+                    found += read.error.empty() ? Print(number, Check::CheckRecord(read.record, counts))
+                                                : Print(number, {{"LDR", read.error, read.errorLine}});
+                }
+            }
+            return found > 0 ? 1 : 0;
         }
-        return found > 0 ? 1 : 0;
+        case MarcTextReader::Opened::NotMarcText:
+            break;
     }
     // Read a piece at a time: what the check holds is bounded by the largest record, not the file.
     RecordChunks chunks;

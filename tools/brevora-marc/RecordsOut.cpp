@@ -15,56 +15,69 @@ std::string IrregularNote(const Export::ExportFormat& format) {
                       "record";
 }
 
+RecordsWriter::RecordsWriter(const Export::ExportFormat& format, Decode::RecordEncoding counts,
+                             std::function<std::string(std::size_t)> name)
+    : format_(format), counts_(counts), name_(std::move(name)), out_(format.head ? format.head() : std::string()) {}
+
+void RecordsWriter::Flush() {
+    std::fwrite(out_.data(), 1, out_.size(), stdout);
+    std::fflush(stdout);
+    out_.clear();
+}
+
+void RecordsWriter::Write(const RecordOut& record) {
+    const std::size_t i = next_++;
+    if (!record.failure.empty()) {
+        Flush();  // a failure stands after the records before it
+        std::cerr << "brevora-marc: " << name_(i) << ' ' << record.failure << '\n';
+        whole_ = false;
+        return;
+    }
+    const std::size_t before = out_.size();
+    const std::size_t irregular = notes_.irregular;
+    const std::size_t replaced = notes_.replaced;
+    try {
+        if (written_)
+            out_ += format_.between;
+        format_.render(Iso2709::Record::OfText(record.record, counts_), out_, notes_);
+        written_ = true;
+    } catch (const std::exception& e) {
+        out_.resize(before);
+        Flush();
+        std::cerr << "brevora-marc: " << name_(i) << " cannot be written: " << e.what() << '\n';
+        whole_ = false;
+        return;
+    }
+    if (notes_.replaced > replaced) {
+        Flush();
+        const std::size_t count = notes_.replaced - replaced;
+        std::cerr << "brevora-marc: " << name_(i) << " has " << count << (count == 1 ? " character" : " characters")
+                  << " that GBK cannot hold, written as \"?\"\n";
+    }
+    if (notes_.irregular > irregular) {
+        Flush();
+        std::cerr << "brevora-marc: " << name_(i) << IrregularNote(format_) << '\n';
+        whole_ = false;
+    }
+    // Written out as it goes: what is held is bounded by a megabyte and the largest record.
+    if (out_.size() >= kFlushBytes)
+        Flush();
+}
+
+bool RecordsWriter::Finish() {
+    if (format_.tail)
+        out_ += format_.tail();
+    Flush();
+    TellLossNotes(notes_);
+    return whole_;
+}
+
 bool WriteRecords(const Export::ExportFormat& format, const std::vector<RecordOut>& records,
                   Decode::RecordEncoding counts, const std::function<std::string(std::size_t)>& name) {
-    std::string out = format.head ? format.head() : std::string();
-    Decode::ExportNotes notes;
-    bool whole = true;
-    bool written = false;
-    const auto flush = [&out] {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-        out.clear();
-    };
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!records[i].failure.empty()) {
-            flush();  // a failure stands after the records before it
-            std::cerr << "brevora-marc: " << name(i) << ' ' << records[i].failure << '\n';
-            whole = false;
-            continue;
-        }
-        const std::size_t before = out.size();
-        const std::size_t irregular = notes.irregular;
-        const std::size_t replaced = notes.replaced;
-        try {
-            if (written)
-                out += format.between;
-            format.render(Iso2709::Record::OfText(records[i].record, counts), out, notes);
-            written = true;
-        } catch (const std::exception& e) {
-            out.resize(before);
-            flush();
-            std::cerr << "brevora-marc: " << name(i) << " cannot be written: " << e.what() << '\n';
-            whole = false;
-            continue;
-        }
-        if (notes.replaced > replaced) {
-            flush();
-            const std::size_t count = notes.replaced - replaced;
-            std::cerr << "brevora-marc: " << name(i) << " has " << count << (count == 1 ? " character" : " characters")
-                      << " that GBK cannot hold, written as \"?\"\n";
-        }
-        if (notes.irregular > irregular) {
-            flush();
-            std::cerr << "brevora-marc: " << name(i) << IrregularNote(format) << '\n';
-            whole = false;
-        }
-    }
-    if (format.tail)
-        out += format.tail();
-    flush();
-    TellLossNotes(notes);
-    return whole;
+    RecordsWriter writer(format, counts, name);
+    for (const RecordOut& record : records)
+        writer.Write(record);
+    return writer.Finish();
 }
 
 }  // namespace BrevoraMarc

@@ -22,6 +22,30 @@ struct RecordOut {
 // standard forms write it as the directory says, the others show what the directory says.
 std::string IrregularNote(const Export::ExportFormat& format);
 
+// Records written one after another in `format`, their numbers counted in `counts`; `name(i)` says
+// record i (from 0, in the order written) in a message ("record 3"). Finish ends the output (a whole
+// document's tail), tells what the form lost, and gives whether every record was written whole.
+class RecordsWriter {
+  public:
+    RecordsWriter(const Export::ExportFormat& format, Decode::RecordEncoding counts,
+                  std::function<std::string(std::size_t)> name);
+    void Write(const RecordOut& record);
+    bool Finish();
+
+  private:
+    static constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+    void Flush();
+
+    const Export::ExportFormat& format_;
+    Decode::RecordEncoding counts_;
+    std::function<std::string(std::size_t)> name_;
+    std::string out_;
+    Decode::ExportNotes notes_;
+    std::size_t next_ = 0;
+    bool whole_ = true;
+    bool written_ = false;
+};
+
 // Writes the records in `format`, their numbers counted in `counts`; `name(i)` says record i in a
 // message ("record 3"). Gives whether every record was written whole.
 bool WriteRecords(const Export::ExportFormat& format, const std::vector<RecordOut>& records,

@@ -204,7 +204,7 @@ std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
     return text + u"\r\n";
 }
 
-std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts) {
+std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts, std::size_t firstLine) {
     std::vector<MarcTextRecord> records;
     std::vector<std::u16string> lines;  // the record's lines, continuations joined
     std::vector<std::size_t> numbers;   // the line each of them begins on
@@ -233,8 +233,9 @@ std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncodin
         end();
     };
     const std::vector<std::u16string_view> all = MarcTextLines(text);
-    for (std::size_t number = 1; number <= all.size(); ++number) {
-        const std::u16string_view line = all[number - 1];
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        const std::size_t number = firstLine + index;
+        const std::u16string_view line = all[index];
         if (line.find_first_not_of(u" \t") == std::u16string_view::npos) {
             endRecord();
             continue;

@@ -33,7 +33,9 @@ struct MarcTextRecord {
 // a record; a line that does not begin with "=" goes on the field before it. A record with a raw record,
 // field or subfield terminator or a NUL in its lines is refused with the line: MARC text writes
 // structure as "=" and "$", never as those characters.
-std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts);
+// `firstLine` is the number of the text's first line: a text that is a piece of a longer one (cut after
+// an empty line, so that its records are whole) numbers its lines as that one does.
+std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts, std::size_t firstLine = 1);
 
 // One field's line ("=TAG  ...", its continuations joined) read into `field`; gives why it is no field
 // (in Chinese), empty when it is one.
