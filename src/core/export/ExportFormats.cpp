@@ -45,7 +45,20 @@ using Decode::MarkWrittenInGbk;
 namespace {
 
 // The grid's own export line: the record's GBK bytes, then CR LF, its numbers counting what is written.
+// Whether a record's bytes are GBK that a GBK form writes as they are: every GBK character reads back
+// as itself and is written as it is read (none is composed, left out or stood in for), so bytes that are
+// whole GBK characters, with nothing kept beside them, are the record's GBK.
+bool GbkAsItIs(const Iso2709::Record& record) {
+    return record.Counts() == RecordEncoding::Gbk && record.Whole() && Decode::WholeCharacters(record.Bytes());
+}
+
+void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&);
+
 void RenderLine(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    if (GbkAsItIs(record)) {
+        RenderLineOfGbk(record.Bytes(), out, notes);
+        return;
+    }
     AppendRecordLine(record.Text(), record.Counts(), out, notes);
 }
 
@@ -59,6 +72,10 @@ void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
 }
 
 void RenderStandard(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    if (GbkAsItIs(record)) {
+        AppendStandardRecordOfGbk(record.Bytes(), out, &notes);
+        return;
+    }
     AppendStandardRecord(record.Text(), out, nullptr, record.Counts(), &notes);
 }
 
