@@ -22,8 +22,8 @@ std::size_t UnitsAt(std::u16string_view text, std::size_t at) {
 
 bool HasLoneSurrogate(std::u16string_view text) {
     for (std::size_t at = 0; at < text.size(); at += UnitsAt(text, at)) {
-        if (IsLead(text[at]) || IsTrail(text[at]))
-            return UnitsAt(text, at) == 1;
+        if ((IsLead(text[at]) || IsTrail(text[at])) && UnitsAt(text, at) == 1)
+            return true;
     }
     return false;
 }

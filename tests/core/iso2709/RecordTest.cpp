@@ -38,6 +38,8 @@ TEST(Record, ItsTextComesBackUnitForUnitAndItsBytesAreThoseItsNumbersCount) {
         {"Korean in UTF-8", Composed(u"한국어 사전", Encoding::Utf8), Encoding::Utf8, true},
         {"a lone surrogate in UTF-8", Composed(std::u16string(u"a") + char16_t(0xD800) + u"b", Encoding::Utf8),
          Encoding::Utf8, false},
+        {"a pair, then a lone surrogate, in UTF-8",
+         Composed(std::u16string(u"\U00020000") + char16_t(0xDC00) + u"b", Encoding::Utf8), Encoding::Utf8, false},
         {"empty", u"", Encoding::Gbk, true},
     };
     for (const Case& c : cases) {
