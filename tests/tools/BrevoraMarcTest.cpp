@@ -1099,7 +1099,7 @@ TEST_F(BrevoraMarc, TheDialogsExportOfHitsWritesWhatBrevoraMarcWritesForEveryEnc
             asText.push_back(Iso2709::Record::OfText(record, Decode::CountsOf(fileEncoding)));
         Export::WriteExport(
             fromText.string(), *Export::DialogFormat(0), records.size(),
-            [&asText](std::size_t i) { return Export::ExportRecord{&asText[i], false}; }, lineNotes);
+            [&asText](std::size_t i) { return &asText[i]; }, lineNotes);
         EXPECT_EQ(ReadFileBytes(lines), ReadFileBytes(fromText)) << name;
         const struct {
             int type;  // the dialog's

@@ -45,23 +45,6 @@ using Decode::MarkWrittenInGbk;
 namespace {
 
 // The grid's own export line: the record's GBK bytes, then CR LF, its numbers counting what is written.
-// Whether a record's bytes are GBK that a GBK form writes as they are: every GBK character reads back
-// as itself and is written as it is read (none is composed, left out or stood in for), so bytes that are
-// whole GBK characters, with nothing kept beside them, are the record's GBK.
-bool GbkAsItIs(const Iso2709::Record& record) {
-    return record.Counts() == RecordEncoding::Gbk && record.Whole() && Decode::WholeCharacters(record.Bytes());
-}
-
-void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&);
-
-void RenderLine(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    if (GbkAsItIs(record)) {
-        RenderLineOfGbk(record.Bytes(), out, notes);
-        return;
-    }
-    AppendRecordLine(record.Text(), record.Counts(), out, notes);
-}
-
 // The line of a record given as its GBK bytes: those bytes as they are (but for what says the record is
 // Unicode, leader/09 and 100 $a, whose changes keep their length).
 void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
@@ -71,16 +54,21 @@ void RenderLineOfGbk(std::string_view gbk, std::string& out, ExportNotes&) {
     out += "\r\n";
 }
 
+void RenderLine(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    if (record.WholeGbk()) {
+        RenderLineOfGbk(record.Bytes(), out, notes);
+        return;
+    }
+    AppendRecordLine(record.Text(), record.Counts(), out, notes);
+}
+
+
 void RenderStandard(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    if (GbkAsItIs(record)) {
+    if (record.WholeGbk()) {
         AppendStandardRecordOfGbk(record.Bytes(), out, &notes);
         return;
     }
     AppendStandardRecord(record.Text(), out, nullptr, record.Counts(), &notes);
-}
-
-void RenderStandardOfGbk(std::string_view gbk, std::string& out, ExportNotes& notes) {
-    AppendStandardRecordOfGbk(gbk, out, &notes);
 }
 
 void RenderStandardUtf8(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
@@ -159,30 +147,30 @@ void RenderJinpan(const Iso2709::Record& record, std::string& out, ExportNotes& 
 constexpr RecordEncoding kGbk = RecordEncoding::Gbk;
 constexpr RecordEncoding kUtf8 = RecordEncoding::Utf8;
 
-// name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail, renderGbk
+// name, caption, pattern, replaces, keepsEmptyRecords, output, between, render, head, tail
 const std::array<ExportFormat, 10> kFormats = {{
     // The description's two types, which write the same lines: only the file's name differs.
-    {"iso", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
-    {"txt", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr, RenderLineOfGbk},
-    {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr, RenderStandardOfGbk},
-    {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail, nullptr},
-    {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr, nullptr},
+    {"iso", u"(ISO2709格式)", u"*.ISO", false, true, kGbk, "", RenderLine, nullptr, nullptr},
+    {"txt", u"文本形式", u"*.txt", false, true, kGbk, "", RenderLine, nullptr, nullptr},
+    {"mrc", u"标准ISO 2709", u"*.mrc", false, false, kGbk, "", RenderStandard, nullptr, nullptr},
+    {"marcxml", u"MARCXML", u"*.xml", true, false, kUtf8, "", RenderMarcXml, MarcXmlHead, MarcXmlTail},
+    {"mrc", u"标准ISO 2709 UTF-8", u"*.mrc", false, false, kUtf8, "", RenderStandardUtf8, nullptr, nullptr},
     // MARC text: a whole file of records an empty line apart, so it is replaced (a record appended to
     // another file's last one would run into it).
-    {"mrk", u"MARC文本", u"*.mrk", true, false, kUtf8, "\r\n", RenderMarcText, nullptr, nullptr, nullptr},
-    {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr, nullptr},
-    {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr, nullptr},
-    {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr, nullptr},
-    {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr, nullptr},
+    {"mrk", u"MARC文本", u"*.mrk", true, false, kUtf8, "\r\n", RenderMarcText, nullptr, nullptr},
+    {"rows", u"", u"", false, false, kUtf8, "", RenderRow, nullptr, nullptr},
+    {"text", u"", u"", false, false, kUtf8, "\r\n", RenderText, nullptr, nullptr},
+    {"danchen", u"", u"", false, false, kUtf8, "", RenderDanchen, nullptr, nullptr},
+    {"jinpan", u"", u"", false, false, kUtf8, "", RenderJinpan, nullptr, nullptr},
 }};
 
 // Notes record `index` as one with a "?" in it, by its number and (for the first few) its title.
-void NoteReplacedRecord(std::size_t index, const ExportRecord& record, ExportNotes& notes) {
+void NoteReplacedRecord(std::size_t index, const Iso2709::Record& record, ExportNotes& notes) {
     ++notes.replacedRecords;
     if (notes.firstReplaced.size() >= ExportNotes::kReplacedNamed)
         return;
     std::string failure;
-    const ResultRow row = Decode::BuildShownCells(*record.record, &failure);
+    const ResultRow row = Decode::BuildShownCells(record, &failure);
     notes.firstReplaced.push_back({index + 1, failure.empty() ? row[kTitleColumn] : std::u16string()});
 }
 
@@ -237,21 +225,18 @@ Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, 
         count,
         [&format, records = std::move(records), &notes, written = std::size_t{0}](std::size_t index,
                                                                                  std::string& out) mutable {
-            const ExportRecord record = records(index);
-            if (!record.record || (record.record->Empty() && !format.keepsEmptyRecords))
+            const Iso2709::Record* record = records(index);
+            if (!record || (record->Empty() && !format.keepsEmptyRecords))
                 return;
             const std::size_t before = out.size();
             const std::size_t replaced = notes.replaced;
             try {
                 if (written > 0)
                     out += format.between;
-                if (record.gbkAsItIs && format.renderGbk)
-                    format.renderGbk(record.record->Bytes(), out, notes);
-                else
-                    format.render(*record.record, out, notes);
+                format.render(*record, out, notes);
                 ++written;
                 if (notes.replaced > replaced)
-                    NoteReplacedRecord(index, record, notes);
+                    NoteReplacedRecord(index, *record, notes);
             } catch (const RecordError&) {
                 out.resize(before);
                 ++notes.skipped;

@@ -24,10 +24,9 @@ class UntitledRecord : public std::runtime_error {
 
 struct ExportFormat {
     // Appends one record to `out`; throws RecordError when the record cannot be read, leaving `out` as
-    // it was. `notes` counts what the user is told.
+    // it was. `notes` counts what the user is told. A GBK form takes a record whose bytes are whole GBK
+    // (Record::WholeGbk) as those bytes.
     using Render = void (*)(const Iso2709::Record& record, std::string& out, Decode::ExportNotes& notes);
-    // The same for a GBK-counted record given as its GBK bytes, which read back as the record.
-    using RenderGbk = void (*)(std::string_view gbk, std::string& out, Decode::ExportNotes& notes);
 
     std::string_view name;        // brevora-marc's word for it; empty when only the dialog offers it
     std::u16string_view caption;  // the save dialog's type; empty when only brevora-marc offers it
@@ -39,7 +38,6 @@ struct ExportFormat {
     Render render;
     std::string (*head)();  // before the first record; null for nothing
     std::string (*tail)();  // after the last record; null for nothing
-    RenderGbk renderGbk;    // for a record given as its GBK bytes; null: the record's text is rendered
 };
 
 // The table: the export dialog's types first, in the dialog's order.
@@ -52,13 +50,8 @@ const ExportFormat* DialogFormat(int index);
 // row of that name whose records have no encoding to choose; null for none.
 const ExportFormat* NamedFormat(std::string_view name, Decode::RecordEncoding output);
 
-// Record `index` of an export (null for a record to be left out), and whether its bytes are GBK that a
-// GBK form writes as they are (they read back as the record, with nothing GBK writes otherwise).
-struct ExportRecord {
-    const Iso2709::Record* record = nullptr;
-    bool gbkAsItIs = false;
-};
-using RecordAt = std::function<ExportRecord(std::size_t index)>;
+// Record `index` of an export, or null for a record to be left out.
+using RecordAt = std::function<const Iso2709::Record*(std::size_t index)>;
 
 // The export of `count` records in `format`, `between` between two of them: a record that cannot be read
 // is left out and counted in `notes` (which must outlive the pieces). An empty record is an empty line

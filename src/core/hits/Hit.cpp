@@ -13,13 +13,10 @@ std::string Hit::Packed() const {
 
 void Hit::SetRecord(Iso2709::Record record) {
     record_ = std::move(record);
-    gbkAsItIs_ = record_.Counts() == Decode::RecordEncoding::Gbk && record_.Whole() &&
-                 Decode::ExactGbkLength(record_.Text()).has_value();
 }
 
 void Hit::SetRecord(std::u16string_view record, Decode::RecordEncoding encoding) {
     record_ = Iso2709::Record::OfText(record, encoding);
-    gbkAsItIs_ = encoding == Decode::RecordEncoding::Gbk && record_.Whole() && Decode::ExactGbkLength(record).has_value();
 }
 
 Decode::ResultRow Hit::Row() const {

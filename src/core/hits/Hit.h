@@ -53,7 +53,7 @@ struct Hit {
     void AppendRecord(std::u16string& out) const { record_.AppendText(out); }
     // The record's GBK bytes when they read back as the record and a GBK export writes them as they are
     // (empty otherwise: a character GBK cannot hold, or one it writes otherwise, a non-sorting mark).
-    std::string_view Gbk() const { return gbkAsItIs_ ? record_.Bytes() : std::string_view(); }
+    std::string_view Gbk() const { return record_.WholeGbk() ? record_.Bytes() : std::string_view(); }
     // The record in PackText's form, as the journal keeps it.
     std::string Packed() const;
     // Holds `record` as the hit's record (the cells stay as they are).
@@ -66,7 +66,6 @@ struct Hit {
 
   private:
     Iso2709::Record record_{Decode::RecordEncoding::Gbk};
-    bool gbkAsItIs_ = false;
 };
 
 // A hit of `record`, its cells built from it (BuildShownCells): the one place where records become rows.

@@ -38,10 +38,7 @@ void ExportHits(const std::string& path, const Export::ExportFormat& format, Hit
     try {
         Export::WriteExport(
             path, format, hits.Count(),
-            [&hits](std::size_t index) {
-                const Hit& hit = hits.At(index);
-                return Export::ExportRecord{&hit.Value(), !hit.Gbk().empty()};
-            },
+            [&hits](std::size_t index) { return &hits.At(index).Value(); },
             notes);
     } catch (...) {
         hits.EndExport(false);

@@ -6,20 +6,6 @@
 
 namespace Iso2709 {
 
-namespace {
-
-std::optional<std::size_t> Digits(const char* from, int width) {
-    std::size_t value = 0;
-    for (int k = 0; k < width; ++k) {
-        if (from[k] < '0' || from[k] > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
-    }
-    return value;
-}
-
-}  // namespace
-
 std::optional<Laid> LaidOut(std::string_view bytes) {
     const std::size_t directoryEnd = bytes.find('\x1E');
     if (directoryEnd == std::string_view::npos || directoryEnd <= kLeaderLength ||
@@ -36,8 +22,8 @@ std::optional<Laid> LaidOut(std::string_view bytes) {
         const char* e = bytes.data() + entry;
         if (!std::all_of(e, e + 3, [](char c) { return c >= 0x20 && c < 0x7F; }))
             return std::nullopt;
-        const std::optional<std::size_t> length = Digits(e + 3, 4);
-        const std::optional<std::size_t> start = Digits(e + 7, 5);
+        const std::optional<std::size_t> length = DigitsAt(e + 3, 4);
+        const std::optional<std::size_t> start = DigitsAt(e + 7, 5);
         if (!length || !start || *length == 0 || laid.base + *start != next || next + *length > bytes.size())
             return std::nullopt;
         const std::string_view field = bytes.substr(next, *length - 1);

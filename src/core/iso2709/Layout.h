@@ -19,4 +19,25 @@ struct Laid {
 
 std::optional<Laid> LaidOut(std::string_view bytes);
 
+// The value of `width` digits of text (or of a record's bytes) at `from`, or none when they are not all
+// digits.
+inline std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (from[k] < u'0' || from[k] > u'9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
+    }
+    return value;
+}
+inline std::optional<std::size_t> DigitsAt(const char* from, int width) {
+    std::size_t value = 0;
+    for (int k = 0; k < width; ++k) {
+        if (from[k] < '0' || from[k] > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
+    }
+    return value;
+}
+
 }  // namespace Iso2709

@@ -68,6 +68,10 @@ Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
     return record;
 }
 
+bool Record::WholeGbk() const {
+    return counts_ == RecordEncoding::Gbk && Whole() && Decode::WholeCharacters(bytes_);
+}
+
 void Record::AppendDecoded(std::u16string& out, std::string_view bytes) const {
     if (counts_ == RecordEncoding::Utf8)
         out += Decode::BytesToText(bytes);

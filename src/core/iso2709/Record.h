@@ -36,6 +36,9 @@ class Record {
     bool Empty() const { return bytes_.empty(); }
     // Whether the bytes read back as the record's text: nothing is kept beside them.
     bool Whole() const { return standIns_.empty(); }
+    // Whether the record is counted in GBK and its bytes are whole GBK characters that read back as it:
+    // a GBK form writes them as they are.
+    bool WholeGbk() const;
 
     // The record string, every unit as it was given.
     std::u16string Text() const;

@@ -10,36 +10,6 @@
 
 namespace Decode {
 
-// Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
-// may cut a range through a character.
-bool WholeCharacters(std::string_view bytes) {
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = at + bytes.size();
-    while (at < end) {
-        // Runs of ASCII (tags, numbers, Latin text) eight bytes at a time.
-        while (end - at >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, at, sizeof word);
-            if ((word & 0x8080808080808080ULL) != 0)
-                break;
-            at += 8;
-        }
-        if (at == end)
-            break;
-        const unsigned char b = *at;
-        if (b <= 0x80) {
-            ++at;  // ASCII, or the euro sign's one byte
-            continue;
-        }
-        if (b == 0xFF || at + 1 == end)
-            return false;
-        const unsigned char trail = at[1];
-        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
-            return false;
-        at += 2;
-    }
-    return true;
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "iso2709/Directory.h"
+#include "iso2709/Layout.h"
 #include "iso2709/Limits.h"
 
 #include "marc/ParsedRecord.h"
@@ -26,10 +27,6 @@ inline bool IsPrintableAscii(char16_t c) {
 }
 
 using Iso2709::WriteDigits;
-
-// Whether the bytes are whole code page 936 characters: numbers that disagree with the record's bytes
-// may cut a range through a character.
-bool WholeCharacters(std::string_view bytes);
 
 // Sets the leader's fixed places at `head`: what the record says, a character that is not plain ASCII
 // already a space, with the indicator count and the subfield code length a digit ("2" for anything
@@ -65,26 +62,7 @@ std::u16string WithUtf8CharacterSet(std::u16string field);
 // keeps its 100.
 void MarkWrittenInGbk(char* record, std::size_t size, bool modified);
 
-// The value of `width` digits of text (or of a record's bytes) at `from`, or none when they are not all
-// digits.
-inline std::optional<std::size_t> DigitsAt(const char16_t* from, int width) {
-    std::size_t value = 0;
-    for (int k = 0; k < width; ++k) {
-        if (!IsDigit(from[k]))
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(from[k] - u'0');
-    }
-    return value;
-}
-inline std::optional<std::size_t> DigitsAt(const char* from, int width) {
-    std::size_t value = 0;
-    for (int k = 0; k < width; ++k) {
-        if (!IsDigit(static_cast<unsigned char>(from[k])))
-            return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(from[k] - '0');
-    }
-    return value;
-}
+using Iso2709::DigitsAt;
 
 // One field as a record's directory names it: its tag, the bytes of its range in the record's byte form,
 // its own text where that range falls between characters (a character GBK cannot hold is itself there,

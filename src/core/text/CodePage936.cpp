@@ -302,6 +302,35 @@ std::string OutputGbk(std::u16string_view text) {
     return out;
 }
 
+bool WholeCharacters(std::string_view bytes) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = at + bytes.size();
+    while (at < end) {
+        // Runs of ASCII (tags, numbers, Latin text) eight bytes at a time.
+        while (end - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+            at += 8;
+        }
+        if (at == end)
+            break;
+        const unsigned char b = *at;
+        if (b <= 0x80) {
+            ++at;  // ASCII, or the euro sign's one byte
+            continue;
+        }
+        if (b == 0xFF || at + 1 == end)
+            return false;
+        const unsigned char trail = at[1];
+        if (trail < 0x40 || trail == 0x7F || trail == 0xFF)
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
 bool AppendGbk(std::string& out, std::u16string_view text) {
     const Tables& tables = TheTables();
     // Room for two bytes per unit, written in place and cut back to what was written.

@@ -54,6 +54,12 @@ std::size_t Utf8Length(std::u16string_view text);
 // A number in decimal digits, as messages and MARC text write it.
 std::u16string DecimalText(long long value);
 
+// Whether the bytes are whole code page 936 characters: ASCII, the euro sign's 0x80, and lead bytes
+// 0x81-0xFE each with a trail byte 0x40-0xFE other than 0x7F. Every such character reads back as itself
+// and is written as it is read (each of the 23,940 pairs checked), so such bytes are their text's GBK.
+// Numbers that disagree with a record's bytes may cut a range through a character.
+bool WholeCharacters(std::string_view bytes);
+
 // Code page 936 bytes to text; a byte sequence that is not code page 936 becomes U+FFFD.
 std::u16string GbkToText(std::string_view bytes);
 

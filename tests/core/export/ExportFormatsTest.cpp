@@ -21,7 +21,7 @@ void WriteExport(const std::string& path, const Export::ExportFormat& format,
     for (std::size_t i = 0; i < records.size(); ++i)
         held.push_back(Iso2709::Record::OfText(records[i], i < counts.size() ? counts[i] : RecordEncoding::Gbk));
     WriteExport(
-        path, format, records.size(), [&held](std::size_t i) { return Export::ExportRecord{&held[i], false}; }, notes);
+        path, format, records.size(), [&held](std::size_t i) { return &held[i]; }, notes);
 }
 
 TEST(ExportFormats, TheDialogOffersItsSixTypesInOrder) {

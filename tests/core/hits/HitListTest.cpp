@@ -174,7 +174,7 @@ TEST(Hits, AnExportWritesEveryHitThroughItsFormatAndMarksThemOnlyWhenItWorked) {
             asText.push_back(Iso2709::Record::OfText(record, Decode::RecordEncoding::Gbk));
         Export::WriteExport(
             text, *Export::DialogFormat(type), records.size(),
-            [&asText](std::size_t i) { return Export::ExportRecord{&asText[i], false}; }, notes);
+            [&asText](std::size_t i) { return &asText[i]; }, notes);
         EXPECT_EQ(TestRecords::ReadFileBytes(held), TestRecords::ReadFileBytes(text)) << type;
     }
 }
