@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -54,16 +56,19 @@ fs::path Scratch(const char* name) {
     return fs::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
 }
 
-// The export's types as the save dialog lists them (the table of export formats): 0 and 1 write the
-// same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8.
+// The export's six types as the save dialog lists them (the table of export formats): 0 and 1 write the
+// same lines, 2 standard ISO 2709, 3 MARCXML, 4 standard ISO 2709 in UTF-8, 5 MARC text.
 void Export(int type, const std::string& path, Rows& rows) {
+    const Export::ExportFormat* format = Export::DialogFormat(type);
+    if (format == nullptr)
+        throw std::logic_error("the save dialog has no type " + std::to_string(type));
     Decode::ExportNotes notes;
-    Hits::ExportHits(path, *Export::DialogFormat(type), rows.hits, notes);
+    Hits::ExportHits(path, *format, rows.hits, notes);
 }
 
 // A benchmark run once for each type Export writes, timed in milliseconds of wall time.
 void EachExportType(benchmark::internal::Benchmark* b) {
-    b->ArgName("type")->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgName("type")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_Export200000Rows(benchmark::State& state) {
@@ -81,6 +86,28 @@ void BM_Export200000Rows(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Export200000Rows)->Apply(EachExportType);
+
+// The same export's bytes made and thrown away, piece by piece, without a file: the program's own share
+// of an export's time (the rest is the system's writing and syncing).
+void BM_Render200000Rows(benchmark::State& state) {
+    Rows& rows = TheRows();
+    const Export::ExportFormat* format = Export::DialogFormat(static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Decode::ExportNotes notes;
+        const Files::ExportPieces next = Export::FormatPieces(
+            *format, rows.hits.Count(), [&rows](std::size_t index) { return &rows.hits.At(index).Value(); }, notes);
+        std::string piece;
+        bytes = 0;
+        while (next(piece)) {
+            bytes += piece.size();
+            piece.clear();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Render200000Rows)->Apply(EachExportType);
 
 // Times `command` (a whole process, run by the shell) copying the file at `source` to a new file, then
 // removes both.

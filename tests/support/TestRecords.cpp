@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -58,9 +59,11 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 
 ScratchDir::ScratchDir() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ =
-        std::filesystem::temp_directory_path() / ("brevora-" + std::to_string(::getpid()) + "-" +
-                                                  (test ? std::string(test->name()) : std::string("test")));
+    // A parameterised test's name has a "/" before its parameter: one folder, not one inside another
+    // that removing this one would leave behind.
+    std::string name = test ? std::string(test->name()) : std::string("test");
+    std::replace(name.begin(), name.end(), '/', '-');
+    path_ = std::filesystem::temp_directory_path() / ("brevora-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::create_directories(path_);
 }
 

@@ -72,11 +72,11 @@ void RenderStandard(const Iso2709::Record& record, std::string& out, ExportNotes
 }
 
 void RenderStandardUtf8(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    AppendUtf8StandardRecord(record.Text(), out, record.Counts(), &notes);
+    AppendUtf8StandardRecord(record, out, &notes);
 }
 
 void RenderMarcXml(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    AppendMarcXmlRecord(record.Text(), out, notes, record.Counts());
+    AppendMarcXmlRecord(record, out, notes);
 }
 
 // Counts the record in `notes` as irregular when its directory disagrees with its field terminators, as
@@ -90,7 +90,7 @@ void NoteIrregular(const Iso2709::Record& record, ExportNotes& notes) {
     }
     thread_local RecordParts parts;
     try {
-        ReadStandardParts(record.Text(), parts, record.Counts(), &notes);
+        ReadStandardParts(record, parts, &notes);
     } catch (const RecordError&) {
         // What the form itself cannot read it says itself.
     }
@@ -128,7 +128,7 @@ void RenderText(const Iso2709::Record& record, std::string& out, ExportNotes& no
 }
 
 void RenderMarcText(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcTextOf(record.Text(), record.Counts()));
+    AppendUtf8(out, MarcTextOf(record));
     NoteIrregular(record, notes);
 }
 

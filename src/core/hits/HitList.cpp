@@ -61,7 +61,10 @@ class HitList::Telling {
 };
 
 void HitList::Add(Hit hit) {
-    hits_.reserve(hits_.size() + 1);  // the memory first: nothing is told of a hit that cannot be held
+    // The memory first: nothing is told of a hit that cannot be held. The room grows by half again, as
+    // push_back's would (a room of one more each time copies the whole list on every hit).
+    if (hits_.size() == hits_.capacity())
+        hits_.reserve(std::max<std::size_t>(16, hits_.capacity() + hits_.capacity() / 2));
     Telling telling(*this, HitEvent::Added, hits_.size());
     hit.serial = nextSerial_;
     hits_.push_back(std::move(hit));

@@ -48,8 +48,10 @@ Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
         }
         return record;
     }
-    if (Decode::AppendGbk(record.bytes_, text))
+    if (Decode::AppendGbk(record.bytes_, text)) {
+        record.wholeGbk_ = Decode::WholeCharacters(record.bytes_);
         return record;
+    }
     // Character by character: each one GBK cannot hold as itself is kept beside the bytes written for it.
     record.bytes_.clear();
     for (std::size_t at = 0; at < text.size();) {
@@ -65,12 +67,13 @@ Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
         }
         at += units;
     }
+    record.wholeGbk_ = record.Whole() && Decode::WholeCharacters(record.bytes_);
     return record;
 }
 
-bool Record::WholeGbk() const {
-    return counts_ == RecordEncoding::Gbk && Whole() && Decode::WholeCharacters(bytes_);
-}
+Record::Record(std::string bytes, RecordEncoding counts)
+    : bytes_(std::move(bytes)), counts_(counts),
+      wholeGbk_(counts == RecordEncoding::Gbk && Decode::WholeCharacters(bytes_)) {}
 
 void Record::AppendDecoded(std::u16string& out, std::string_view bytes) const {
     if (counts_ == RecordEncoding::Utf8)

@@ -24,9 +24,9 @@ using RecordEncoding = Encoding;
 class Record {
   public:
     // The empty record (no bytes), counted in `counts`.
-    explicit Record(RecordEncoding counts) : counts_(counts) {}
+    explicit Record(RecordEncoding counts) : counts_(counts), wholeGbk_(counts == RecordEncoding::Gbk) {}
     // A record's bytes in the encoding its numbers count in.
-    Record(std::string bytes, RecordEncoding counts) : bytes_(std::move(bytes)), counts_(counts) {}
+    Record(std::string bytes, RecordEncoding counts);
     // A record string whose numbers count in `counts`, held as that encoding's bytes. Throws
     // std::bad_alloc when the memory cannot hold it.
     static Record OfText(std::u16string_view text, RecordEncoding counts);
@@ -38,7 +38,7 @@ class Record {
     bool Whole() const { return standIns_.empty(); }
     // Whether the record is counted in GBK and its bytes are whole GBK characters that read back as it:
     // a GBK form writes them as they are.
-    bool WholeGbk() const;
+    bool WholeGbk() const { return wholeGbk_; }
 
     // The record string, every unit as it was given.
     std::u16string Text() const;
@@ -65,6 +65,7 @@ class Record {
     std::string bytes_;
     RecordEncoding counts_;
     std::vector<StandIn> standIns_;  // in byte order
+    bool wholeGbk_ = false;  // told once, when the bytes are given
 };
 
 }  // namespace Iso2709

@@ -173,9 +173,10 @@ MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, const std::vec
 
 }  // namespace
 
-std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
-    thread_local RecordParts parts;
-    ReadStandardParts(record, parts, counts);
+namespace {
+
+// The MARC text of the parts read.
+std::u16string MarcTextOfParts(const RecordParts& parts) {
     // The leader as the standard record sets its fixed places (MARC 21's leader/09 "a": the text is
     // Unicode), its numbers the record's own: read back, they are counted anew.
     std::u16string text = u"=LDR  ";
@@ -202,6 +203,20 @@ std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
         });
     }
     return text + u"\r\n";
+}
+
+}  // namespace
+
+std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
+    thread_local RecordParts parts;
+    ReadStandardParts(record, parts, counts);
+    return MarcTextOfParts(parts);
+}
+
+std::u16string MarcTextOf(const Iso2709::Record& record) {
+    thread_local RecordParts parts;
+    ReadStandardParts(record, parts);
+    return MarcTextOfParts(parts);
 }
 
 std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts, std::size_t firstLine) {

@@ -5,6 +5,7 @@
 // in the record's own characters. Records are separated by an empty line.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordEncoding.h"
 
@@ -19,6 +20,7 @@ namespace Decode {
 // The record's MARC text, its lines ending in CR LF: its leader and fields as its standard record holds
 // them (ReadStandardParts). Throws RecordError for a record whose fields cannot be read so.
 std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts);
+std::u16string MarcTextOf(const Iso2709::Record& record);
 
 // One record read from MARC text: the record string, its numbers counted in the encoding asked for, or
 // why the text makes no record (in Chinese, with the line), and the line it begins on (from 1).

@@ -133,26 +133,40 @@ std::string MarcXmlTail() {
     return "</collection>\n";
 }
 
-void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
-                         RecordEncoding counts) {
+namespace {
+
+// Whether the record's own leader says it is Unicode (leader/09 "a").
+bool SaysUnicode(std::u16string_view text) {
+    return text.size() > 9 && text[9] == u'a';
+}
+
+bool SaysUnicode(const Iso2709::Record& record) {
+    const std::string_view bytes = record.Bytes();
+    if (record.Whole() && bytes.size() > 9 &&
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return bytes[9] == 'a';
+    return SaysUnicode(record.TextOf(0, 40));  // ten characters take at most 40 bytes
+}
+
+void ReadyLibxml() {
     // libxml2 sets itself up once before it is used from more than one thread.
     static const bool ready = [] {
         xmlInitParser();
         return true;
     }();
     (void)ready;
-    // The record's fields as its directory names them, read without writing a record; kept for the
-    // thread's next record.
-    thread_local RecordParts parts;
-    ExportNotes standard;  // whether it is irregular
-    ReadStandardParts(record, parts, counts, &standard);
+}
+
+// The <record> element of the parts read; `standard` says whether the record is irregular.
+void AppendRecordElement(RecordParts& parts, bool saysUnicode, const ExportNotes& standard, std::string& out,
+                         ExportNotes& notes) {
     const std::size_t at = out.size();
     try {
         std::size_t droppedHere = 0;
         out += "<record>\n  <leader>";
         // MARCXML is Unicode: a MARC 21 record says so (leader/09 "a"), and so does any record that said
         // it itself.
-        if (parts.marc21 || (record.size() > 9 && record[9] == u'a'))
+        if (parts.marc21 || saysUnicode)
             parts.leader[9] = 'a';
         // Plain ASCII characters: only markup needs escaping.
         if (parts.leader.find_first_of("<>&\"") == std::string::npos)
@@ -189,6 +203,27 @@ void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNot
         out.resize(at);
         throw;
     }
+}
+
+}  // namespace
+
+void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
+                         RecordEncoding counts) {
+    ReadyLibxml();
+    // The record's fields as its directory names them, read without writing a record; kept for the
+    // thread's next record.
+    thread_local RecordParts parts;
+    ExportNotes standard;  // whether it is irregular
+    ReadStandardParts(record, parts, counts, &standard);
+    AppendRecordElement(parts, SaysUnicode(record), standard, out, notes);
+}
+
+void AppendMarcXmlRecord(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
+    ReadyLibxml();
+    thread_local RecordParts parts;
+    ExportNotes standard;
+    ReadStandardParts(record, parts, &standard);
+    AppendRecordElement(parts, SaysUnicode(record), standard, out, notes);
 }
 
 }  // namespace Decode

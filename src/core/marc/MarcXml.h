@@ -5,6 +5,7 @@
 // a data field without a subfield, which the schema does not allow, is left out and counted.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/RecordEncoding.h"
 
 #include "marc/MarcExport.h"
@@ -26,5 +27,7 @@ std::string MarcXmlTail();
 // the record's numbers count in.
 void AppendMarcXmlRecord(std::u16string_view record, std::string& out, ExportNotes& notes,
                          RecordEncoding counts);
+// The same for a record as a value, read from its bytes where they lie as its numbers say.
+void AppendMarcXmlRecord(const Iso2709::Record& record, std::string& out, ExportNotes& notes);
 
 }  // namespace Decode

@@ -57,7 +57,89 @@ bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_
            (at == text.size() || (at + 1 == text.size() && text[at] == kRecordTerminator));
 }
 
+// The parts' leader from the record's first characters (`text` or its bytes), its numbers `total` and
+// `base`, with the fixed places a standard record sets; whether it is MARC 21 by the fields read.
+template <typename Char>
+void SetLeader(std::basic_string_view<Char> text, std::size_t total, std::size_t base, RecordParts& parts) {
+    parts.marc21 = Marc21(text, parts.fields.size());
+    char head[kLeaderLength];
+    for (std::size_t k = 0; k < kLeaderLength; ++k)
+        head[k] = k < text.size() && IsPrintableAscii(static_cast<char16_t>(text[k])) ? static_cast<char>(text[k]) : ' ';
+    FixLeader(head, total, base, RecordEncoding::Utf8);
+    if (parts.marc21) {
+        head[9] = 'a';   // the record is Unicode here
+        head[23] = '0';  // MARC 21's entry map is "4500"
+    }
+    parts.leader.assign(head, kLeaderLength);
+}
+
+// Appends the text of one field's bytes when it reads back as those very bytes in `counts` (the record
+// FieldsAsTheyAre takes): false otherwise.
+bool AppendExactText(std::u16string& out, std::string_view bytes, RecordEncoding counts) {
+    if (counts == RecordEncoding::Gbk)
+        return AppendExactGbkText(out, bytes);
+    if (FirstNonUtf8Byte(bytes))
+        return false;
+    out += BytesToText(bytes);
+    return true;
+}
+
+// The parts of a record whose bytes lie as its numbers say and read back as its text, field by field
+// (the record FieldsAsTheyAre takes, told from its bytes): each field decoded once, none of the record
+// decoded twice. False, nothing read, otherwise.
+bool ReadPartsOfBytes(const Iso2709::Record& record, RecordParts& parts, bool& irregular) {
+    const std::string_view bytes = record.Bytes();
+    if (!record.Whole() || bytes.size() < kLeaderLength)
+        return false;
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid)
+        return false;
+    // The leader and directory, plain ASCII, then each field and its terminator, as the record's text.
+    std::u16string& text = parts.text;
+    text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(laid->base));
+    thread_local std::vector<std::size_t> starts;
+    starts.clear();
+    std::size_t from = laid->base;
+    for (std::size_t index = 0; index < laid->entries; ++index) {
+        const std::size_t length = *DigitsAt(bytes.data() + kLeaderLength + index * kEntryLength + 3, 4);
+        starts.push_back(text.size());
+        if (!AppendExactText(text, bytes.substr(from, length - 1), record.Counts())) {
+            text.clear();
+            return false;
+        }
+        text += kFieldTerminator;
+        from += length;
+    }
+    const std::u16string_view view = text;
+    for (std::size_t index = 0; index < laid->entries; ++index) {
+        const std::size_t end = (index + 1 < laid->entries ? starts[index + 1] : view.size()) - 1;
+        const std::u16string_view tag = view.substr(kLeaderLength + index * kEntryLength, 3);
+        const std::u16string_view field = view.substr(starts[index], end - starts[index]);
+        irregular = irregular || !DataFieldBeginsRight(tag, field);
+        parts.fields.push_back({tag, field});
+    }
+    SetLeader(bytes, from + 1, laid->base, parts);
+    return true;
+}
+
 }  // namespace
+
+void ReadStandardParts(const Iso2709::Record& record, RecordParts& parts, ExportNotes* notes) {
+    parts.leader.clear();
+    parts.marc21 = false;
+    parts.fields.clear();
+    parts.decoded.clear();
+    bool irregular = false;
+    if (!ReadPartsOfBytes(record, parts, irregular)) {
+        // The fields are views of the text, which the parts hold.
+        parts.fields.clear();
+        parts.text = record.Text();
+        ReadStandardParts(parts.text, parts, record.Counts(), notes);
+        return;
+    }
+    if (notes && irregular)
+        ++notes->irregular;
+}
 
 std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
     if (!record.Whole())
@@ -152,16 +234,7 @@ void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncod
             for (std::size_t index = 0; index < tags.size(); ++index)
                 parts.fields.push_back({tags[index], parts.decoded[index]});
         }
-        parts.marc21 = Marc21(text, parts.fields.size());
-        char head[kLeaderLength];
-        for (std::size_t k = 0; k < kLeaderLength; ++k)
-            head[k] = k < text.size() && IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
-        FixLeader(head, total, base, RecordEncoding::Utf8);
-        if (parts.marc21) {
-            head[9] = 'a';   // the record is Unicode here
-            head[23] = '0';  // MARC 21's entry map is "4500"
-        }
-        parts.leader.assign(head, kLeaderLength);
+        SetLeader(text, total, base, parts);
         if (notes && irregular)
             ++notes->irregular;
     } catch (...) {
@@ -173,11 +246,10 @@ void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncod
     }
 }
 
-void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, RecordEncoding counts,
-                              ExportNotes* notes) {
-    thread_local RecordParts parts;
-    ExportNotes read;
-    ReadStandardParts(text, parts, counts, &read);
+namespace {
+
+// The standard record in UTF-8 of the parts read, appended to `out`.
+void AppendUtf8Standard(RecordParts& parts, std::string& out) {
     const std::size_t at = out.size();
     try {
         Iso2709::Directory directory(parts.fields.size());
@@ -209,6 +281,25 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
         out.resize(at);  // nothing of a record that cannot be written
         throw;
     }
+}
+
+}  // namespace
+
+void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, RecordEncoding counts,
+                              ExportNotes* notes) {
+    thread_local RecordParts parts;
+    ExportNotes read;
+    ReadStandardParts(text, parts, counts, &read);
+    AppendUtf8Standard(parts, out);
+    if (notes)
+        notes->irregular += read.irregular;
+}
+
+void AppendUtf8StandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    thread_local RecordParts parts;
+    ExportNotes read;
+    ReadStandardParts(record, parts, &read);
+    AppendUtf8Standard(parts, out);
     if (notes)
         notes->irregular += read.irregular;
 }

@@ -22,6 +22,10 @@ namespace Decode {
 void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEncoding counts,
                        ExportNotes* notes = nullptr);
 
+// The same parts of a record as a value: read from its bytes, each field decoded once, when they lie as
+// its numbers say; from its text otherwise.
+void ReadStandardParts(const Iso2709::Record& record, RecordParts& parts, ExportNotes* notes = nullptr);
+
 // Whether a record is irregular as ReadStandardParts counts it, told from its bytes alone when they lie
 // as its numbers say (each field where its entry puts it, ending in its terminator, the leader and
 // directory in plain ASCII): then only a data field that does not begin with its indicators makes it
@@ -33,5 +37,6 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record);
 // for UNIMARC and CNMARC. Throws as AppendStandardRecord does.
 void AppendUtf8StandardRecord(std::u16string_view record, std::string& out,
                               RecordEncoding counts, ExportNotes* notes = nullptr);
+void AppendUtf8StandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes = nullptr);
 
 }  // namespace Decode

@@ -31,6 +31,8 @@ struct RecordParts {
     // The fields of a record whose numbers disagree with its bytes, read again from the bytes its
     // directory names.
     std::vector<std::u16string> decoded;
+    // The text of a record read from its bytes, which the fields are views of.
+    std::u16string text;
 };
 
 // A record of an export that has a character written as "?": its number (from 1, in export order) and

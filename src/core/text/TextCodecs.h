@@ -48,6 +48,10 @@ std::string OutputGbk(std::u16string_view text);
 // How many bytes AppendOutputGbk writes for `text` when they read back as the very text (every character
 // held as itself, nothing to compose or leave out); none otherwise. Writes nothing.
 std::optional<std::size_t> ExactGbkLength(std::u16string_view text);
+// Appends the text of code page 936 bytes when it is text ExactGbkLength holds at exactly those bytes
+// (GbkToText's text, every character reading back as its own bytes): one pass for both. False, with
+// nothing appended, otherwise.
+bool AppendExactGbkText(std::u16string& out, std::string_view bytes);
 // How many bytes AppendUtf8 writes for `text`.
 std::size_t Utf8Length(std::u16string_view text);
 

@@ -64,6 +64,81 @@ TEST(SampleRecords, EveryRecordOfEverySampleFileRendersOrFailsCleanly) {
     EXPECT_GT(records, 0u);
 }
 
+// What one form writes of a record, or that it refused it; and what it counted.
+struct Written {
+    std::string bytes;
+    bool refused = false;
+    std::size_t irregular = 0;
+    std::size_t dropped = 0;
+    std::size_t emptyFields = 0;
+    bool operator==(const Written&) const = default;
+};
+
+template <typename Write>
+Written WriteOne(Write write) {
+    Written written;
+    Decode::ExportNotes notes;
+    try {
+        write(written.bytes, notes);
+    } catch (const Decode::RecordError&) {
+        written.refused = true;
+    }
+    written.irregular = notes.irregular;
+    written.dropped = notes.dropped;
+    written.emptyFields = notes.emptyFields;
+    return written;
+}
+
+// The Unicode forms read a record as a value from its bytes where they lie as its numbers say, and from
+// its text otherwise: either way they write what reading its text writes, byte for byte, for every
+// record of every sample and fixture file read either way (damaged, unordered, cut, mis-encoded ones too).
+TEST(SampleRecords, UnicodeFormsOfARecordsBytesAreThoseOfItsText) {
+    std::vector<std::filesystem::path> files = {FixturePath("catalogue.iso"), FixturePath("damaged.iso")};
+    if (std::filesystem::is_directory(SamplesDir())) {
+        for (const auto& entry : std::filesystem::directory_iterator(SamplesDir())) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".md" && extension != ".json")
+                files.push_back(entry.path());
+        }
+    }
+    std::size_t records = 0;
+    for (const std::filesystem::path& file : files) {
+        const std::string bytes = ReadFileBytes(file);
+        for (const auto encoding : {Decode::FileEncoding::Gbk, Decode::FileEncoding::Utf8}) {
+            for (const std::string_view piece : Decode::SplitRecordFile(bytes)) {
+                Iso2709::Record record(Decode::RecordEncoding::Gbk);
+                try {
+                    record = Decode::RecordOfFile(piece, encoding);
+                } catch (const Decode::RecordError&) {
+                    continue;  // refused as it is read
+                }
+                ++records;
+                const std::u16string text = record.Text();
+                const auto counts = record.Counts();
+                const std::string where = file.filename().string() + " #" + std::to_string(records);
+                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendUtf8StandardRecord(record, out, &notes);
+                          }),
+                          WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendUtf8StandardRecord(text, out, counts, &notes);
+                          }))
+                    << where;
+                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendMarcXmlRecord(record, out, notes);
+                          }),
+                          WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendMarcXmlRecord(text, out, notes, counts);
+                          }))
+                    << where;
+                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes&) { out = Utf8(Decode::MarcTextOf(record)); }),
+                          WriteOne([&](std::string& out, Decode::ExportNotes&) { out = Utf8(Decode::MarcTextOf(text, counts)); }))
+                    << where;
+            }
+        }
+    }
+    EXPECT_GT(records, 40u);
+}
+
 struct TitleCase {
     const char* file;
     std::vector<std::u16string> titles;  // 200 $a of each record, in file order

@@ -236,6 +236,30 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryDoubleByteSequence) {
     EXPECT_EQ(converterBytes, "?" + fastBytes);
 }
 
+// One pass that reads GBK bytes and tells whether their text is held at exactly those bytes gives what
+// reading them and measuring the text gives: for every byte alone, every pair, and the cases around them.
+TEST(CodePage936, ExactTextOfBytesIsTheTextThatReadsBackAsThem) {
+    std::vector<std::string> cases = {"", "ABC", "\xD6\xD0\xCE\xC4", "A\x80" "B", "A\xD6", "\x81\x7F", "A\xFF",
+                                      "\xA1\xA4", "\xD6\xD0\xD6"};
+    for (unsigned b = 0; b < 0x100; ++b)
+        cases.emplace_back(1, static_cast<char>(b));
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x30; trail <= 0xFF; ++trail)
+            cases.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+    std::size_t exact = 0;
+    for (const std::string& bytes : cases) {
+        std::u16string out = u"x";
+        const bool held = Decode::AppendExactGbkText(out, bytes);
+        const std::u16string text = Decode::GbkToText(bytes);
+        const std::optional<std::size_t> length = Decode::ExactGbkLength(text);
+        ASSERT_EQ(held, length && *length == bytes.size()) << Hex(bytes);
+        EXPECT_EQ(out, held ? u"x" + text : u"x") << Hex(bytes);
+        exact += held;
+    }
+    EXPECT_GT(exact, 23000u);
+}
+
 TEST(CodePage936, FastPathAgreesWithConverterOnEveryBmpCharacter) {
     std::u16string all;
     for (unsigned u = 0x20; u < 0x10000; ++u) {
