@@ -31,7 +31,6 @@ using Decode::GbkToText;
 using Decode::BuildResultRow;
 using Decode::AppendRecordLine;
 using Decode::AppendStandardRecord;
-using Decode::AppendStandardRecordOfGbk;
 using Decode::AppendUtf8StandardRecord;
 using Decode::AppendMarcXmlRecord;
 using Decode::MarcXmlHead;
@@ -64,11 +63,7 @@ void RenderLine(const Iso2709::Record& record, std::string& out, ExportNotes& no
 
 
 void RenderStandard(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    if (record.WholeGbk()) {
-        AppendStandardRecordOfGbk(record.Bytes(), out, &notes);
-        return;
-    }
-    AppendStandardRecord(record.Text(), out, nullptr, record.Counts(), &notes);
+    AppendStandardRecord(record, out, &notes);
 }
 
 void RenderStandardUtf8(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {

@@ -32,6 +32,7 @@ bool HasLoneSurrogate(std::u16string_view text) {
 
 Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
     Record record(counts);
+    // UTF-8 written from text is well-formed (a lone surrogate as U+FFFD): its characters are whole.
     if (counts == RecordEncoding::Utf8) {
         if (!HasLoneSurrogate(text)) {
             record.bytes_ = Decode::TextToUtf8(text);
@@ -49,7 +50,7 @@ Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
         return record;
     }
     if (Decode::AppendGbk(record.bytes_, text)) {
-        record.wholeGbk_ = Decode::WholeCharacters(record.bytes_);
+        record.wholeCharacters_ = Decode::WholeCharacters(record.bytes_);
         return record;
     }
     // Character by character: each one GBK cannot hold as itself is kept beside the bytes written for it.
@@ -67,13 +68,20 @@ Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
         }
         at += units;
     }
-    record.wholeGbk_ = record.Whole() && Decode::WholeCharacters(record.bytes_);
+    record.wholeCharacters_ = Decode::WholeCharacters(record.bytes_);
     return record;
 }
 
+namespace {
+
+bool WholeCharactersOf(std::string_view bytes, RecordEncoding counts) {
+    return counts == RecordEncoding::Gbk ? Decode::WholeCharacters(bytes) : !Decode::FirstNonUtf8Byte(bytes);
+}
+
+}  // namespace
+
 Record::Record(std::string bytes, RecordEncoding counts)
-    : bytes_(std::move(bytes)), counts_(counts),
-      wholeGbk_(counts == RecordEncoding::Gbk && Decode::WholeCharacters(bytes_)) {}
+    : bytes_(std::move(bytes)), counts_(counts), wholeCharacters_(WholeCharactersOf(bytes_, counts)) {}
 
 void Record::AppendDecoded(std::u16string& out, std::string_view bytes) const {
     if (counts_ == RecordEncoding::Utf8)

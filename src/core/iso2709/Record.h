@@ -24,7 +24,7 @@ using RecordEncoding = Encoding;
 class Record {
   public:
     // The empty record (no bytes), counted in `counts`.
-    explicit Record(RecordEncoding counts) : counts_(counts), wholeGbk_(counts == RecordEncoding::Gbk) {}
+    explicit Record(RecordEncoding counts) : counts_(counts) {}
     // A record's bytes in the encoding its numbers count in.
     Record(std::string bytes, RecordEncoding counts);
     // A record string whose numbers count in `counts`, held as that encoding's bytes. Throws
@@ -38,7 +38,10 @@ class Record {
     bool Whole() const { return standIns_.empty(); }
     // Whether the record is counted in GBK and its bytes are whole GBK characters that read back as it:
     // a GBK form writes them as they are.
-    bool WholeGbk() const { return wholeGbk_; }
+    bool WholeGbk() const { return counts_ == RecordEncoding::Gbk && wholeCharacters_ && Whole(); }
+    // Whether the bytes are whole characters of the encoding the record counts in: code page 936's
+    // (Decode::WholeCharacters), or well-formed UTF-8. Told once, when the bytes are given.
+    bool WholeCharacters() const { return wholeCharacters_; }
 
     // The record string, every unit as it was given.
     std::u16string Text() const;
@@ -65,7 +68,7 @@ class Record {
     std::string bytes_;
     RecordEncoding counts_;
     std::vector<StandIn> standIns_;  // in byte order
-    bool wholeGbk_ = false;  // told once, when the bytes are given
+    bool wholeCharacters_ = true;
 };
 
 }  // namespace Iso2709

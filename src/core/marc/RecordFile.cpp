@@ -205,11 +205,13 @@ std::u16string RecordFileText(std::string_view recordBytes, FileEncoding encodin
 
 Iso2709::Record RecordOfFile(std::string_view recordBytes, FileEncoding encoding) {
     RefuseTooLong(recordBytes);
-    if (encoding == FileEncoding::Gbk && WholeCharacters(recordBytes))
-        return Iso2709::Record(std::string(recordBytes), RecordEncoding::Gbk);
+    // Held as they are when they are whole characters of their encoding (the record tells, once).
     const bool unicode = encoding == FileEncoding::Utf8 || (recordBytes.size() > 9 && recordBytes[9] == 'a');
-    if (encoding != FileEncoding::Gbk && unicode && !FirstNonUtf8Byte(recordBytes))
-        return Iso2709::Record(std::string(recordBytes), RecordEncoding::Utf8);
+    if (encoding == FileEncoding::Gbk || unicode) {
+        Iso2709::Record record(std::string(recordBytes), encoding == FileEncoding::Gbk ? RecordEncoding::Gbk : RecordEncoding::Utf8);
+        if (record.WholeCharacters())
+            return record;
+    }
     return Iso2709::Record::OfText(RecordFileText(recordBytes, encoding), CountsOf(encoding));
 }
 

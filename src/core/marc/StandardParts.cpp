@@ -75,10 +75,12 @@ void SetLeader(std::basic_string_view<Char> text, std::size_t total, std::size_t
 
 // Appends the text of one field's bytes when it reads back as those very bytes in `counts` (the record
 // FieldsAsTheyAre takes): false otherwise.
-bool AppendExactText(std::u16string& out, std::string_view bytes, RecordEncoding counts) {
+// `wholeUtf8` says the record's bytes are well-formed UTF-8, and so each field's (a field ends at a
+// terminator, which no character's bytes hold).
+bool AppendExactText(std::u16string& out, std::string_view bytes, RecordEncoding counts, bool wholeUtf8) {
     if (counts == RecordEncoding::Gbk)
         return AppendExactGbkText(out, bytes);
-    if (FirstNonUtf8Byte(bytes))
+    if (!wholeUtf8 && FirstNonUtf8Byte(bytes))
         return false;
     out += BytesToText(bytes);
     return true;
@@ -103,7 +105,7 @@ bool ReadPartsOfBytes(const Iso2709::Record& record, RecordParts& parts, bool& i
     for (std::size_t index = 0; index < laid->entries; ++index) {
         const std::size_t length = *DigitsAt(bytes.data() + kLeaderLength + index * kEntryLength + 3, 4);
         starts.push_back(text.size());
-        if (!AppendExactText(text, bytes.substr(from, length - 1), record.Counts())) {
+        if (!AppendExactText(text, bytes.substr(from, length - 1), record.Counts(), record.WholeCharacters())) {
             text.clear();
             return false;
         }

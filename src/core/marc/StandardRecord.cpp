@@ -81,9 +81,12 @@ void PartsAsTheyAre(std::u16string_view text, const char* head, std::size_t base
 // Writes a record whose numbers may disagree with its bytes field by field in GBK: each field the bytes
 // its directory names, its numbers counted in the bytes written. Counts in `notes` the characters GBK
 // could not hold (written as "?") and whether the record is irregular.
-void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
-                   ExportNotes* notes) {
-    const ParsedRecord record(text, counts);
+//
+// `leading` is the record's text, or its bytes when its leader and directory are plain ASCII: the leader
+// and the tags that tell MARC 21 are read from it.
+template <typename Char>
+void AppendRebuilt(const ParsedRecord& record, std::basic_string_view<Char> leading, std::string& out,
+                   RecordParts* parts, RecordEncoding counts, ExportNotes* notes) {
     const std::size_t entries = record.DirectoryLength() / kEntryLength;
     if (entries == 0)
         throw RecordError("the record has no field");
@@ -92,7 +95,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
     Iso2709::Directory directory(entries);
     const std::size_t base = directory.Base();
     out.resize(at + base);
-    const bool marc21 = Marc21(text, entries);
+    const bool marc21 = Marc21(leading, entries);
     std::vector<std::u16string_view> tags;
     std::size_t replaced = 0;
     std::size_t nonSorting = 0;
@@ -136,7 +139,7 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         throw RecordError("the record is longer than an ISO 2709 record can be");
     char* head = out.data() + at;
     for (std::size_t k = 0; k < kLeaderLength; ++k)
-        head[k] = IsPrintableAscii(text[k]) ? static_cast<char>(text[k]) : ' ';
+        head[k] = IsPrintableAscii(static_cast<char16_t>(leading[k])) ? static_cast<char>(leading[k]) : ' ';
     FixLeader(head, total, base, RecordEncoding::Gbk);
     if (marc21)
         head[23] = '0';  // MARC 21's entry map is "4500"
@@ -153,6 +156,12 @@ void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* part
         notes->nonSorting += nonSorting;
         notes->irregular += irregular ? 1 : 0;
     }
+}
+
+void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
+                   ExportNotes* notes) {
+    const ParsedRecord record(text, counts);
+    AppendRebuilt(record, text, out, parts, counts, notes);
 }
 
 }  // namespace
@@ -180,9 +189,10 @@ void AppendStandardRecord(std::u16string_view text, std::string& out, RecordPart
     try {
         // Most records come with numbers that agree with their bytes: their bytes are the standard
         // record but for the leader's fixed places.
+        // (Only a record counted in GBK can be: one counted in UTF-8 is rebuilt straight away.)
         bool exact = false;
         try {
-            exact = AppendOutputGbk(out, text);
+            exact = counts == RecordEncoding::Gbk && AppendOutputGbk(out, text);
         } catch (const std::length_error&) {
             throw RecordError("the record is too long to count its bytes");
         }
@@ -289,6 +299,32 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
     }
     out.resize(at);
     AppendStandardRecord(GbkToText(gbk), out, nullptr, RecordEncoding::Gbk, notes);
+}
+
+void AppendStandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    if (record.WholeGbk()) {
+        AppendStandardRecordOfGbk(record.Bytes(), out, notes);
+        return;
+    }
+    // A record counted in UTF-8 is rebuilt field by field: from its bytes when they are whole UTF-8 (its
+    // text's own bytes) and its leader and directory plain ASCII, where a byte's place is a character's.
+    const std::string_view bytes = record.Bytes();
+    if (record.Counts() == RecordEncoding::Utf8 && record.Whole() && record.WholeCharacters() &&
+        bytes.size() >= kLeaderLength) {
+        const std::size_t at = out.size();
+        try {
+            const ParsedRecord parsed(record);
+            const std::string_view leading = bytes.substr(0, kLeaderLength + parsed.DirectoryLength());
+            if (std::all_of(leading.begin(), leading.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                AppendRebuilt(parsed, bytes, out, nullptr, RecordEncoding::Utf8, notes);
+                return;
+            }
+        } catch (...) {
+            out.resize(at);
+            throw;
+        }
+    }
+    AppendStandardRecord(record.Text(), out, nullptr, record.Counts(), notes);
 }
 
 }  // namespace Decode

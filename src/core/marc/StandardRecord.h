@@ -3,6 +3,7 @@
 // the record in 0x1D. Records from the service whose numbers disagree with their bytes come out right.
 #pragma once
 
+#include "iso2709/Record.h"
 #include "marc/MarcExport.h"
 #include "marc/RecordEncoding.h"
 
@@ -84,5 +85,9 @@ void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::st
 // copied as they are when they are a standard record already but for the leader, else as
 // AppendStandardRecord writes the record they hold.
 void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes = nullptr);
+
+// The standard ISO 2709 record in GBK of a record as a value, as AppendStandardRecord writes its text: a
+// record of whole GBK as AppendStandardRecordOfGbk writes it, one counted in UTF-8 read from its bytes.
+void AppendStandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes);
 
 }  // namespace Decode
