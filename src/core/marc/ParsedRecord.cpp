@@ -74,14 +74,15 @@ void ParsedRecord::ThrowUnreadableDirectory() const {
 std::size_t ParsedRecord::EntryNumber(std::size_t index, std::size_t offset, std::size_t width,
                                       const char* what) const {
     const std::size_t from = index * kEntryLength + offset;
-    const std::string entry = std::to_string(index + 1);
+    // The entry's number is written only into a refusal: this is read for every field.
+    const auto entry = [index] { return std::to_string(index + 1); };
     if (from + width > DirectoryLength()) {
-        throw RecordError("directory entry " + entry + " is cut off: no " + what);
+        throw RecordError("directory entry " + entry() + " is cut off: no " + what);
     }
     std::size_t value = 0;
     for (const char16_t c : head_.substr(kLeaderLength + from, width)) {
         if (c < u'0' || c > u'9') {
-            throw RecordError("directory entry " + entry + " has a " + what + " that is not a number");
+            throw RecordError("directory entry " + entry() + " has a " + what + " that is not a number");
         }
         value = value * 10 + static_cast<std::size_t>(c - u'0');
     }
