@@ -28,8 +28,16 @@ bool Directory::Add(std::string_view tag, std::size_t length) {
     const std::size_t start = data_;
     entries_.append(tag.substr(0, 3));
     entries_.append(3 - std::min<std::size_t>(tag.size(), 3), ' ');
-    AppendDigits(entries_, length, 4);
-    AppendDigits(entries_, start, 5);
+    if (length <= kLongestField && start <= kLongestRecord) {
+        // The common entry, its numbers within their places: written in one piece.
+        char numbers[9];
+        WriteDigits(numbers, length, 4);
+        WriteDigits(numbers + 4, start, 5);
+        entries_.append(numbers, sizeof numbers);
+    } else {
+        AppendDigits(entries_, length, 4);
+        AppendDigits(entries_, start, 5);
+    }
     data_ += length;
     return length <= kLongestField && RecordLength() <= kLongestRecord;
 }

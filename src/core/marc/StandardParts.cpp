@@ -58,10 +58,11 @@ bool FieldsAsTheyAre(std::u16string_view text, RecordEncoding counts, std::size_
 }
 
 // The parts' leader from the record's first characters (`text` or its bytes), its numbers `total` and
-// `base`, with the fixed places a standard record sets; whether it is MARC 21 by the fields read.
+// `base`, with the fixed places a standard record sets; whether it is MARC 21 by its `entries` tags.
 template <typename Char>
-void SetLeader(std::basic_string_view<Char> text, std::size_t total, std::size_t base, RecordParts& parts) {
-    parts.marc21 = Marc21(text, parts.fields.size());
+void SetLeader(std::basic_string_view<Char> text, std::size_t entries, std::size_t total, std::size_t base,
+               RecordParts& parts) {
+    parts.marc21 = Marc21(text, entries);
     char head[kLeaderLength];
     for (std::size_t k = 0; k < kLeaderLength; ++k)
         head[k] = k < text.size() && IsPrintableAscii(static_cast<char16_t>(text[k])) ? static_cast<char>(text[k]) : ' ';
@@ -120,7 +121,7 @@ bool ReadPartsOfBytes(const Iso2709::Record& record, RecordParts& parts, bool& i
         irregular = irregular || !DataFieldBeginsRight(tag, field);
         parts.fields.push_back({tag, field});
     }
-    SetLeader(bytes, from + 1, laid->base, parts);
+    SetLeader(bytes, parts.fields.size(), from + 1, laid->base, parts);
     return true;
 }
 
@@ -236,7 +237,7 @@ void ReadStandardParts(std::u16string_view text, RecordParts& parts, RecordEncod
             for (std::size_t index = 0; index < tags.size(); ++index)
                 parts.fields.push_back({tags[index], parts.decoded[index]});
         }
-        SetLeader(text, total, base, parts);
+        SetLeader(text, parts.fields.size(), total, base, parts);
         if (notes && irregular)
             ++notes->irregular;
     } catch (...) {
@@ -297,7 +298,88 @@ void AppendUtf8StandardRecord(std::u16string_view text, std::string& out, Record
         notes->irregular += read.irregular;
 }
 
+namespace {
+
+// The UTF-8 standard record of a whole GBK record whose bytes lie as its numbers say, written straight
+// from its bytes, each field's characters once (AppendExactGbkAsUtf8): what AppendUtf8Standard writes of
+// its parts. False, `out` as it was, for a record that must be read from its parts (a field whose text
+// is not held at its very bytes, a data field whose opening is not plain ASCII).
+bool AppendUtf8OfGbkBytes(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    const std::string_view bytes = record.Bytes();
+    if (!record.WholeGbk() || bytes.size() < kLeaderLength)
+        return false;
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid)
+        return false;
+    const std::size_t at = out.size();
+    const bool marc21 = Marc21(bytes, laid->entries);
+    Iso2709::Directory directory(laid->entries);
+    const std::size_t base = directory.Base();
+    out.resize(at + base);
+    bool irregular = false;
+    std::size_t from = laid->base;
+    std::u16string text;  // the 100 field's, for its statement of the character set
+    try {
+        for (std::size_t index = 0; index < laid->entries; ++index) {
+            const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
+            const std::size_t length = *DigitsAt(entry + 3, 4);
+            const std::string_view field = bytes.substr(from, length - 1);
+            from += length;
+            const std::string_view tag(entry, 3);
+            // Whether it begins right is told by its first four characters, here plain ASCII.
+            const std::string_view opening = field.substr(0, 4);
+            if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                out.resize(at);
+                return false;
+            }
+            const std::u16string tagText(tag.begin(), tag.end());
+            std::u16string begins(opening.begin(), opening.end());
+            if (field.size() > 4)
+                begins += u'x';
+            irregular = irregular || !DataFieldBeginsRight(tagText, begins);
+            const std::size_t start = out.size();
+            bool held = true;
+            if (!marc21 && tag == "100") {
+                text.clear();
+                held = AppendExactGbkText(text, field);
+                if (held)
+                    AppendUtf8(out, WithUtf8CharacterSet(text));
+            } else {
+                held = AppendExactGbkAsUtf8(out, field);
+            }
+            if (!held) {
+                out.resize(at);
+                return false;
+            }
+            out += '\x1E';
+            const std::size_t written = out.size() - start;
+            if (written > Iso2709::kLongestField)
+                throw RecordError("a field is longer than an ISO 2709 field can be");
+            if (!directory.Add(tag, written))
+                throw RecordError("the record is longer than an ISO 2709 record can be");
+        }
+    } catch (...) {
+        out.resize(at);
+        throw;
+    }
+    thread_local RecordParts leader;
+    SetLeader(bytes, laid->entries, from + 1, laid->base, leader);
+    std::copy(leader.leader.begin(), leader.leader.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(directory.Entries().begin(), directory.Entries().end(),
+              out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
+    out[at + base - 1] = '\x1E';
+    out += '\x1D';
+    directory.WriteNumbers(out.data() + at);
+    if (notes && irregular)
+        ++notes->irregular;
+    return true;
+}
+
+}  // namespace
+
 void AppendUtf8StandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    if (AppendUtf8OfGbkBytes(record, out, notes))
+        return;
     thread_local RecordParts parts;
     ExportNotes read;
     ReadStandardParts(record, parts, &read);

@@ -402,6 +402,47 @@ bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
     return true;
 }
 
+bool AppendExactGbkAsUtf8(std::string& out, std::string_view bytes) {
+    const Tables& tables = TheTables();
+    const std::size_t at = out.size();
+    // Room for three bytes a byte (the euro sign's one byte is three in UTF-8), cut back to what was written.
+    out.resize(at + bytes.size() * 3);
+    char* to = out.data() + at;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t end = CopyAsciiRun(in, i, bytes.size(), to);
+        to += end - i;
+        i = end;
+        while (i < bytes.size() && in[i] >= 0x80) {
+            const unsigned b = in[i];
+            char16_t unit = tables.Single(b);
+            std::size_t n = 1;
+            if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
+                unit = tables.Pair(b, in[i + 1]);
+                n = 2;
+            }
+            // As AppendExactGbkText holds the character: its own bytes, these very ones.
+            const std::uint16_t back = unit == 0 ? 0 : tables.Bytes(unit);
+            if (back == 0 || back == kCannotHold || !tables.Exact(unit) || (back > 0xFF ? 2u : 1u) != n ||
+                IsNonSorting(unit) || CombiningMark(unit) || GbkStandIn(unit) || (unit >= 0xD800 && unit < 0xE000)) {
+                out.resize(at);
+                return false;
+            }
+            if (unit < 0x800) {
+                *to++ = static_cast<char>(0xC0 | (unit >> 6));
+            } else {
+                *to++ = static_cast<char>(0xE0 | (unit >> 12));
+                *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            }
+            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+            i += n;
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
+}
+
 std::optional<std::size_t> ExactGbkLength(std::u16string_view text) {
     const Tables& tables = TheTables();
     std::size_t length = 0;

@@ -52,6 +52,8 @@ std::optional<std::size_t> ExactGbkLength(std::u16string_view text);
 // (GbkToText's text, every character reading back as its own bytes): one pass for both. False, with
 // nothing appended, otherwise.
 bool AppendExactGbkText(std::u16string& out, std::string_view bytes);
+// The same text appended as UTF-8 (as AppendUtf8 writes it), in the same one pass.
+bool AppendExactGbkAsUtf8(std::string& out, std::string_view bytes);
 // How many bytes AppendUtf8 writes for `text`.
 std::size_t Utf8Length(std::u16string_view text);
 

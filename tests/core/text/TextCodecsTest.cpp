@@ -236,8 +236,8 @@ TEST(CodePage936, FastPathAgreesWithConverterOnEveryDoubleByteSequence) {
     EXPECT_EQ(converterBytes, "?" + fastBytes);
 }
 
-// One pass that reads GBK bytes and tells whether their text is held at exactly those bytes gives what
-// reading them and measuring the text gives: for every byte alone, every pair, and the cases around them.
+// One pass that reads GBK bytes (to text, or to UTF-8) and tells whether their text is held at exactly
+// those bytes gives what reading them and measuring the text gives: for every byte alone, every pair, and the cases around them.
 TEST(CodePage936, ExactTextOfBytesIsTheTextThatReadsBackAsThem) {
     std::vector<std::string> cases = {"", "ABC", "\xD6\xD0\xCE\xC4", "A\x80" "B", "A\xD6", "\x81\x7F", "A\xFF",
                                       "\xA1\xA4", "\xD6\xD0\xD6"};
@@ -255,6 +255,10 @@ TEST(CodePage936, ExactTextOfBytesIsTheTextThatReadsBackAsThem) {
         const std::optional<std::size_t> length = Decode::ExactGbkLength(text);
         ASSERT_EQ(held, length && *length == bytes.size()) << Hex(bytes);
         EXPECT_EQ(out, held ? u"x" + text : u"x") << Hex(bytes);
+        // And straight to UTF-8: the same text as AppendUtf8 writes it, or nothing.
+        std::string utf8 = "x";
+        EXPECT_EQ(Decode::AppendExactGbkAsUtf8(utf8, bytes), held) << Hex(bytes);
+        EXPECT_EQ(utf8, held ? "x" + Decode::TextToUtf8(text) : "x") << Hex(bytes);
         exact += held;
     }
     EXPECT_GT(exact, 23000u);
