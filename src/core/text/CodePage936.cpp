@@ -368,6 +368,28 @@ bool AppendGbk(std::string& out, std::u16string_view text) {
     return exact;
 }
 
+namespace {
+
+// The character whose bytes begin at `i` (not ASCII) when ExactGbkLength holds it at exactly these bytes
+// (its own bytes, nothing to change), with how many bytes it takes in `n`; 0 otherwise. Never a
+// surrogate: the tables map to whole characters of the BMP.
+char16_t ExactUnitAt(const Tables& tables, const unsigned char* in, std::size_t i, std::size_t size, std::size_t& n) {
+    const unsigned b = in[i];
+    char16_t unit = tables.Single(b);
+    n = 1;
+    if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < size) {
+        unit = tables.Pair(b, in[i + 1]);
+        n = 2;
+    }
+    const std::uint16_t back = unit == 0 ? 0 : tables.Bytes(unit);
+    if (back == 0 || back == kCannotHold || !tables.Exact(unit) || (back > 0xFF ? 2u : 1u) != n ||
+        IsNonSorting(unit) || CombiningMark(unit) || GbkStandIn(unit) || (unit >= 0xD800 && unit < 0xE000))
+        return 0;
+    return unit;
+}
+
+}  // namespace
+
 bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
     const Tables& tables = TheTables();
     const std::size_t at = out.size();
@@ -380,17 +402,9 @@ bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
         to += end - i;
         i = end;
         while (i < bytes.size() && in[i] >= 0x80) {
-            const unsigned b = in[i];
-            char16_t unit = tables.Single(b);
-            std::size_t n = 1;
-            if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
-                unit = tables.Pair(b, in[i + 1]);
-                n = 2;
-            }
-            // As ExactGbkLength holds the character: its own bytes, these very ones, nothing to change.
-            const std::uint16_t back = unit == 0 ? 0 : tables.Bytes(unit);
-            if (back == 0 || back == kCannotHold || !tables.Exact(unit) || (back > 0xFF ? 2u : 1u) != n ||
-                IsNonSorting(unit) || CombiningMark(unit) || GbkStandIn(unit)) {
+            std::size_t n = 0;
+            const char16_t unit = ExactUnitAt(tables, in, i, bytes.size(), n);
+            if (unit == 0) {
                 out.resize(at);
                 return false;
             }
@@ -415,17 +429,9 @@ bool AppendExactGbkAsUtf8(std::string& out, std::string_view bytes) {
         to += end - i;
         i = end;
         while (i < bytes.size() && in[i] >= 0x80) {
-            const unsigned b = in[i];
-            char16_t unit = tables.Single(b);
-            std::size_t n = 1;
-            if (unit == 0 && b >= kFirstLead && b <= kLastLead && i + 1 < bytes.size()) {
-                unit = tables.Pair(b, in[i + 1]);
-                n = 2;
-            }
-            // As AppendExactGbkText holds the character: its own bytes, these very ones.
-            const std::uint16_t back = unit == 0 ? 0 : tables.Bytes(unit);
-            if (back == 0 || back == kCannotHold || !tables.Exact(unit) || (back > 0xFF ? 2u : 1u) != n ||
-                IsNonSorting(unit) || CombiningMark(unit) || GbkStandIn(unit) || (unit >= 0xD800 && unit < 0xE000)) {
+            std::size_t n = 0;
+            const char16_t unit = ExactUnitAt(tables, in, i, bytes.size(), n);
+            if (unit == 0) {
                 out.resize(at);
                 return false;
             }
