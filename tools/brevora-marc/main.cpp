@@ -23,23 +23,21 @@
 #include "RecordChunks.h"
 #include "RecordsOut.h"
 #include "SearchMode.h"
+#include "export/InParallel.h"
 
 #include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -336,7 +334,6 @@ int main(int argc, char** argv) {
     // The records of each piece are rendered in slices that every core takes in turn, so that a core
     // the machine gives less time does not hold the others up, and are written in order. The slices
     // keep their memory from piece to piece: memory given back and taken anew has to be faulted in again.
-    const std::size_t helpers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
     constexpr std::size_t kSlice = 256;
     const Export::ExportFormat& format = *options->format;
     Writer writer(format);
@@ -351,20 +348,11 @@ int main(int argc, char** argv) {
         const std::size_t count = (pieces.size() + kSlice - 1) / kSlice;
         if (slices.size() < count)
             slices.resize(count);
-        std::atomic<std::size_t> next{0};
-        const auto render = [&] {
-            for (std::size_t k; (k = next++) < count;) {
-                const std::size_t from = k * kSlice;
-                RenderSlice(*options, std::span(pieces).subspan(from, std::min(kSlice, pieces.size() - from)),
-                            number + from, slices[k]);
-            }
-        };
-        std::vector<std::future<void>> others;
-        for (std::size_t i = 0; i < helpers; ++i)
-            others.push_back(std::async(std::launch::async, render));
-        render();
-        for (auto& other : others)
-            other.get();
+        Export::ForEachInParallel(count, [&](std::size_t k) {
+            const std::size_t from = k * kSlice;
+            RenderSlice(*options, std::span(pieces).subspan(from, std::min(kSlice, pieces.size() - from)),
+                        number + from, slices[k]);
+        });
         for (std::size_t k = 0; k < count; ++k)
             writer.Write(slices[k]);
         number += pieces.size();

@@ -1,5 +1,7 @@
 #include "export/ExportFormats.h"
 
+#include "export/InParallel.h"
+
 #include "marc/MarcExport.h"
 #include "marc/ParsedRecord.h"
 #include "marc/MarcText.h"
@@ -13,8 +15,15 @@
 #include "marc/StandardParts.h"
 #include "text/TextCodecs.h"
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Export {
 
@@ -38,7 +47,7 @@ using Decode::MarcXmlTail;
 using Decode::MarcTextOf;
 using Decode::MarcToJinpanPaste;
 using Decode::MarcToDanchenPaste;
-using Decode::RecordPieces;
+using Decode::AddNotes;
 using Decode::MarkWrittenInGbk;
 
 namespace {
@@ -214,30 +223,196 @@ const ExportFormat* NamedFormat(std::string_view name, RecordEncoding output) {
     return nullptr;
 }
 
+namespace {
+
+// The records of one slice of an export, rendered on a thread of their own: their bytes, how many were
+// written, and what they have to tell.
+struct Slice {
+    std::string text;
+    std::size_t written = 0;
+    ExportNotes notes;
+};
+
+// Renders records [from, to) into `slice`, whose memory is used again; `separated`: with the format's
+// separator before the first record written too.
+void RenderSlice(const ExportFormat& format, const RecordAt& records, std::size_t from, std::size_t to,
+                 bool separated, Slice& slice) {
+    slice.text.clear();
+    slice.written = 0;
+    slice.notes = {};
+    for (std::size_t index = from; index < to; ++index) {
+        const Iso2709::Record* record = records(index);
+        if (!record || (record->Empty() && !format.keepsEmptyRecords))
+            continue;
+        const std::size_t before = slice.text.size();
+        const std::size_t replaced = slice.notes.replaced;
+        try {
+            if (slice.written > 0 || separated)
+                slice.text += format.between;
+            format.render(*record, slice.text, slice.notes);
+            ++slice.written;
+            if (slice.notes.replaced > replaced)
+                NoteReplacedRecord(index, *record, slice.notes);
+        } catch (const RecordError&) {
+            slice.text.resize(before);
+            ++slice.notes.skipped;
+        }
+    }
+}
+
+// The records of an export rendered slice by slice on worker threads, every core of the machine, a few
+// slices ahead of the file, and handed out in order: each slice's bytes are one piece of the file. A
+// slice's records are as many as come, by what the records before them came to, to about
+// kSliceBytes; the slices rendered and not yet taken are a few per thread, so the memory an export
+// holds stays a few megabytes whatever the records' number.
+class SlicesAhead {
+  public:
+    static constexpr std::size_t kSliceBytes = Files::kExportPieceBytes / 2;
+
+    SlicesAhead(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes)
+        : format_(format), count_(count), records_(std::move(records)), notes_(notes),
+          slots_(2 * ParallelThreads()) {}
+
+    SlicesAhead(const SlicesAhead&) = delete;
+    SlicesAhead& operator=(const SlicesAhead&) = delete;
+
+    ~SlicesAhead() {
+        {
+            const std::lock_guard lock(guard_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+
+    // The next piece of the file into `out` (empty), as Files::ExportPieces gives them.
+    bool Next(std::string& out) {
+        if (!started_) {
+            started_ = true;
+            Start();
+            if (format_.head) {
+                out = format_.head();
+                if (!out.empty())
+                    return true;
+            }
+        }
+        while (true) {
+            std::unique_lock lock(guard_);
+            if (taken_ == claimed_ && nextRecord_ == count_) {
+                lock.unlock();
+                if (ended_)
+                    return false;
+                ended_ = true;
+                if (format_.tail)
+                    out = format_.tail();
+                return true;
+            }
+            Slot& slot = slots_[taken_ % slots_.size()];
+            changed_.wait(lock, [&] { return slot.ready; });
+            lock.unlock();
+            if (slot.failure)
+                std::rethrow_exception(slot.failure);  // what ended the export; the workers stop with it
+            Slice& slice = slot.slice;
+            // A slice after the first begins with the separator when it wrote a record: none is due
+            // when no record was written before it.
+            if (slice.written > 0 && written_ == 0 && slot.from > 0)
+                slice.text.erase(0, format_.between.size());
+            written_ += slice.written;
+            AddNotes(notes_, slice.notes);
+            std::swap(out, slice.text);  // the piece's memory goes to the slot for its next slice
+            lock.lock();
+            slot.ready = false;
+            ++taken_;
+            lock.unlock();
+            changed_.notify_all();
+            if (!out.empty())
+                return true;
+        }
+    }
+
+  private:
+    struct Slot {
+        Slice slice;
+        std::size_t from = 0;  // the slice's first record
+        bool ready = false;
+        std::exception_ptr failure;
+    };
+
+    void Start() {
+        const std::size_t threads = std::min(ParallelThreads(), std::max<std::size_t>(1, count_));
+        try {
+            for (std::size_t i = 0; i < threads; ++i)
+                workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty())
+                throw;  // not one thread to be had
+        }
+    }
+
+    // Claims the next slice while there is room for it, renders it, and marks it ready.
+    void Work() {
+        std::unique_lock lock(guard_);
+        while (true) {
+            changed_.wait(lock, [&] {
+                return stopping_ || nextRecord_ == count_ || claimed_ - taken_ < slots_.size();
+            });
+            if (stopping_ || nextRecord_ == count_)
+                return;
+            const std::size_t k = claimed_++;
+            const std::size_t from = nextRecord_;
+            // The first slices are small: nothing tells yet what a record comes to.
+            const std::size_t bytesEach = renderedRecords_ > 0 ? std::max<std::size_t>(1, renderedBytes_ / renderedRecords_) : 0;
+            const std::size_t records = bytesEach == 0 ? 8 : std::clamp<std::size_t>(kSliceBytes / bytesEach, 1, 4096);
+            const std::size_t to = std::min(count_, from + records);
+            nextRecord_ = to;
+            Slot& slot = slots_[k % slots_.size()];
+            lock.unlock();
+            slot.from = from;
+            slot.failure = nullptr;
+            try {
+                RenderSlice(format_, records_, from, to, from > 0, slot.slice);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            lock.lock();
+            renderedRecords_ += to - from;
+            renderedBytes_ += slot.slice.text.size();
+            slot.ready = true;
+            if (slot.failure)
+                stopping_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    const ExportFormat& format_;
+    const std::size_t count_;
+    const RecordAt records_;
+    ExportNotes& notes_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> workers_;
+    std::mutex guard_;
+    std::condition_variable changed_;
+    // Under guard_:
+    std::size_t claimed_ = 0;     // slices handed to a worker
+    std::size_t taken_ = 0;       // slices handed out as pieces
+    std::size_t nextRecord_ = 0;  // the first record no slice has
+    std::size_t renderedRecords_ = 0;
+    std::size_t renderedBytes_ = 0;
+    bool stopping_ = false;
+    // Of the thread that takes the pieces:
+    bool started_ = false;
+    bool ended_ = false;
+    std::size_t written_ = 0;  // records handed out
+};
+
+}  // namespace
+
 Files::ExportPieces FormatPieces(const ExportFormat& format, std::size_t count, RecordAt records, ExportNotes& notes) {
     notes = {};
-    return RecordPieces(
-        count,
-        [&format, records = std::move(records), &notes, written = std::size_t{0}](std::size_t index,
-                                                                                 std::string& out) mutable {
-            const Iso2709::Record* record = records(index);
-            if (!record || (record->Empty() && !format.keepsEmptyRecords))
-                return;
-            const std::size_t before = out.size();
-            const std::size_t replaced = notes.replaced;
-            try {
-                if (written > 0)
-                    out += format.between;
-                format.render(*record, out, notes);
-                ++written;
-                if (notes.replaced > replaced)
-                    NoteReplacedRecord(index, *record, notes);
-            } catch (const RecordError&) {
-                out.resize(before);
-                ++notes.skipped;
-            }
-        },
-        format.head ? format.head() : std::string(), format.tail ? format.tail() : std::string());
+    // Files::ExportPieces is copied as a value: the slices in the making are shared.
+    auto slices = std::make_shared<SlicesAhead>(format, count, std::move(records), notes);
+    return [slices](std::string& out) { return slices->Next(out); };
 }
 
 void WriteExport(const std::string& path, const ExportFormat& format, std::size_t count, RecordAt records,

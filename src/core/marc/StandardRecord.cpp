@@ -174,6 +174,21 @@ bool ControlField(std::u16string_view tag, std::u16string_view text) {
     return !subfieldsAfterIndicators;
 }
 
+void AddNotes(ExportNotes& notes, const ExportNotes& later) {
+    notes.skipped += later.skipped;
+    notes.irregular += later.irregular;
+    notes.replaced += later.replaced;
+    notes.nonSorting += later.nonSorting;
+    notes.dropped += later.dropped;
+    notes.emptyFields += later.emptyFields;
+    notes.replacedRecords += later.replacedRecords;
+    for (const ReplacedRecord& named : later.firstReplaced) {
+        if (notes.firstReplaced.size() >= ExportNotes::kReplacedNamed)
+            break;
+        notes.firstReplaced.push_back(named);
+    }
+}
+
 void AppendStandardRecord(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
                           ExportNotes* notes) {
     const auto clearParts = [parts] {

@@ -57,6 +57,9 @@ struct ExportNotes {
     static constexpr std::size_t kReplacedNamed = 5;
 };
 
+// Adds what `later` tells, of records exported after those of `notes`, to `notes`.
+void AddNotes(ExportNotes& notes, const ExportNotes& later);
+
 // Appends the record's standard ISO 2709 bytes to `out`; a leader character that is not plain ASCII
 // becomes a space. Throws RecordError, leaving `out` as it was, when the record cannot be read, has no
 // field (a stray record terminator may cut a record down to its leader), a tag is not three plain ASCII
