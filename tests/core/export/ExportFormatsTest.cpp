@@ -3,11 +3,15 @@
 #include "export/ExportFormats.h"
 #include "marc/MarcExport.h"
 #include "marc/RecordComposer.h"
+#include "marc/RecordError.h"
 #include "support/TestRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,99 @@ TEST(ExportFormats, ARecordCountedInUtf8IsCountedInGbkOnTheGridsLineAndReadAsItI
     WriteExport(b, *Export::DialogFormat(2), {gbk}, {}, notes);
     EXPECT_EQ(TestRecords::ReadFileBytes(a), TestRecords::ReadFileBytes(b));
     EXPECT_EQ(notes.skipped, 0u);
+}
+
+// An export long enough to be rendered in many slices on several threads is the records one by one,
+// in order, the format's separator only between two written, and its notes those of every record:
+// unreadable ones left out (the first slices hold nothing else), empty ones kept as the format says,
+// the records with a "?" named by their numbers in the order they come.
+TEST(ExportFormats, ALongExportIsItsRecordsOneByOneInOrderAndTheirNotesInOrder) {
+    constexpr std::size_t kCount = 6000;
+    constexpr std::size_t kDamagedFirst = 40;
+    std::vector<Iso2709::Record> held;
+    std::vector<std::size_t> replacedNumbers;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (i < kDamagedFirst || i % 997 == 0) {
+            held.push_back(Iso2709::Record::OfText(u"damaged", RecordEncoding::Gbk));
+            continue;
+        }
+        if (i % 500 == 0) {
+            held.push_back(Iso2709::Record::OfText(u"", RecordEncoding::Gbk));
+            continue;
+        }
+        // Every 300th title holds a character GBK cannot hold.
+        const std::u16string n(std::u16string(u"BRV") + std::u16string(1, u'0' + char16_t(i % 10)));
+        std::u16string title = u"数据结构 第" + std::u16string(1, u'一' + char16_t(i % 7)) + u"卷";
+        if (i % 300 == 0) {
+            title += u"\U0001F4DA";
+            replacedNumbers.push_back(i + 1);
+        }
+        const std::vector<Decode::RecordField> fields = {{u"001", n}, {u"200", u"1 " + TestRecords::Sub(u'a', title)}};
+        held.push_back(Iso2709::Record::OfText(
+            Decode::ComposeRecord(u"00000nam0 2200000   450 ", fields, RecordEncoding::Gbk), RecordEncoding::Gbk));
+    }
+    for (int type = 0; Export::DialogFormat(type); ++type) {
+        const Export::ExportFormat& format = *Export::DialogFormat(type);
+        std::string expected = format.head ? format.head() : std::string();
+        std::size_t written = 0;
+        std::size_t skipped = 0;
+        for (const Iso2709::Record& record : held) {
+            if (record.Empty() && !format.keepsEmptyRecords)
+                continue;
+            Decode::ExportNotes alone;
+            std::string bytes;
+            try {
+                format.render(record, bytes, alone);
+            } catch (const Decode::RecordError&) {
+                ++skipped;
+                continue;
+            }
+            expected += (written++ > 0 ? std::string(format.between) : std::string()) + bytes;
+        }
+        expected += format.tail ? format.tail() : std::string();
+
+        Decode::ExportNotes notes;
+        const Files::ExportPieces next = Export::FormatPieces(
+            format, held.size(), [&held](std::size_t i) { return &held[i]; }, notes);
+        std::string got;
+        std::size_t largest = 0;
+        for (std::string piece; next(piece); piece.clear()) {
+            largest = std::max(largest, piece.size());
+            got += piece;
+        }
+        EXPECT_EQ(got, expected) << "type " << type;
+        EXPECT_LE(largest, 2 * Files::kExportPieceBytes) << type;
+        EXPECT_EQ(notes.skipped, skipped) << type;
+        if (!format.keepsEmptyRecords) {  // the grid's lines write a damaged record as it is
+            EXPECT_GE(notes.skipped, kDamagedFirst) << type;
+        }
+        if (format.output == RecordEncoding::Gbk) {
+            EXPECT_EQ(notes.replacedRecords, replacedNumbers.size()) << type;
+            ASSERT_EQ(notes.firstReplaced.size(), Decode::ExportNotes::kReplacedNamed) << type;
+            for (std::size_t k = 0; k < notes.firstReplaced.size(); ++k)
+                EXPECT_EQ(notes.firstReplaced[k].number, replacedNumbers[k]) << type;
+        }
+    }
+}
+
+// What ends an export (not a record that cannot be read) comes out of the pieces, and the export's
+// threads stop with it.
+TEST(ExportFormats, WhatEndsAnExportComesOutOfItsPieces) {
+    const Iso2709::Record record = Iso2709::Record::OfText(TestRecords::kWorkedExample, RecordEncoding::Gbk);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{3000}}) {
+        Decode::ExportNotes notes;
+        const Files::ExportPieces next = Export::FormatPieces(
+            *Export::DialogFormat(2), 10000,
+            [&](std::size_t i) -> const Iso2709::Record* {
+                if (i == failing)
+                    throw std::runtime_error("out of memory");
+                return &record;
+            },
+            notes);
+        std::string piece;
+        EXPECT_THROW(
+            while (next(piece)) piece.clear(), std::runtime_error) << failing;
+    }
 }
 
 }  // namespace
