@@ -44,7 +44,6 @@ using Decode::AppendUtf8StandardRecord;
 using Decode::AppendMarcXmlRecord;
 using Decode::MarcXmlHead;
 using Decode::MarcXmlTail;
-using Decode::MarcTextOf;
 using Decode::MarcToJinpanPaste;
 using Decode::MarcToDanchenPaste;
 using Decode::AddNotes;
@@ -132,8 +131,7 @@ void RenderText(const Iso2709::Record& record, std::string& out, ExportNotes& no
 }
 
 void RenderMarcText(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {
-    AppendUtf8(out, MarcTextOf(record));
-    NoteIrregular(record, notes);
+    Decode::AppendMarcText(record, out, &notes);
 }
 
 void RenderDanchen(const Iso2709::Record& record, std::string& out, ExportNotes& notes) {

@@ -16,37 +16,50 @@ namespace {
 
 constexpr char16_t kBlank = u'\\';
 
-// A control field's or the leader's text: its blanks as "\", the characters MARC text marks as mnemonics.
-void AppendFixed(std::u16string& out, std::u16string_view text);
+// Where MARC text is written: the program's own text, or UTF-8 bytes as a file holds them.
+struct TextOut {
+    std::u16string& out;
+    void Ascii(std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+    void Text(std::u16string_view text) { out.append(text); }
+};
+struct Utf8Out {
+    std::string& out;
+    void Ascii(std::string_view ascii) { out.append(ascii); }
+    void Text(std::u16string_view text) { AppendUtf8(out, text); }
+};
+
+// A value with the characters MARC text marks as mnemonics written as them; with `fixed` (a control
+// field's or the leader's text), its blanks as "\".
+template <class Out>
+void AppendEscaped(Out& out, std::u16string_view text, bool fixed) {
+    std::size_t run = 0;  // the first character not written yet
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view mnemonic;
+        switch (text[i]) {
+            case u'$': mnemonic = "{dollar}"; break;
+            case u'\\': mnemonic = "{bsol}"; break;
+            case u'{': mnemonic = "{lcub}"; break;
+            case u'}': mnemonic = "{rcub}"; break;
+            case u' ': mnemonic = fixed ? "\\" : ""; break;
+            default: break;
+        }
+        if (mnemonic.empty())
+            continue;
+        out.Text(text.substr(run, i - run));
+        out.Ascii(mnemonic);
+        run = i + 1;
+    }
+    out.Text(text.substr(run));
+}
 
 }  // namespace
 
 void AppendMarcTextValue(std::u16string& out, std::u16string_view text) {
-    for (const char16_t c : text) {
-        switch (c) {
-            case u'$': out += u"{dollar}"; break;
-            case u'\\': out += u"{bsol}"; break;
-            case u'{': out += u"{lcub}"; break;
-            case u'}': out += u"{rcub}"; break;
-            default: out += c; break;
-        }
-    }
+    TextOut to{out};
+    AppendEscaped(to, text, false);
 }
 
 namespace {
-
-void AppendValue(std::u16string& out, std::u16string_view text) {
-    AppendMarcTextValue(out, text);
-}
-
-void AppendFixed(std::u16string& out, std::u16string_view text) {
-    for (const char16_t c : text) {
-        if (c == u' ')
-            out += kBlank;
-        else
-            AppendValue(out, std::u16string_view(&c, 1));
-    }
-}
 
 // The text of a value with its mnemonics read, or none for a "{" that opens no mnemonic MARC text knows.
 std::optional<std::u16string> ValueOf(std::u16string_view text) {
@@ -176,33 +189,39 @@ MarcTextRecord RecordOf(const std::vector<std::u16string>& lines, const std::vec
 namespace {
 
 // The MARC text of the parts read.
-std::u16string MarcTextOfParts(const RecordParts& parts) {
+template <class Out>
+void WriteMarcText(const RecordParts& parts, Out& out) {
     // The leader as the standard record sets its fixed places (MARC 21's leader/09 "a": the text is
     // Unicode), its numbers the record's own: read back, they are counted anew.
-    std::u16string text = u"=LDR  ";
-    AppendFixed(text, std::u16string(parts.leader.begin(), parts.leader.end()));
+    out.Ascii("=LDR  ");
+    for (const char c : parts.leader) {  // plain ASCII
+        const char16_t unit = static_cast<unsigned char>(c);
+        AppendEscaped(out, std::u16string_view(&unit, 1), true);
+    }
     for (const StandardField& field : parts.fields) {
-        text += u"\r\n=";
-        text += field.tag;
-        text += u"  ";
+        out.Ascii("\r\n=");
+        out.Text(field.tag);
+        out.Ascii("  ");
         if (ControlField(field.tag, field.text)) {
-            AppendFixed(text, field.text);
+            AppendEscaped(out, field.text, true);
             continue;
         }
         const std::u16string_view data = field.text;
-        for (std::size_t k = 0; k < 2; ++k)
-            text += k < data.size() && data[k] != u' ' && data[k] != u'\x1F' ? data[k] : kBlank;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const char16_t indicator = k < data.size() && data[k] != u' ' && data[k] != u'\x1F' ? data[k] : kBlank;
+            out.Text(std::u16string_view(&indicator, 1));
+        }
         // Subfields from the first delimiter on; a field without one (indicators alone) has none.
-        Iso2709::ForEachSubfield(data, [&text](const Iso2709::Subfield& subfield) {
+        Iso2709::ForEachSubfield(data, [&out](const Iso2709::Subfield& subfield) {
             if (subfield.code != 0) {
-                text += u'$';
-                text += subfield.code;
-                AppendValue(text, subfield.value);
+                const char16_t code[2] = {u'$', subfield.code};
+                out.Text(std::u16string_view(code, 2));
+                AppendEscaped(out, subfield.value, false);
             }
             return true;
         });
     }
-    return text + u"\r\n";
+    out.Ascii("\r\n");
 }
 
 }  // namespace
@@ -210,13 +229,17 @@ std::u16string MarcTextOfParts(const RecordParts& parts) {
 std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
     thread_local RecordParts parts;
     ReadStandardParts(record, parts, counts);
-    return MarcTextOfParts(parts);
+    std::u16string text;
+    TextOut out{text};
+    WriteMarcText(parts, out);
+    return text;
 }
 
-std::u16string MarcTextOf(const Iso2709::Record& record) {
+void AppendMarcText(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
     thread_local RecordParts parts;
-    ReadStandardParts(record, parts);
-    return MarcTextOfParts(parts);
+    ReadStandardParts(record, parts, notes);
+    Utf8Out to{out};
+    WriteMarcText(parts, to);
 }
 
 std::vector<MarcTextRecord> ReadMarcText(std::u16string_view text, RecordEncoding counts, std::size_t firstLine) {

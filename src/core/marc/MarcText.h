@@ -8,6 +8,7 @@
 #include "iso2709/Record.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordEncoding.h"
+#include "marc/StandardRecord.h"
 
 #include <cstddef>
 #include <optional>
@@ -20,7 +21,11 @@ namespace Decode {
 // The record's MARC text, its lines ending in CR LF: its leader and fields as its standard record holds
 // them (ReadStandardParts). Throws RecordError for a record whose fields cannot be read so.
 std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts);
-std::u16string MarcTextOf(const Iso2709::Record& record);
+
+// The MARC text of a record as a value appended to `out` in UTF-8, read from its bytes when they lie as
+// its numbers say; with `notes`, the record counted as irregular as ReadStandardParts counts it.
+// Throws as MarcTextOf does, `out` as it was.
+void AppendMarcText(const Iso2709::Record& record, std::string& out, ExportNotes* notes);
 
 // One record read from MARC text: the record string, its numbers counted in the encoding asked for, or
 // why the text makes no record (in Chinese, with the line), and the line it begins on (from 1).

@@ -10,6 +10,8 @@
 #include "text/TextCodecs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -156,6 +158,101 @@ void AppendRebuilt(const ParsedRecord& record, std::basic_string_view<Char> lead
         notes->nonSorting += nonSorting;
         notes->irregular += irregular ? 1 : 0;
     }
+}
+
+// Whether the bytes are all plain ASCII, eight at a time.
+bool PlainAscii(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The GBK standard record of a UTF-8 record whose bytes are well-formed and lie as its numbers say,
+// written straight from its bytes: a field of plain ASCII as it is (its GBK bytes are its UTF-8 ones),
+// any other decoded and written in GBK; what AppendRebuilt writes of it. False, `out` as it was, for a
+// record that must be read otherwise (a data field whose opening is not plain ASCII).
+bool AppendGbkOfUtf8Bytes(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    const std::string_view bytes = record.Bytes();
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid)
+        return false;
+    if (laid->entries == 0)
+        throw RecordError("the record has no field");
+    const std::size_t at = out.size();
+    Iso2709::Directory directory(laid->entries);
+    const std::size_t base = directory.Base();
+    out.resize(at + base);
+    std::size_t replaced = 0;
+    std::size_t nonSorting = 0;
+    bool irregular = false;
+    std::size_t from = laid->base;
+    thread_local std::u16string text;
+    try {
+        for (std::size_t index = 0; index < laid->entries; ++index) {
+            const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
+            const std::size_t length = *DigitsAt(entry + 3, 4);
+            const std::string_view field = bytes.substr(from, length - 1);
+            from += length;
+            const std::string_view opening = field.substr(0, 4);
+            if (!PlainAscii(opening)) {
+                out.resize(at);
+                return false;
+            }
+            const std::u16string tag(entry, entry + 3);
+            std::u16string begins(opening.begin(), opening.end());
+            if (field.size() > 4)
+                begins += u'x';
+            irregular = irregular || !DataFieldBeginsRight(tag, begins);
+            const std::size_t start = out.size();
+            if (PlainAscii(field)) {
+                out.append(field);
+            } else {
+                text = BytesToText(field);
+                AppendOutputGbk(out, text);
+                replaced += QuestionMarksAdded(std::string_view(out).substr(start), text);
+                nonSorting += static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsNonSorting));
+            }
+            out += '\x1E';
+            const std::size_t written = out.size() - start;
+            if (written > kLongestField)
+                throw RecordError("a field is longer than an ISO 2709 field can be");
+            if (!directory.Add(std::string_view(entry, 3), written))
+                throw RecordError("the record is longer than an ISO 2709 record can be");
+        }
+    } catch (...) {
+        out.resize(at);
+        throw;
+    }
+    std::copy(directory.Entries().begin(), directory.Entries().end(), out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
+    out[at + base - 1] = '\x1E';
+    out += '\x1D';
+    const std::size_t total = out.size() - at;
+    if (total > kLongestRecord) {
+        out.resize(at);
+        throw RecordError("the record is longer than an ISO 2709 record can be");
+    }
+    char* head = out.data() + at;
+    for (std::size_t k = 0; k < kLeaderLength; ++k)
+        head[k] = IsPrintableAscii(static_cast<char16_t>(bytes[k])) ? bytes[k] : ' ';
+    FixLeader(head, total, base, RecordEncoding::Gbk);
+    if (Marc21(bytes, laid->entries))
+        head[23] = '0';  // MARC 21's entry map is "4500"
+    MarkWrittenInGbk(head, total, replaced > 0);
+    if (notes) {
+        notes->replaced += replaced;
+        notes->nonSorting += nonSorting;
+        notes->irregular += irregular ? 1 : 0;
+    }
+    return true;
 }
 
 void AppendRebuilt(std::u16string_view text, std::string& out, RecordParts* parts, RecordEncoding counts,
@@ -326,6 +423,8 @@ void AppendStandardRecord(const Iso2709::Record& record, std::string& out, Expor
     const std::string_view bytes = record.Bytes();
     if (record.Counts() == RecordEncoding::Utf8 && record.Whole() && record.WholeCharacters() &&
         bytes.size() >= kLeaderLength) {
+        if (AppendGbkOfUtf8Bytes(record, out, notes))
+            return;
         const std::size_t at = out.size();
         try {
             const ParsedRecord parsed(record);

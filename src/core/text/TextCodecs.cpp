@@ -180,12 +180,22 @@ std::string TextToUtf8(std::u16string_view text) {
 }
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
-    // Room for the longest form (three bytes per unit; a pair's four bytes take two units), written in
-    // place and cut back to what was written.
-    const std::size_t at = out.size();
-    out.resize(at + text.size() * 3);
+    // Plain ASCII, most of a record's text, a byte a unit.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80)
+        ++ascii;
+    std::size_t at = out.size();
+    out.resize(at + ascii);
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[at + i] = static_cast<char>(text[i]);
+    if (ascii == text.size())
+        return;
+    // The rest with room for the longest form (three bytes per unit; a pair's four bytes take two
+    // units), written in place and cut back to what was written.
+    at = out.size();
+    out.resize(at + (text.size() - ascii) * 3);
     char* to = out.data() + at;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = ascii; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c < 0x80) {
             *to++ = static_cast<char>(c);

@@ -71,6 +71,8 @@ struct Written {
     std::size_t irregular = 0;
     std::size_t dropped = 0;
     std::size_t emptyFields = 0;
+    std::size_t replaced = 0;
+    std::size_t nonSorting = 0;
     bool operator==(const Written&) const = default;
 };
 
@@ -86,13 +88,15 @@ Written WriteOne(Write write) {
     written.irregular = notes.irregular;
     written.dropped = notes.dropped;
     written.emptyFields = notes.emptyFields;
+    written.replaced = notes.replaced;
+    written.nonSorting = notes.nonSorting;
     return written;
 }
 
-// The Unicode forms read a record as a value from its bytes where they lie as its numbers say, and from
-// its text otherwise: either way they write what reading its text writes, byte for byte, for every
+// The standard forms, MARCXML and MARC text read a record as a value from its bytes where they lie as its
+// numbers say, and from its text otherwise: either way they write what reading its text writes, byte for byte, for every
 // record of every sample and fixture file read either way (damaged, unordered, cut, mis-encoded ones too).
-TEST(SampleRecords, UnicodeFormsOfARecordsBytesAreThoseOfItsText) {
+TEST(SampleRecords, TheFormsOfARecordsBytesAreThoseOfItsText) {
     std::vector<std::filesystem::path> files = {FixturePath("catalogue.iso"), FixturePath("damaged.iso")};
     if (std::filesystem::is_directory(SamplesDir())) {
         for (const auto& entry : std::filesystem::directory_iterator(SamplesDir())) {
@@ -117,6 +121,13 @@ TEST(SampleRecords, UnicodeFormsOfARecordsBytesAreThoseOfItsText) {
                 const auto counts = record.Counts();
                 const std::string where = file.filename().string() + " #" + std::to_string(records);
                 EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendStandardRecord(record, out, &notes);
+                          }),
+                          WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
+                              Decode::AppendStandardRecord(text, out, nullptr, counts, &notes);
+                          }))
+                    << where;
+                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
                               Decode::AppendUtf8StandardRecord(record, out, &notes);
                           }),
                           WriteOne([&](std::string& out, Decode::ExportNotes& notes) {
@@ -130,7 +141,7 @@ TEST(SampleRecords, UnicodeFormsOfARecordsBytesAreThoseOfItsText) {
                               Decode::AppendMarcXmlRecord(text, out, notes, counts);
                           }))
                     << where;
-                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes&) { out = Utf8(Decode::MarcTextOf(record)); }),
+                EXPECT_EQ(WriteOne([&](std::string& out, Decode::ExportNotes&) { Decode::AppendMarcText(record, out, nullptr); }),
                           WriteOne([&](std::string& out, Decode::ExportNotes&) { out = Utf8(Decode::MarcTextOf(text, counts)); }))
                     << where;
             }
