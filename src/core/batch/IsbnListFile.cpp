@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 namespace Batch {
 
@@ -27,26 +28,82 @@ std::u16string_view Trimmed(std::u16string_view text) {
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
 }
 
-// The keys taken so far, compared whole. A key of thirteen digits (every ISBN) is held as its number,
-// which stands for exactly that text and needs no string of its own; any other key as its text.
+// The numbers of a list's lines sorted by number, the lines of one number in their order: an LSD radix
+// sort, which streams through memory where a hash of a million numbers would miss the cache on each.
+struct NumberedLine {
+    std::uint64_t number;
+    std::size_t line;
+};
+
+void SortByNumber(std::vector<NumberedLine>& lines) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::uint64_t largest = 0;
+    for (const NumberedLine& numbered : lines)
+        largest = std::max(largest, numbered.number);
+    std::vector<NumberedLine> other(lines.size());
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
+        std::vector<std::size_t> starts(kBuckets + 1, 0);
+        for (const NumberedLine& numbered : lines)
+            ++starts[((numbered.number >> shift) & (kBuckets - 1)) + 1];
+        for (std::size_t bucket = 1; bucket <= kBuckets; ++bucket)
+            starts[bucket] += starts[bucket - 1];
+        for (const NumberedLine& numbered : lines)
+            other[starts[(numbered.number >> shift) & (kBuckets - 1)]++] = numbered;
+        lines.swap(other);
+    }
+}
+
+// The keys of a list's lines, line by line, and which lines repeat a key an earlier line took: whole
+// keys are compared, and the first line of a key wins. A key of thirteen digits (every ISBN) is held as
+// its number, which stands for exactly that text and needs no string of its own, and its repeats are
+// found once every line is in; any other key is held as its text and a repeat is told at once.
 class TakenKeys {
   public:
-    void Reserve(std::size_t keys) { numbers_.reserve(keys); }
+    void Reserve(std::size_t keys) { numbered_.reserve(keys); }
 
-    // False when the key was taken before.
-    bool Take(std::u16string key) {
+    // Takes the key of `text`, line `line` (numbered from 0, in order); false when the key is known to
+    // have been taken before.
+    bool Take(std::u16string_view text, std::size_t line) {
+        if (const std::optional<std::uint64_t> number = Isbn::ListKeyNumber(text)) {
+            numbered_.push_back({*number, line});
+            return true;
+        }
+        std::u16string key = Isbn::ListKey(text);
         if (key.size() == 13 &&
             std::all_of(key.begin(), key.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
             std::uint64_t number = 0;
             for (const char16_t digit : key)
                 number = number * 10 + static_cast<std::uint64_t>(digit - u'0');
-            return numbers_.insert(number).second;
+            numbered_.push_back({number, line});
+            return true;
         }
         return texts_.insert(std::move(key)).second;
     }
 
+    // The lines of `lines` whose key an earlier line took, left out.
+    template <typename Line>
+    void LeaveOutRepeats(std::vector<Line>& lines) {
+        SortByNumber(numbered_);
+        std::vector<bool> repeat(lines.size(), false);
+        for (std::size_t k = 1; k < numbered_.size(); ++k) {
+            if (numbered_[k].number == numbered_[k - 1].number)
+                repeat[numbered_[k].line] = true;
+        }
+        numbered_.clear();
+        std::size_t kept = 0;
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            if (repeat[line])
+                continue;
+            if (kept != line)
+                lines[kept] = std::move(lines[line]);
+            ++kept;
+        }
+        lines.resize(kept);
+    }
+
   private:
-    std::unordered_set<std::uint64_t> numbers_;
+    std::vector<NumberedLine> numbered_;
     std::unordered_set<std::u16string> texts_;
 };
 
@@ -128,12 +185,16 @@ class ListBuilder {
         const std::u16string_view entry = Trimmed(line);
         if (entry.size() <= 4)
             return;
-        if (dedupe_ && !keys_.Take(Isbn::ListKey(line)))
+        if (dedupe_ && !keys_.Take(line, lines_.size()))
             return;
         lines_.emplace_back(entry);
     }
 
-    std::vector<std::u16string> Lines() && { return std::move(lines_); }
+    std::vector<std::u16string> Lines() && {
+        if (dedupe_)
+            keys_.LeaveOutRepeats(lines_);
+        return std::move(lines_);
+    }
 
   private:
     bool dedupe_;
@@ -204,13 +265,14 @@ std::vector<std::u16string> WithoutDuplicates(std::vector<std::u16string> lines)
     keys.Reserve(lines.size());
     std::size_t kept = 0;
     for (std::u16string& line : lines) {
-        if (!keys.Take(Isbn::ListKey(line)))
+        if (!keys.Take(line, kept))
             continue;
         if (&lines[kept] != &line)
             lines[kept] = std::move(line);
         ++kept;
     }
     lines.resize(kept);
+    keys.LeaveOutRepeats(lines);
     return lines;
 }
 

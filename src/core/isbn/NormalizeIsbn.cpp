@@ -58,4 +58,21 @@ std::u16string ListKey(std::u16string_view line) {
     return Decode::NormalizeIsbn(line);
 }
 
+std::optional<std::uint64_t> ListKeyNumber(std::u16string_view line) {
+    // An EAN-13 of 978 is an ISBN when its check digit holds (Isbn::Key gives its digits); when it does
+    // not, NormalizeIsbn keeps its 978 stem and recomputes the check digit: either way, the stem and
+    // the check digit it gives.
+    const std::u16string_view digits = Decode::TrimSpaces(line);
+    if (digits.size() != 13 || !digits.starts_with(u"978") || !std::all_of(digits.begin(), digits.end(), Decode::IsAsciiDigit))
+        return std::nullopt;
+    std::uint64_t stem = 0;
+    int sum = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        const int digit = digits[i] - u'0';
+        stem = stem * 10 + static_cast<std::uint64_t>(digit);
+        sum += digit * (i % 2 == 0 ? 1 : 3);
+    }
+    return stem * 10 + static_cast<std::uint64_t>((10 - sum % 10) % 10);
+}
+
 }  // namespace Isbn

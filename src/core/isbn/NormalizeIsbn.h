@@ -1,6 +1,8 @@
 // An ISBN list line's normal form, and the key under which it counts as a duplicate of another.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,10 @@ namespace Isbn {
 // in any form (its EAN-13, its ISBN-10, hyphenated or not, full-width digits too: Isbn::Key), else the
 // line's NormalizeIsbn key.
 std::u16string ListKey(std::u16string_view line);
+
+// ListKey's key as its number, found without building it, for a line (trimmed of spaces) of thirteen
+// plain digits beginning 978, as nearly every line of a list is: its first twelve digits and the check
+// digit they give. None for any other line, whose key ListKey tells.
+std::optional<std::uint64_t> ListKeyNumber(std::u16string_view line);
 
 }  // namespace Isbn

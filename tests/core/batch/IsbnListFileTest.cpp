@@ -41,6 +41,11 @@ TEST(IsbnListFile, LinesAsTheFileHoldsThem) {
          "978-7-5360-1234-5\r\n7-5360-1234-X\r\n",
          true,
          {u"978-7-5360-1234-5"}},
+        // A repeat in any form, however far down the list, even with a wrong check digit (which is
+        // recomputed): the first line of the key stands.
+        {"RepeatsOfEveryFormAnywhereInTheList",
+         "7-5360-1234-X\r\n9787115270757\r\nabcdefg\r\n9787536012340\r\n9787536012349\r\n7115270759\r\n", true,
+         {u"7-5360-1234-X", u"9787115270757", u"abcdefg"}},
         // Whole keys are compared: 12345 is not taken by 9787111234562, though its digits stand inside.
         {"ShortKeyInsideALongerOneIsKept", "9787111234562\r\n12345\r\n", true, {u"9787111234562", u"12345"}},
         {"LongerKeyAfterAShorterOneIsKept", "23456\r\n9787111234562\r\n", true, {u"23456", u"9787111234562"}},

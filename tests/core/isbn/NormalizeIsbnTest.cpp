@@ -39,4 +39,32 @@ TEST(NormalizeIsbn, KeysLinesByIsbn13OrByTheTrimmedLine) {
     }
 }
 
+// The number found without building the key is the key's number, for the lines it takes; the others
+// are left to ListKey.
+TEST(NormalizeIsbn, AListKeysNumberIsItsKeyAsANumber) {
+    const struct {
+        std::u16string line;
+        bool numbered;
+    } cases[] = {
+        {u"9787536012349", true},      // an ISBN-13
+        {u"9787536012340", true},      // its check digit wrong: recomputed
+        {u"  9787536012349 ", true},   // spaces around it
+        {u"9780000000002", true},
+        {u"9791032305690", false},     // 979: whether it is an ISBN depends on its group
+        {u"978753601234", false},      // twelve digits
+        {u"97875360123490", false},    // fourteen
+        {u"978-7-5360-1234-9", false}, // hyphens
+        {u"７８７５３６０１２３４９", false},
+        {u"7536012345", false},        // an ISBN-10
+        {u"abcdefghijklm", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::uint64_t> number = Isbn::ListKeyNumber(c.line);
+        EXPECT_EQ(number.has_value(), c.numbered) << TestRecords::Utf8(c.line);
+        if (number) {
+            EXPECT_EQ(TestRecords::Utf8(Isbn::ListKey(c.line)), std::to_string(*number)) << TestRecords::Utf8(c.line);
+        }
+    }
+}
+
 }  // namespace
