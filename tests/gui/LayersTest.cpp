@@ -42,13 +42,14 @@ std::set<std::string> IncludedFolders(const std::string& text) {
 }
 
 TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
-    const std::set<std::string> core = {"text", "isbn", "files", "service", "catalogue", "iso2709", "marc", "check", "template", "export", "crosswalk", "hits",
+    const std::set<std::string> core = {"text", "isbn", "files", "libraries", "service", "catalogue", "iso2709", "marc", "check", "template", "export", "crosswalk", "hits",
                                         "search", "holdings", "batch", "journal"};
     // The windows reach the record service's exchange only through the search sources, and the journal
     // only through the hit list and the run, which gui/program attaches to it.
     std::set<std::string> searchOnly = core;
     searchOnly.erase("service");
     searchOnly.erase("journal");
+    searchOnly.erase("libraries");  // the loaded libraries are the core's own business
 
     const auto with = [](std::set<std::string> folders, std::initializer_list<const char*> more) {
         folders.insert(more.begin(), more.end());
@@ -59,10 +60,11 @@ TEST(Layers, EachFolderIncludesOnlyItselfAndTheFoldersBelowIt) {
         {"core/text", {"text"}},
         {"core/isbn", {"isbn"}},
         {"core/files", {"files"}},
-        {"core/service", {"text", "service"}},
+        {"core/libraries", {"libraries"}},
+        {"core/service", {"text", "libraries", "service"}},
         {"core/iso2709", {"text", "iso2709"}},
-        {"core/marc", {"text", "isbn", "files", "iso2709", "marc"}},
-        {"core/catalogue", {"text", "isbn", "iso2709", "catalogue"}},
+        {"core/marc", {"text", "isbn", "files", "libraries", "iso2709", "marc"}},
+        {"core/catalogue", {"text", "isbn", "libraries", "iso2709", "catalogue"}},
         {"core/check", {"text", "isbn", "iso2709", "marc", "check"}},
         {"core/template", {"text", "isbn", "iso2709", "marc", "template"}},
         {"core/export", {"text", "isbn", "files", "iso2709", "marc", "export"}},

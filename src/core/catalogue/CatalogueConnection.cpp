@@ -1,13 +1,14 @@
 #include "catalogue/CatalogueConnection.h"
 
+#include "libraries/SharedLibrary.h"
+#include "libraries/Yaz.h"
+
 #include "catalogue/RecordShape.h"
 #include "catalogue/SruRecord.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <poll.h>
-#include <yaz/log.h>
-#include <yaz/zoom.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +43,11 @@ void InitialiseLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
-        yaz_log_init_level(YLOG_FATAL);
+        try {
+            Libraries::Yaz().yaz_log_init_level(YLOG_FATAL);
+        } catch (const Libraries::MissingLibrary&) {
+            // Said by the first search, which cannot be made without it.
+        }
     });
 }
 
@@ -60,16 +65,16 @@ struct Connection::Zoom {
 
     void DropSearch() {
         if (results)
-            ZOOM_resultset_destroy(results);
+            Libraries::Yaz().ZOOM_resultset_destroy(results);
         if (query)
-            ZOOM_query_destroy(query);
+            Libraries::Yaz().ZOOM_query_destroy(query);
         results = nullptr;
         query = nullptr;
     }
     void Close() {
         DropSearch();
         if (connection)
-            ZOOM_connection_destroy(connection);
+            Libraries::Yaz().ZOOM_connection_destroy(connection);
         connection = nullptr;
     }
     ~Zoom() { Close(); }
@@ -101,49 +106,49 @@ const char* TermCharset(Charset charset) {
 void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query, ZOOM_resultset& results,
            SearchKind kind, std::string_view term, std::size_t limit, Match match) {
     if (!connection) {
-        ZOOM_options options = ZOOM_options_create();
-        ZOOM_options_set(options, "async", "1");
-        ZOOM_options_set(options, "timeout", std::to_string(target.timeoutSeconds).c_str());
+        ZOOM_options options = Libraries::Yaz().ZOOM_options_create();
+        Libraries::Yaz().ZOOM_options_set(options, "async", "1");
+        Libraries::Yaz().ZOOM_options_set(options, "timeout", std::to_string(target.timeoutSeconds).c_str());
         if (!target.user.empty())
-            ZOOM_options_set(options, "user", target.user.c_str());
+            Libraries::Yaz().ZOOM_options_set(options, "user", target.user.c_str());
         if (!target.password.empty())
-            ZOOM_options_set(options, "password", target.password.c_str());
+            Libraries::Yaz().ZOOM_options_set(options, "password", target.password.c_str());
         if (target.Sru()) {
-            ZOOM_options_set(options, "sru", "get");
-            ZOOM_options_set(options, "sru_version", "1.2");
+            Libraries::Yaz().ZOOM_options_set(options, "sru", "get");
+            Libraries::Yaz().ZOOM_options_set(options, "sru_version", "1.2");
         } else {
-            ZOOM_options_set(options, "databaseName", target.database.c_str());
+            Libraries::Yaz().ZOOM_options_set(options, "databaseName", target.database.c_str());
             // A GBK or MARC-8 catalogue reads its search terms in its own characters, or it finds nothing
             // in Chinese: YAZ converts them from UTF-8. (SRU's CQL goes over HTTP in UTF-8 always.)
             if (const char* charset = TermCharset(target.charset))
-                ZOOM_options_set(options, "rpnCharset", charset);
+                Libraries::Yaz().ZOOM_options_set(options, "rpnCharset", charset);
         }
-        connection = ZOOM_connection_create(options);
-        ZOOM_options_destroy(options);
+        connection = Libraries::Yaz().ZOOM_connection_create(options);
+        Libraries::Yaz().ZOOM_options_destroy(options);
         if (target.Sru())
-            ZOOM_connection_connect(connection, target.host.c_str(), 0);
+            Libraries::Yaz().ZOOM_connection_connect(connection, target.host.c_str(), 0);
         else
-            ZOOM_connection_connect(connection, target.host.c_str(), target.port);
+            Libraries::Yaz().ZOOM_connection_connect(connection, target.host.c_str(), target.port);
     }
     if (target.Sru()) {
-        ZOOM_connection_option_set(connection, "schema", "marcxml");
-        ZOOM_connection_option_set(connection, "preferredRecordSyntax", "xml");
+        Libraries::Yaz().ZOOM_connection_option_set(connection, "schema", "marcxml");
+        Libraries::Yaz().ZOOM_connection_option_set(connection, "preferredRecordSyntax", "xml");
     } else {
-        ZOOM_connection_option_set(connection, "preferredRecordSyntax",
+        Libraries::Yaz().ZOOM_connection_option_set(connection, "preferredRecordSyntax",
                                    target.syntax == Syntax::Unimarc ? "unimarc" : "usmarc");
-        ZOOM_connection_option_set(connection, "elementSetName", "F");
+        Libraries::Yaz().ZOOM_connection_option_set(connection, "elementSetName", "F");
     }
-    ZOOM_connection_option_set(connection, "count", std::to_string(limit).c_str());
-    ZOOM_connection_option_set(connection, "presentChunk", "0");
-    query = ZOOM_query_create();
+    Libraries::Yaz().ZOOM_connection_option_set(connection, "count", std::to_string(limit).c_str());
+    Libraries::Yaz().ZOOM_connection_option_set(connection, "presentChunk", "0");
+    query = Libraries::Yaz().ZOOM_query_create();
     const std::string text = target.Sru() ? CqlQuery(kind, term) : PqfQuery(kind, term, match);
     if (target.Sru())
-        ZOOM_query_cql(query, text.c_str());
+        Libraries::Yaz().ZOOM_query_cql(query, text.c_str());
     else
-        ZOOM_query_prefix(query, text.c_str());
-    results = ZOOM_connection_search(connection, query);
+        Libraries::Yaz().ZOOM_query_prefix(query, text.c_str());
+    results = Libraries::Yaz().ZOOM_connection_search(connection, query);
     if (limit > 0)
-        ZOOM_resultset_records(results, nullptr, 0, limit);
+        Libraries::Yaz().ZOOM_resultset_records(results, nullptr, 0, limit);
 }
 
 // How many distinct records (by their bytes) the result set holds among its first `limit` places: a target
@@ -151,9 +156,9 @@ void Begin(const Target& target, ZOOM_connection& connection, ZOOM_query& query,
 std::size_t DistinctRecords(ZOOM_resultset results, std::size_t limit) {
     std::set<std::string_view> seen;
     for (std::size_t i = 0; i < limit; ++i) {
-        ZOOM_record record = ZOOM_resultset_record_immediate(results, i);
+        ZOOM_record record = Libraries::Yaz().ZOOM_resultset_record_immediate(results, i);
         int length = 0;
-        const char* raw = record ? ZOOM_record_get(record, "raw", &length) : nullptr;
+        const char* raw = record ? Libraries::Yaz().ZOOM_record_get(record, "raw", &length) : nullptr;
         if (raw && length > 0)
             seen.emplace(raw, static_cast<std::size_t>(length));
     }
@@ -165,7 +170,7 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
     answer.sru = target.Sru();
     const char* message = nullptr;
     const char* addinfo = nullptr;
-    const int error = ZOOM_connection_error(connection, &message, &addinfo);
+    const int error = Libraries::Yaz().ZOOM_connection_error(connection, &message, &addinfo);
     if (error != ZOOM_ERROR_NONE) {
         answer.code = error;
         answer.message = Text(message);
@@ -176,7 +181,7 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
                                                                       : Answer::Status::Diagnostic;
         return answer;
     }
-    answer.hits = ZOOM_resultset_size(results);
+    answer.hits = Libraries::Yaz().ZOOM_resultset_size(results);
     if (answer.hits == 0) {
         answer.status = Answer::Status::NoHits;
         return answer;
@@ -186,19 +191,19 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
     // A record sent twice in one answer (a target that sends its first page for every page) is one.
     std::set<std::string> taken;
     for (std::size_t i = 0; i < count; ++i) {
-        ZOOM_record record = ZOOM_resultset_record_immediate(results, i);
+        ZOOM_record record = Libraries::Yaz().ZOOM_resultset_record_immediate(results, i);
         if (!record)
             continue;
         {
             int rawLength = 0;
-            const char* raw = ZOOM_record_get(record, "raw", &rawLength);
+            const char* raw = Libraries::Yaz().ZOOM_record_get(record, "raw", &rawLength);
             if (raw && rawLength > 0 && !taken.emplace(raw, static_cast<std::size_t>(rawLength)).second)
                 continue;
         }
         const char* recordMessage = nullptr;
         const char* recordAddinfo = nullptr;
         const char* diagset = nullptr;
-        if (const int code = ZOOM_record_error(record, &recordMessage, &recordAddinfo, &diagset); code != 0) {
+        if (const int code = Libraries::Yaz().ZOOM_record_error(record, &recordMessage, &recordAddinfo, &diagset); code != 0) {
             // A surrogate diagnostic in place of the record: told when no record came at all.
             if (answer.code == 0) {
                 answer.code = code;
@@ -208,7 +213,7 @@ Answer Collect(const Target& target, ZOOM_connection connection, ZOOM_resultset 
             continue;
         }
         int length = 0;
-        const char* raw = ZOOM_record_get(record, "raw", &length);
+        const char* raw = Libraries::Yaz().ZOOM_record_get(record, "raw", &length);
         if (!raw || length <= 0)
             continue;
         std::string bytes(raw, static_cast<std::size_t>(length));
@@ -241,7 +246,7 @@ Answer Unfinished(const Target& target, Answer::Status status, int code, std::st
 // Why a target asked again and again gave nothing: it reported hits and sent no record, or it never
 // answered the search at all (an HTTP redirect that leads back to itself), no hits counted.
 Answer Withheld(const Target& target, ZOOM_resultset results) {
-    return ZOOM_resultset_size(results) == 0
+    return Libraries::Yaz().ZOOM_resultset_size(results) == 0
                ? Unfinished(target, Answer::Status::Failed, Answer::kNeverAnswered, "no answer to the search")
                : Unfinished(target, Answer::Status::Failed, Answer::kRecordsWithheld, "records withheld");
 }
@@ -260,6 +265,11 @@ struct Running {
 }  // namespace
 
 Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t limit, const Wait& wait, Match match) {
+    try {
+        (void)Libraries::Yaz();
+    } catch (const Libraries::MissingLibrary& e) {
+        return Unfinished(target_, Answer::Status::Failed, Answer::kNoLibrary, e.what());
+    }
     QuietLibraries();
     const Clock::time_point started = Clock::now();
     Zoom& z = *zoom_;
@@ -288,9 +298,9 @@ Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t li
             break;
         }
         bool stepped = false;
-        while (!r.answer && ZOOM_connection_process(z.connection)) {
+        while (!r.answer && Libraries::Yaz().ZOOM_connection_process(z.connection)) {
             stepped = true;
-            const int event = ZOOM_connection_last_event(z.connection);
+            const int event = Libraries::Yaz().ZOOM_connection_last_event(z.connection);
             // A Z39.50 request is an APDU; an SRU request is one HTTP request written.
             if (event == (target_.Sru() ? ZOOM_EVENT_SEND_DATA : ZOOM_EVENT_SEND_APDU)) {
                 ++r.requests;
@@ -320,8 +330,8 @@ Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t li
         }
         if (stepped || r.answer)
             continue;
-        const int fd = ZOOM_connection_get_socket(z.connection);
-        const int mask = ZOOM_connection_get_mask(z.connection);
+        const int fd = Libraries::Yaz().ZOOM_connection_get_socket(z.connection);
+        const int mask = Libraries::Yaz().ZOOM_connection_get_mask(z.connection);
         const Clock::time_point until = std::min(Clock::now() + kSlice, r.deadline);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (fd < 0 || mask == 0) {
@@ -344,7 +354,7 @@ Answer Connection::Search(SearchKind kind, std::string_view term, std::size_t li
             fired |= ZOOM_SELECT_WRITE;
         if (polled.revents & (POLLPRI | POLLERR | POLLNVAL))
             fired |= ZOOM_SELECT_EXCEPT;
-        ZOOM_connection_fire_event_socket(z.connection, fired);
+        Libraries::Yaz().ZOOM_connection_fire_event_socket(z.connection, fired);
     }
 
     Answer answer = std::move(*r.answer);

@@ -47,6 +47,7 @@ struct Answer {
     static constexpr int kTimedOut = 10007;          // ZOOM's own number for a time-out
     static constexpr int kRecordsWithheld = 10090;   // hits reported, but the records never came
     static constexpr int kNeverAnswered = 10091;     // requests went on (an HTTP redirect loop) with no answer
+    static constexpr int kNoLibrary = 10092;         // YAZ, which speaks to the catalogues, could not be loaded
 };
 
 // How long a search waits: until it ends within its target's time-out, or is called off.

@@ -1,11 +1,11 @@
 #include "catalogue/SruRecord.h"
 
+#include "libraries/Yaz.h"
+
 #include "iso2709/Limits.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <yaz/marcdisp.h>
-#include <yaz/wrbuf.h>
 
 #include <cstring>
 
@@ -107,15 +107,15 @@ std::string SruRecordToIso2709(std::string_view xml, std::string& refusal) {
         xmlFreeDoc(doc);
         return iso;
     }
-    const yaz_marc_t marc = yaz_marc_create();
-    WRBUF buffer = wrbuf_alloc();
-    if (yaz_marc_read_xml(marc, xmlDocGetRootElement(doc)) == 0) {
-        yaz_marc_xml(marc, YAZ_MARC_ISO2709);
-        if (yaz_marc_write_mode(marc, buffer) == 0)
+    const yaz_marc_t marc = Libraries::Yaz().yaz_marc_create();
+    WRBUF buffer = Libraries::Yaz().wrbuf_alloc();
+    if (Libraries::Yaz().yaz_marc_read_xml(marc, xmlDocGetRootElement(doc)) == 0) {
+        Libraries::Yaz().yaz_marc_xml(marc, YAZ_MARC_ISO2709);
+        if (Libraries::Yaz().yaz_marc_write_mode(marc, buffer) == 0)
             iso.assign(wrbuf_buf(buffer), wrbuf_len(buffer));
     }
-    wrbuf_destroy(buffer);
-    yaz_marc_destroy(marc);
+    Libraries::Yaz().wrbuf_destroy(buffer);
+    Libraries::Yaz().yaz_marc_destroy(marc);
     xmlFreeDoc(doc);
     return iso;
 }

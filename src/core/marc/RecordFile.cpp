@@ -1,5 +1,8 @@
 #include "marc/RecordFile.h"
 
+#include "libraries/SharedLibrary.h"
+#include "libraries/Yaz.h"
+
 #include "marc/RecordLayout.h"
 
 #include "marc/ParsedRecord.h"
@@ -7,7 +10,6 @@
 #include "marc/RecordError.h"
 #include "text/TextCodecs.h"
 
-#include <yaz/yaz-iconv.h>
 
 #include <algorithm>
 #include <cctype>
@@ -99,7 +101,13 @@ std::u16string WithCharacterReferences(std::u16string text) {
 // MARC-8 bytes as text, through YAZ's converter (escape sequences, the East Asian character set EACC,
 // combining marks put after their base character), starting afresh in the default sets.
 std::u16string Marc8ToText(std::string_view bytes) {
-    const yaz_iconv_t converter = yaz_iconv_open("UTF-8", "MARC8");
+    const Libraries::YazCalls* yaz = nullptr;
+    try {
+        yaz = &Libraries::Yaz();
+    } catch (const Libraries::MissingLibrary& e) {
+        throw RecordError(std::string("MARC-8 cannot be read without YAZ: ") + e.what());
+    }
+    const yaz_iconv_t converter = yaz->yaz_iconv_open("UTF-8", "MARC8");
     if (!converter)
         throw RecordError("YAZ has no MARC-8 converter");
     std::string utf8(bytes.size() * 4 + 16, '\0');
@@ -108,9 +116,9 @@ std::u16string Marc8ToText(std::string_view bytes) {
     char* out = utf8.data();
     std::size_t outLeft = utf8.size();
     while (inLeft > 0) {
-        if (yaz_iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+        if (yaz->yaz_iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
             break;
-        if (yaz_iconv_error(converter) == YAZ_ICONV_E2BIG || inLeft == 0)
+        if (yaz->yaz_iconv_error(converter) == YAZ_ICONV_E2BIG || inLeft == 0)
             break;
         // A byte MARC-8 does not define: a replacement character, and on.
         if (outLeft >= 3) {
@@ -121,8 +129,8 @@ std::u16string Marc8ToText(std::string_view bytes) {
         ++in;
         --inLeft;
     }
-    yaz_iconv(converter, nullptr, nullptr, &out, &outLeft);  // what the converter still holds
-    yaz_iconv_close(converter);
+    yaz->yaz_iconv(converter, nullptr, nullptr, &out, &outLeft);  // what the converter still holds
+    yaz->yaz_iconv_close(converter);
     utf8.resize(utf8.size() - outLeft);
     return WithCharacterReferences(BytesToText(utf8));
 }

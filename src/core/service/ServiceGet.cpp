@@ -2,7 +2,8 @@
 
 #include "text/TextCodecs.h"
 
-#include <curl/curl.h>
+#include "libraries/Curl.h"
+#include "libraries/SharedLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,17 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
-};
-
-void EnsureCurl() {
-    static const CurlGlobal global;
-}
 
 // What the header of the answer (the last response of the exchange) says about the body's length.
 struct DeclaredLength {
@@ -105,7 +95,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     const std::size_t bytes = size * count;
     exchange.Arrived(bytes);
     long status = 0;
-    curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
+    Libraries::Curl().easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) {
         exchange.bodyNotRead = true;
         return bytes == 0 ? 1 : 0;  // anything but `bytes` ends the transfer
@@ -137,10 +127,10 @@ int OnDebug(CURL*, curl_infotype type, char*, std::size_t, void* user) {
 }
 
 struct EasyCleanup {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Libraries::Curl().easy_cleanup(easy); }
 };
 struct MultiCleanup {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { Libraries::Curl().multi_cleanup(multi); }
 };
 
 Clock::time_point After(Clock::time_point start, curl_off_t microseconds) {
@@ -165,8 +155,8 @@ struct Deadline {
 Deadline PhaseDeadline(const Exchange& exchange, Clock::time_point start, const ServiceTimeouts& timeouts) {
     curl_off_t resolved = 0;
     curl_off_t connected = 0;
-    curl_easy_getinfo(exchange.easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
-    curl_easy_getinfo(exchange.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    Libraries::Curl().easy_getinfo(exchange.easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+    Libraries::Curl().easy_getinfo(exchange.easy, CURLINFO_CONNECT_TIME_T, &connected);
     if (exchange.requestSent) {
         const Clock::time_point from = std::max(*exchange.requestSent, exchange.lastBytes.value_or(start));
         Deadline deadline{from + milliseconds(timeouts.receiveMs), "waiting for the answer"};
@@ -216,12 +206,18 @@ std::string WithoutQuery(std::string message) {
 
 ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeouts,
                          std::size_t maxAnswerBytes) {
-    EnsureCurl();
     const std::string address = Decode::TextToUtf8(url);
     const std::string host = HostOf(address);
+    const Libraries::CurlCalls* loaded = nullptr;
+    try {
+        loaded = &Libraries::Curl();
+    } catch (const Libraries::MissingLibrary& e) {
+        throw ServiceError(e.what());
+    }
+    const Libraries::CurlCalls& curl = *loaded;
 
-    const std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
-    const std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+    const std::unique_ptr<CURL, EasyCleanup> easy(curl.easy_init());
+    const std::unique_ptr<CURLM, MultiCleanup> multi(curl.multi_init());
     if (!easy || !multi) {
         throw ServiceError("cannot start an HTTP exchange");
     }
@@ -231,32 +227,32 @@ ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeout
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy from the environment: nothing is read from it
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, OnDebug);
-    curl_easy_setopt(e, CURLOPT_DEBUGDATA, &exchange);
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);  // only so that OnDebug hears of the request; it prints nothing
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl.easy_setopt(e, CURLOPT_URL, address.c_str());
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_PROXY, "");  // no proxy from the environment: nothing is read from it
+    curl.easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl.easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl.easy_setopt(e, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, &exchange);
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, &exchange);
+    curl.easy_setopt(e, CURLOPT_DEBUGFUNCTION, OnDebug);
+    curl.easy_setopt(e, CURLOPT_DEBUGDATA, &exchange);
+    curl.easy_setopt(e, CURLOPT_VERBOSE, 1L);  // only so that OnDebug hears of the request; it prints nothing
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
     // A resolution that outlives its time-out is left to finish on its own: without this, ending the
     // exchange would wait for the system resolver, however long it takes.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl.easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 
     const Clock::time_point start = Clock::now();
-    curl_multi_add_handle(multi.get(), e);
+    curl.multi_add_handle(multi.get(), e);
     int running = 1;
     while (true) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            curl_multi_remove_handle(multi.get(), e);
+        if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
+            curl.multi_remove_handle(multi.get(), e);
             throw ServiceError("the HTTP exchange with " + host + " failed");
         }
         if (running == 0) {
@@ -265,31 +261,31 @@ ServiceAnswer ServiceGet(std::u16string_view url, const ServiceTimeouts& timeout
         const Deadline deadline = CurrentDeadline(exchange, start, timeouts);
         const Clock::time_point now = Clock::now();
         if (now >= deadline.at) {
-            curl_multi_remove_handle(multi.get(), e);
+            curl.multi_remove_handle(multi.get(), e);
             throw ServiceError(std::string("time-out while ") + deadline.phase + " (" + host + ")");
         }
         const auto wait = std::chrono::ceil<milliseconds>(deadline.at - now).count();
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 1000)),
+        curl.multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(wait, 1, 1000)),
                         nullptr);
     }
 
     CURLcode result = CURLE_OK;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* message = curl.multi_info_read(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), e);
+    curl.multi_remove_handle(multi.get(), e);
 
     ServiceAnswer answer;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl.easy_getinfo(e, CURLINFO_RESPONSE_CODE, &answer.status);
     if (exchange.tooLarge) {
         throw ServiceError("the answer of " + host + " is larger than " + std::to_string(maxAnswerBytes) +
                            " bytes");
     }
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && exchange.bodyNotRead)) {
-        const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+        const std::string detail = errorText[0] != '\0' ? errorText : curl.easy_strerror(result);
         throw ServiceError(WithoutQuery(detail));
     }
     if (answer.status == 200) {
