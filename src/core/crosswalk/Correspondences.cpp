@@ -89,16 +89,27 @@ void OtherClass(const SourceField& field, std::u16string_view to, Output& out) {
         Simple(field, u"686", out, u"a2", u"a2");
 }
 
-// 245 to 200 (UNIMARC 200; LoC 200): ind1 1; $a, $b to $e, the first statement of responsibility to $f
-// and the later ones (after " ; ") to $g, $n to $h, $p to $i, $h (the medium) to $b.
+// Whether a subfield's text ends in ISBD's " =", which puts a parallel title after it (ISBD 1.4.5.9).
+bool EndsBeforeAParallel(std::u16string_view value) {
+    while (!value.empty() && value.back() == u' ')
+        value.remove_suffix(1);
+    return value.ends_with(u'=');
+}
+
+// 245 to 200 (UNIMARC 200; LoC 200): ind1 1; $a, $b to $e (other title information) or, after " =", to
+// $d (parallel title proper, UNIMARC 200 $d), the first statement of responsibility to $f and the later
+// ones (after " ; ") to $g, $n to $h, $p to $i, $h (the medium) to $b.
 void Title(const SourceField& field, std::u16string_view to, Output& out) {
     Subfields subfields;
     bool responsibility = false;
+    bool parallel = false;  // the subfield before ended in " ="
     for (const SourceSubfield& subfield : field.subfields) {
         const std::u16string value = Bare(subfield.value);
+        const bool afterEquals = parallel;
+        parallel = EndsBeforeAParallel(subfield.value);
         switch (subfield.code) {
             case u'a': subfields.push_back({u'a', value}); break;
-            case u'b': subfields.push_back({u'e', value}); break;
+            case u'b': subfields.push_back({afterEquals ? u'd' : u'e', value}); break;
             case u'n': subfields.push_back({u'h', value}); break;
             case u'p': subfields.push_back({u'i', value}); break;
             case u'h': {
@@ -164,9 +175,37 @@ void Extent(const SourceField& field, std::u16string_view to, Output& out) {
         out.Add(std::u16string(to), u' ', u' ', subfields);
 }
 
-// 490 to 225 (ind1 1 when the series is not traced in the form given, 0 when an 830 traces another).
+// 490 to 225 (ind1 1 when the series is not traced in the form given, 0 when an 830 traces another): a
+// series title after " =" is the parallel series title, $d (UNIMARC 225 $d), not a second $a.
 void Series(const SourceField& field, std::u16string_view to, Output& out) {
-    Simple(field, to, out, u"avx", u"avx", field.ind1 == u'1' ? u'0' : u'1');
+    Subfields subfields = Mapped(field, u"avx", u"avx");
+    bool parallel = false;
+    std::size_t kept = 0;
+    for (const SourceSubfield& subfield : field.subfields) {
+        if (std::u16string_view(u"avx").find(subfield.code) == std::u16string_view::npos)
+            continue;
+        const bool afterEquals = parallel;
+        parallel = EndsBeforeAParallel(subfield.value);
+        if (Bare(subfield.value).empty())
+            continue;  // Mapped left it out
+        if (subfield.code == u'a' && afterEquals)
+            subfields[kept].code = u'd';
+        ++kept;
+    }
+    if (!subfields.empty())
+        out.Add(std::u16string(to), field.ind1 == u'1' ? u'0' : u'1', u' ', subfields);
+}
+
+// 242 to 541, the title translated by the cataloguing agency (UNIMARC 541): $a, $b to $e, $n to $h, $p to
+// $i, the language $y to $z; an added entry (ind1 1) makes it significant.
+void TranslatedTitle(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"abnpy", u"aehiz", field.ind1 == u'1' ? u'1' : u'0');
+}
+
+// 740 to 517, an uncontrolled related or analytical title (UNIMARC 517, other variant titles): $a, $n to
+// $h, $p to $i; it is an added entry, so significant (ind1 1).
+void RelatedTitle(const SourceField& field, std::u16string_view to, Output& out) {
+    Simple(field, to, out, u"anp", u"ahi", u'1');
 }
 
 // 830 to 410, an embedded 200 ("$12001 $a...").
@@ -228,6 +267,7 @@ const std::vector<Correspondence>& Correspondences() {
         {u"110", u"710", Corporate, u"UNIMARC 710 ind1 0; LoC at 710 -> 110"},
         {u"111", u"710", Corporate, u"UNIMARC 710 ind1 1; LoC at 710 -> 111"},
         {u"245", u"200", Title, u"UNIMARC 200; LoC at 200 -> 245"},
+        {u"242", u"541", TranslatedTitle, u"UNIMARC 541; LoC at 541 -> 242"},
         {u"246", u"517", Variant, u"UNIMARC 510/512/517; LoC at 510, 512, 517 -> 246"},
         {u"250", u"205", Edition, u"UNIMARC 205; LoC at 205 -> 250"},
         {u"260", u"210", Publication, u"UNIMARC 210; LoC at 210 -> 260"},
@@ -248,6 +288,7 @@ const std::vector<Correspondence>& Correspondences() {
         {u"700", u"701", Person, u"UNIMARC 701/702; LoC at 701, 702 -> 700"},
         {u"710", u"711", Corporate, u"UNIMARC 711/712 ind1 0; LoC at 711, 712 -> 710"},
         {u"711", u"711", Corporate, u"UNIMARC 711/712 ind1 1; LoC at 711, 712 -> 711"},
+        {u"740", u"517", RelatedTitle, u"UNIMARC 517; LoC at 517 -> 740"},
         {u"830", u"410", SeriesEntry, u"UNIMARC 410; LoC at 410 -> 830"},
         {u"856", u"856", Link, u"UNIMARC 856; LoC at 856 -> 856"},
     };

@@ -234,6 +234,45 @@ TEST(Crosswalk, SubdivisionsTradeLettersRelatorsChooseTheFieldAndTheTitleTakesIt
     EXPECT_EQ(Field(out.record, u"102a", RecordEncoding::Utf8), u"US");  // "nyu": a state of the United States
 }
 
+// A title after ISBD's " =" is a parallel title: 200 $d and 225 $d, not other title information or a second
+// series; the agency's translation of the title (242) is 541, an uncontrolled related title (740) 517.
+TEST(Crosswalk, ParallelTranslatedAndRelatedTitlesTakeTheirOwnSubfieldsAndFields) {
+    const struct {
+        std::vector<Decode::RecordField> fields;
+        std::u16string tag;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {{{u"245", u"10" + Sub(u'a', u"Zhongguo tong shi =") + Sub(u'b', u"A general history of China /") +
+                       Sub(u'c', u"Wang Li.")}},
+         u"200",
+         {u"1 " + Sub(u'a', u"Zhongguo tong shi") + Sub(u'd', u"A general history of China") + Sub(u'f', u"Wang Li")}},
+        // Other title information stays $e.
+        {{{u"245", u"10" + Sub(u'a', u"Sorting :") + Sub(u'b', u"a primer /") + Sub(u'c', u"Wang Li.")}},
+         u"200",
+         {u"1 " + Sub(u'a', u"Sorting") + Sub(u'e', u"a primer") + Sub(u'f', u"Wang Li")}},
+        {{{u"490", u"0 " + Sub(u'a', u"Cong shu =") + Sub(u'a', u"Book series ;") + Sub(u'v', u"3")}},
+         u"225",
+         {u"1 " + Sub(u'a', u"Cong shu") + Sub(u'd', u"Book series") + Sub(u'v', u"3")}},
+        {{{u"490", u"0 " + Sub(u'a', u"Book series ;") + Sub(u'v', u"3")}},
+         u"225",
+         {u"1 " + Sub(u'a', u"Book series") + Sub(u'v', u"3")}},
+        {{{u"242", u"10" + Sub(u'a', u"History of China.") + Sub(u'y', u"eng")}},
+         u"541",
+         {u"1 " + Sub(u'a', u"History of China") + Sub(u'z', u"eng")}},
+        {{{u"740", u"02" + Sub(u'a', u"Second work.") + Sub(u'n', u"Part 1.")}},
+         u"517",
+         {u"1 " + Sub(u'a', u"Second work") + Sub(u'h', u"Part 1")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Decode::RecordField> fields = c.fields;
+        if (c.tag != u"200")
+            fields.push_back({u"245", u"10" + Sub(u'a', u"Title.")});
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << Decode::TextToUtf8(c.tag);
+    }
+}
+
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
 // and named with how many, never dropped unnamed.
 TEST(Crosswalk, MoreThanOneScriptPartnerOfAFieldIsNamedAsLeftOut) {
