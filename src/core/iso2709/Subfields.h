@@ -16,17 +16,39 @@ struct Subfield {
     std::u16string_view value;
 };
 
-// Calls `each(subfield)` for every subfield of `field`, in order, until it gives false.
-template <typename Each>
-void ForEachSubfield(std::u16string_view field, Each each) {
-    for (std::size_t at = field.find(kSubfieldDelimiter); at != std::u16string_view::npos;) {
-        const std::size_t next = field.find(kSubfieldDelimiter, at + 1);
-        const std::u16string_view piece =
-            field.substr(at + 1, next == std::u16string_view::npos ? std::u16string_view::npos : next - at - 1);
-        if (!each(piece.empty() ? Subfield{} : Subfield{piece[0], piece.substr(1)}))
+// A subfield of a field's bytes, in an encoding whose characters' bytes never hold the delimiter (GBK's
+// trail bytes are 0x40 and above; UTF-8's 0x80 and above): its code is the byte after the delimiter.
+struct ByteSubfield {
+    char code = 0;  // 0 for a delimiter that nothing follows
+    std::string_view value;
+};
+
+namespace Cut {
+
+template <typename Char, typename Each>
+void EachSubfield(std::basic_string_view<Char> field, Each each) {
+    constexpr Char kDelimiter = static_cast<Char>(kSubfieldDelimiter);
+    for (std::size_t at = field.find(kDelimiter); at != std::basic_string_view<Char>::npos;) {
+        const std::size_t next = field.find(kDelimiter, at + 1);
+        const std::basic_string_view<Char> piece =
+            field.substr(at + 1, next == std::basic_string_view<Char>::npos ? std::basic_string_view<Char>::npos : next - at - 1);
+        if (!each(piece.empty() ? Char{0} : piece[0], piece.empty() ? piece : piece.substr(1)))
             return;
         at = next;
     }
+}
+
+}  // namespace Cut
+
+// Calls `each(subfield)` for every subfield of `field`, in order, until it gives false.
+template <typename Each>
+void ForEachSubfield(std::u16string_view field, Each each) {
+    Cut::EachSubfield(field, [&each](char16_t code, std::u16string_view value) { return each(Subfield{code, value}); });
+}
+// The same over a field's bytes.
+template <typename Each>
+void ForEachSubfield(std::string_view field, Each each) {
+    Cut::EachSubfield(field, [&each](char code, std::string_view value) { return each(ByteSubfield{code, value}); });
 }
 
 // Every subfield of `field`, in order.

@@ -2,7 +2,9 @@
 
 #include "iso2709/Subfields.h"
 
+#include "iso2709/Layout.h"
 #include "marc/RecordComposer.h"
+#include "marc/RecordLayout.h"
 #include "marc/RecordError.h"
 #include "marc/StandardParts.h"
 #include "text/TextCodecs.h"
@@ -235,7 +237,105 @@ std::u16string MarcTextOf(std::u16string_view record, RecordEncoding counts) {
     return text;
 }
 
+namespace {
+
+// A value of GBK bytes appended as UTF-8 with its mnemonics (as AppendEscaped writes its text): false,
+// `out` as it was, when its characters are not held at exactly those bytes.
+bool AppendEscapedGbk(std::string& out, std::string_view gbk, bool fixed) {
+    const std::size_t start = out.size();
+    if (!AppendExactGbkAsUtf8(out, gbk))
+        return false;
+    // The characters MARC text marks are plain ASCII, which no other character's UTF-8 bytes hold.
+    const auto marked = [fixed](char c) { return c == '$' || c == '\\' || c == '{' || c == '}' || (fixed && c == ' '); };
+    if (std::none_of(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), marked))
+        return true;
+    const std::string written = out.substr(start);
+    out.resize(start);
+    Utf8Out to{out};
+    for (const char c : written) {
+        if (!marked(c)) {
+            out += c;
+            continue;
+        }
+        const char16_t unit = static_cast<unsigned char>(c);
+        AppendEscaped(to, std::u16string_view(&unit, 1), fixed);
+    }
+    return true;
+}
+
+// The MARC text of a whole GBK record whose bytes lie as its numbers say, written straight from its
+// bytes, each value GBK to UTF-8 in one pass: what WriteMarcText writes of its parts. False, `out` as it
+// was, for a record that must be read from its parts (a field whose opening, or a subfield code, is not
+// plain ASCII; a value not held at its very bytes).
+bool AppendMarcTextOfGbkBytes(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    const std::string_view bytes = record.Bytes();
+    if (!record.WholeGbk() || bytes.size() < kLeaderLength)
+        return false;
+    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    if (!laid)
+        return false;
+    const std::size_t at = out.size();
+    const auto refuse = [&out, at] {
+        out.resize(at);
+        return false;
+    };
+    out += "=LDR  ";
+    if (!AppendEscapedGbk(out, StandardLeaderOfBytes(bytes, *laid), true))
+        return refuse();
+    bool irregular = false;
+    std::size_t from = laid->base;
+    for (std::size_t index = 0; index < laid->entries; ++index) {
+        const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
+        const std::size_t length = *Iso2709::DigitsAt(entry + 3, 4);
+        const std::string_view field = bytes.substr(from, length - 1);
+        from += length;
+        // Whether it is a control field, and whether it begins right, is told by its first four
+        // characters, here plain ASCII.
+        const std::string_view opening = field.substr(0, 4);
+        if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return refuse();
+        const std::u16string tag(entry, entry + 3);
+        std::u16string begins(opening.begin(), opening.end());
+        if (field.size() > 4)
+            begins += u'x';
+        irregular = irregular || !DataFieldBeginsRight(tag, begins);
+        out += "\r\n=";
+        out.append(entry, 3);
+        out += "  ";
+        if (ControlField(tag, begins)) {
+            if (!AppendEscapedGbk(out, field, true))
+                return refuse();
+            continue;
+        }
+        for (std::size_t k = 0; k < 2; ++k)
+            out += k < field.size() && field[k] != ' ' && field[k] != '\x1F' ? field[k] : '\\';
+        bool held = true;
+        Iso2709::ForEachSubfield(field, [&out, &held](const Iso2709::ByteSubfield& subfield) {
+            if (subfield.code == 0)
+                return true;
+            if (static_cast<unsigned char>(subfield.code) >= 0x80) {
+                held = false;  // a code that is a character's first byte
+                return false;
+            }
+            out += '$';
+            out += subfield.code;
+            held = AppendEscapedGbk(out, subfield.value, false);
+            return held;
+        });
+        if (!held)
+            return refuse();
+    }
+    out += "\r\n";
+    if (notes && irregular)
+        ++notes->irregular;
+    return true;
+}
+
+}  // namespace
+
 void AppendMarcText(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
+    if (AppendMarcTextOfGbkBytes(record, out, notes))
+        return;
     thread_local RecordParts parts;
     ReadStandardParts(record, parts, notes);
     Utf8Out to{out};

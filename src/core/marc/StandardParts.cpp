@@ -144,6 +144,14 @@ void ReadStandardParts(const Iso2709::Record& record, RecordParts& parts, Export
         ++notes->irregular;
 }
 
+std::string StandardLeaderOfBytes(std::string_view bytes, const Iso2709::Laid& laid) {
+    // The record's length with its terminator, which a record of the service comes without.
+    const std::size_t total = laid.terminated ? bytes.size() : bytes.size() + 1;
+    thread_local RecordParts parts;
+    SetLeader(bytes, laid.entries, total, laid.base, parts);
+    return parts.leader;
+}
+
 std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
     if (!record.Whole())
         return std::nullopt;

@@ -2,6 +2,7 @@
 // standard record in UTF-8 written from them.
 #pragma once
 
+#include "iso2709/Layout.h"
 #include "iso2709/Record.h"
 
 #include "marc/RecordEncoding.h"
@@ -25,6 +26,9 @@ void ReadStandardParts(std::u16string_view record, RecordParts& parts, RecordEnc
 // The same parts of a record as a value: read from its bytes, each field decoded once, when they lie as
 // its numbers say; from its text otherwise.
 void ReadStandardParts(const Iso2709::Record& record, RecordParts& parts, ExportNotes* notes = nullptr);
+
+// The leader ReadStandardParts gives a record whose bytes lie as its numbers say (`laid`), read from them.
+std::string StandardLeaderOfBytes(std::string_view bytes, const Iso2709::Laid& laid);
 
 // Whether a record is irregular as ReadStandardParts counts it, told from its bytes alone when they lie
 // as its numbers say (each field where its entry puts it, ending in its terminator, the leader and
