@@ -31,6 +31,12 @@ bool HasLoneSurrogate(std::u16string_view text) {
 }  // namespace
 
 Record Record::OfText(std::u16string_view text, RecordEncoding counts) {
+    Record record = HeldAs(text, counts);
+    record.TellLayout();
+    return record;
+}
+
+Record Record::HeldAs(std::u16string_view text, RecordEncoding counts) {
     Record record(counts);
     // UTF-8 written from text is well-formed (a lone surrogate as U+FFFD): its characters are whole.
     if (counts == RecordEncoding::Utf8) {
@@ -81,7 +87,19 @@ bool WholeCharactersOf(std::string_view bytes, RecordEncoding counts) {
 }  // namespace
 
 Record::Record(std::string bytes, RecordEncoding counts)
-    : bytes_(std::move(bytes)), counts_(counts), wholeCharacters_(WholeCharactersOf(bytes_, counts)) {}
+    : bytes_(std::move(bytes)), counts_(counts), wholeCharacters_(WholeCharactersOf(bytes_, counts)) {
+    TellLayout();
+}
+
+void Record::TellLayout() {
+    const std::optional<Laid> laid = LaidOut(bytes_);
+    laid_ = laid.has_value();
+    if (laid) {
+        base_ = static_cast<std::uint32_t>(laid->base);
+        entries_ = static_cast<std::uint32_t>(laid->entries);
+        terminated_ = laid->terminated;
+    }
+}
 
 void Record::AppendDecoded(std::u16string& out, std::string_view bytes) const {
     if (counts_ == RecordEncoding::Utf8)

@@ -10,9 +10,11 @@
 #pragma once
 
 #include "iso2709/Encoding.h"
+#include "iso2709/Layout.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,13 @@ class Record {
     // Whether the bytes are whole characters of the encoding the record counts in: code page 936's
     // (Decode::WholeCharacters), or well-formed UTF-8. Told once, when the bytes are given.
     bool WholeCharacters() const { return wholeCharacters_; }
+    // How the bytes lie when they lie as their numbers say (Iso2709::LaidOut), none otherwise. Told
+    // once, when the bytes are given: every form reads it.
+    std::optional<Laid> Layout() const {
+        if (!laid_)
+            return std::nullopt;
+        return Laid{base_, entries_, terminated_};
+    }
 
     // The record string, every unit as it was given.
     std::u16string Text() const;
@@ -64,11 +73,19 @@ class Record {
         bool operator==(const StandIn&) const = default;
     };
     void AppendDecoded(std::u16string& out, std::string_view bytes) const;
+    // The record OfText makes, before TellLayout.
+    static Record HeldAs(std::u16string_view text, RecordEncoding counts);
+    // Tells how the bytes lie, once they are all given.
+    void TellLayout();
 
     std::string bytes_;
     RecordEncoding counts_;
     std::vector<StandIn> standIns_;  // in byte order
     bool wholeCharacters_ = true;
+    bool laid_ = false;
+    bool terminated_ = false;
+    std::uint32_t base_ = 0;
+    std::uint32_t entries_ = 0;
 };
 
 }  // namespace Iso2709

@@ -271,7 +271,7 @@ bool AppendMarcTextOfGbkBytes(const Iso2709::Record& record, std::string& out, E
     const std::string_view bytes = record.Bytes();
     if (!record.WholeGbk() || bytes.size() < kLeaderLength)
         return false;
-    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    const std::optional<Iso2709::Laid> laid = record.Layout();
     if (!laid)
         return false;
     const std::size_t at = out.size();

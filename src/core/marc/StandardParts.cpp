@@ -94,7 +94,7 @@ bool ReadPartsOfBytes(const Iso2709::Record& record, RecordParts& parts, bool& i
     const std::string_view bytes = record.Bytes();
     if (!record.Whole() || bytes.size() < kLeaderLength)
         return false;
-    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    const std::optional<Iso2709::Laid> laid = record.Layout();
     if (!laid)
         return false;
     // The leader and directory, plain ASCII, then each field and its terminator, as the record's text.
@@ -156,7 +156,7 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
     if (!record.Whole())
         return std::nullopt;
     const std::string_view bytes = record.Bytes();
-    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    const std::optional<Iso2709::Laid> laid = record.Layout();
     if (!laid)
         return std::nullopt;
     // Only a data field that does not begin with its indicators makes it irregular; the places that is
@@ -316,7 +316,7 @@ bool AppendUtf8OfGbkBytes(const Iso2709::Record& record, std::string& out, Expor
     const std::string_view bytes = record.Bytes();
     if (!record.WholeGbk() || bytes.size() < kLeaderLength)
         return false;
-    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    const std::optional<Iso2709::Laid> laid = record.Layout();
     if (!laid)
         return false;
     const std::size_t at = out.size();

@@ -182,7 +182,7 @@ bool PlainAscii(std::string_view bytes) {
 // record that must be read otherwise (a data field whose opening is not plain ASCII).
 bool AppendGbkOfUtf8Bytes(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
     const std::string_view bytes = record.Bytes();
-    const std::optional<Iso2709::Laid> laid = Iso2709::LaidOut(bytes);
+    const std::optional<Iso2709::Laid> laid = record.Layout();
     if (!laid)
         return false;
     if (laid->entries == 0)
@@ -391,15 +391,18 @@ void AppendRecordLine(std::u16string_view record, RecordEncoding counts, std::st
     notes.nonSorting += nonSorting;
 }
 
-void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes) {
+namespace {
+
+// AppendStandardRecordOfGbk of bytes whose layout is `laid` (Iso2709::LaidOut of them).
+void AppendGbkAsLaid(std::string_view gbk, const std::optional<Iso2709::Laid>& laid, std::string& out, ExportNotes* notes) {
     const std::size_t at = out.size();
-    std::size_t base = 0;
     const bool asciiLeader = gbk.size() >= kLeaderLength &&
                              std::all_of(gbk.begin(), gbk.begin() + kLeaderLength,
                                          [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    out.append(gbk);
-    if (asciiLeader && StandardAsItIs(std::string_view(out).substr(at), base)) {
+    if (asciiLeader && laid && laid->terminated) {
         // The record as it is, but for its leader: the bytes are copied, nothing converted.
+        const std::size_t base = laid->base;
+        out.append(gbk);
         char* head = out.data() + at;
         FixLeader(head, out.size() - at, base, RecordEncoding::Gbk);
         if (Marc21(std::string_view(out).substr(at), (base - 1 - kLeaderLength) / kEntryLength))
@@ -409,13 +412,18 @@ void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNot
             ++notes->irregular;
         return;
     }
-    out.resize(at);
     AppendStandardRecord(GbkToText(gbk), out, nullptr, RecordEncoding::Gbk, notes);
+}
+
+}  // namespace
+
+void AppendStandardRecordOfGbk(std::string_view gbk, std::string& out, ExportNotes* notes) {
+    AppendGbkAsLaid(gbk, Iso2709::LaidOut(gbk), out, notes);
 }
 
 void AppendStandardRecord(const Iso2709::Record& record, std::string& out, ExportNotes* notes) {
     if (record.WholeGbk()) {
-        AppendStandardRecordOfGbk(record.Bytes(), out, notes);
+        AppendGbkAsLaid(record.Bytes(), record.Layout(), out, notes);
         return;
     }
     // A record counted in UTF-8 is rebuilt field by field: from its bytes when they are whole UTF-8 (its
