@@ -26,15 +26,16 @@ void AppendDigits(std::string& out, std::size_t value, int width) {
 
 bool Directory::Add(std::string_view tag, std::size_t length) {
     const std::size_t start = data_;
-    entries_.append(tag.substr(0, 3));
-    entries_.append(3 - std::min<std::size_t>(tag.size(), 3), ' ');
     if (length <= kLongestField && start <= kLongestRecord) {
         // The common entry, its numbers within their places: written in one piece.
-        char numbers[9];
-        WriteDigits(numbers, length, 4);
-        WriteDigits(numbers + 4, start, 5);
-        entries_.append(numbers, sizeof numbers);
+        char entry[kEntryLength] = {' ', ' ', ' '};
+        std::copy_n(tag.data(), std::min<std::size_t>(tag.size(), 3), entry);
+        WriteDigits(entry + 3, length, 4);
+        WriteDigits(entry + 7, start, 5);
+        entries_.append(entry, sizeof entry);
     } else {
+        entries_.append(tag.substr(0, 3));
+        entries_.append(3 - std::min<std::size_t>(tag.size(), 3), ' ');
         AppendDigits(entries_, length, 4);
         AppendDigits(entries_, start, 5);
     }

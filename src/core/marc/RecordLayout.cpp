@@ -53,15 +53,16 @@ namespace {
 
 template <typename Char>
 bool Marc21Tags(std::basic_string_view<Char> record, std::size_t entries) {
-    const auto is = [](std::basic_string_view<Char> tag, const char* digits) {
-        return tag.size() == 3 && tag[0] == Char(digits[0]) && tag[1] == Char(digits[1]) && tag[2] == Char(digits[2]);
-    };
+    // The entries whose tag the record holds whole.
+    const std::size_t held = record.size() < kLeaderLength + 3 ? 0 : (record.size() - kLeaderLength - 3) / kEntryLength + 1;
+    const Char* tag = record.data() + kLeaderLength;
     bool marc21 = false;
-    for (std::size_t index = 0; index < entries; ++index) {
-        const std::basic_string_view<Char> tag = record.substr(kLeaderLength + index * kEntryLength, 3);
-        if (is(tag, "200"))
+    for (std::size_t index = 0; index < std::min(entries, held); ++index, tag += kEntryLength) {
+        if (tag[0] != Char('2'))
+            continue;
+        if (tag[1] == Char('0') && tag[2] == Char('0'))
             return false;
-        marc21 = marc21 || is(tag, "245");
+        marc21 = marc21 || (tag[1] == Char('4') && tag[2] == Char('5'));
     }
     return marc21;
 }
