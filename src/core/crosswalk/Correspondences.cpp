@@ -221,9 +221,130 @@ void Note(const SourceField& field, std::u16string_view to, Output& out) {
     Simple(field, to, out, u"a", u"a");
 }
 
-// 505 to 327: complete (ind1 0) is 1, incomplete or partial 0.
+// A note whose MARC 21 field cuts its text into subfields that UNIMARC's note keeps as one text in $a
+// (533's type of reproduction, place, agency, date, extent, note): the values in their order, a space
+// apart, as ISBD punctuates them already.
+void WholeNote(const SourceField& field, std::u16string_view to, Output& out) {
+    std::u16string text;
+    for (const SourceSubfield& subfield : field.subfields) {
+        if (subfield.code == u'3' || subfield.code == u'5' || subfield.code == u'7' || subfield.code == u'8')
+            continue;  // materials specified, institution, coded data, links: no note text
+        std::u16string_view value = subfield.value;
+        while (!value.empty() && value.front() == u' ')
+            value.remove_prefix(1);
+        while (!value.empty() && value.back() == u' ')
+            value.remove_suffix(1);
+        if (value.empty())
+            continue;
+        if (!text.empty())
+            text += u' ';
+        text += value;
+    }
+    if (!text.empty())
+        out.Add(std::u16string(to), u' ', u' ', {{u'a', text}});
+}
+
+// 505 to 327: complete (ind1 0) is 1, incomplete or partial 0. An enhanced 505 gives each title ($t)
+// with its statement of responsibility ($r) and its other data ($g) as one $a of UNIMARC 327.
 void Contents(const SourceField& field, std::u16string_view to, Output& out) {
-    Simple(field, to, out, u"a", u"a", field.ind1 == u'0' ? u'1' : u'0');
+    Subfields subfields;
+    for (const SourceSubfield& subfield : field.subfields) {
+        const std::u16string value = Bare(subfield.value, false);
+        if (value.empty())
+            continue;
+        if (subfield.code == u'a' || subfield.code == u't') {
+            subfields.push_back({u'a', value});
+        } else if ((subfield.code == u'r' || subfield.code == u'g') && !subfields.empty()) {
+            subfields.back().value += subfield.code == u'r' ? u" / " : u" ";
+            subfields.back().value += value;
+        }
+    }
+    for (Subfield& subfield : subfields) {
+        while (!subfield.value.empty() && (subfield.value.back() == u'.' || subfield.value.back() == u' ' ||
+                                           subfield.value.back() == u'-'))
+            subfield.value.pop_back();
+    }
+    std::erase_if(subfields, [](const Subfield& s) { return s.value.empty(); });
+    if (!subfields.empty())
+        out.Add(std::u16string(to), field.ind1 == u'0' ? u'1' : u'0', u' ', subfields);
+}
+
+// 035 to 035 (UNIMARC 035): the number with its agency in parentheses as MARC 21 writes it, a cancelled
+// one to $z; none twice (001 and 003 give one already).
+void OtherNumber(const SourceField& field, std::u16string_view to, Output& out) {
+    const Subfields subfields = Mapped(field, u"az", u"az", /*period=*/false);
+    if (subfields.empty())
+        return;
+    const std::size_t before = out.fields.size();
+    out.Add(std::u16string(to), u' ', u' ', subfields);
+    for (std::size_t i = 0; i < before; ++i) {
+        if (out.fields[i].tag == out.fields.back().tag && out.fields[i].text == out.fields.back().text) {
+            out.fields.pop_back();
+            return;
+        }
+    }
+}
+
+// 010, the LCCN, to 020 (UNIMARC 020, the national bibliography number): the country "US" in $a, the
+// number in $b, a cancelled one in $z.
+void Lccn(const SourceField& field, std::u16string_view to, Output& out) {
+    Subfields subfields;
+    for (const SourceSubfield& subfield : field.subfields) {
+        const std::u16string number = Bare(subfield.value, false);
+        if (number.empty() || (subfield.code != u'a' && subfield.code != u'z'))
+            continue;
+        subfields.push_back({subfield.code == u'a' ? u'b' : u'z', number});
+    }
+    if (subfields.empty())
+        return;
+    subfields.insert(subfields.begin(), {u'a', u"US"});
+    out.Add(std::u16string(to), u' ', u' ', subfields);
+}
+
+// A uniform title's subfields as UNIMARC 500 has them: the title ($a, or a name-title field's $t) to $a,
+// number of part $n to $h, name of part $p to $i, language $l to $m, date of the work $f to $k, form
+// subheading $k to $l, version $s to $q, medium of performance $m to $r, key $r to $u, arranged
+// statement $o to $w, other $g to $n.
+Subfields UniformTitleOf(const SourceField& field, char16_t titleCode) {
+    const std::u16string from = std::u16string(1, titleCode) + u"nplfksmrog";
+    return Mapped(field, from, u"ahimklqruwn");
+}
+
+// 130 (the main entry), 240 and 730 to 500 (UNIMARC 500; LoC at 500 -> 130, 240, 730): ind1 1, the
+// title significant; ind2 1 where it is the main entry, 0 otherwise.
+void UniformTitle(const SourceField& field, std::u16string_view to, Output& out) {
+    const Subfields subfields = UniformTitleOf(field, u'a');
+    if (!subfields.empty())
+        out.Add(std::u16string(to), u'1', field.tag == u"130" ? u'1' : u'0', subfields);
+}
+
+}  // namespace
+
+void NameTitleWork(const SourceField& field, Output& out) {
+    // In a name-title field the title's own subfields come after $t; the name's before it.
+    SourceField work = field;
+    const auto title = std::find_if(work.subfields.begin(), work.subfields.end(),
+                                    [](const SourceSubfield& subfield) { return subfield.code == u't'; });
+    work.subfields.erase(work.subfields.begin(), title);
+    const Subfields subfields = UniformTitleOf(work, u't');
+    if (!subfields.empty())
+        out.Add(u"500", u'1', u'0', subfields);
+}
+
+namespace {
+
+// 440, the series traced as given (obsolete in MARC 21 since 2008, in older records still), to 225 ind1 2
+// (the form the series is traced in) and to 410 with the series in an embedded 200.
+void TracedSeries(const SourceField& field, std::u16string_view to, Output& out) {
+    const Subfields statement = Mapped(field, u"anpvx", u"ahivx");
+    if (statement.empty())
+        return;
+    out.Add(std::u16string(to), u'2', u' ', statement);
+    Subfields entry = Mapped(field, u"av", u"av");
+    if (entry.empty())
+        return;
+    entry.insert(entry.begin(), {u'1', u"2001 "});
+    out.Add(u"410", u' ', u'0', entry);
 }
 
 // 856 to 856: the same subfields for the address ($u), its note ($z) and link text ($y).
@@ -257,8 +378,10 @@ std::vector<Subfield> Mapped(const SourceField& field, std::u16string_view from,
 const std::vector<Correspondence>& Correspondences() {
     // MARC 21 tag, CNMARC tag, builder, section.
     static const std::vector<Correspondence> kTable = {
+        {u"010", u"020", Lccn, u"UNIMARC 020; LoC at 020 -> 010"},
         {u"020", u"010", Isbn, u"UNIMARC 010; LoC at 010 -> 020"},
         {u"022", u"011", Issn, u"UNIMARC 011; LoC at 011 -> 022"},
+        {u"035", u"035", OtherNumber, u"UNIMARC 035; LoC at 035 -> 035"},
         {u"040", u"801", Source040, u"UNIMARC 801; LoC at 801 -> 040"},
         {u"050", u"680", LcCall, u"UNIMARC 680; LoC at 680 -> 050"},
         {u"082", u"676", Dewey, u"UNIMARC 676; LoC at 676 -> 082"},
@@ -266,6 +389,8 @@ const std::vector<Correspondence>& Correspondences() {
         {u"100", u"700", Person, u"UNIMARC 700; LoC at 700 -> 100"},
         {u"110", u"710", Corporate, u"UNIMARC 710 ind1 0; LoC at 710 -> 110"},
         {u"111", u"710", Corporate, u"UNIMARC 710 ind1 1; LoC at 710 -> 111"},
+        {u"130", u"500", UniformTitle, u"UNIMARC 500 ind2 1; LoC at 500 -> 130"},
+        {u"240", u"500", UniformTitle, u"UNIMARC 500 ind2 0; LoC at 500 -> 240"},
         {u"245", u"200", Title, u"UNIMARC 200; LoC at 200 -> 245"},
         {u"242", u"541", TranslatedTitle, u"UNIMARC 541; LoC at 541 -> 242"},
         {u"246", u"517", Variant, u"UNIMARC 510/512/517; LoC at 510, 512, 517 -> 246"},
@@ -273,21 +398,29 @@ const std::vector<Correspondence>& Correspondences() {
         {u"260", u"210", Publication, u"UNIMARC 210; LoC at 210 -> 260"},
         {u"264", u"210", Publication, u"UNIMARC 210; LoC at 210 -> 264"},
         {u"300", u"215", Extent, u"UNIMARC 215; LoC at 215 -> 300"},
+        {u"440", u"225", TracedSeries, u"UNIMARC 225 ind1 2 and 410; LoC at 225, 410 -> 440"},
         {u"490", u"225", Series, u"UNIMARC 225; LoC at 225 -> 490"},
         {u"500", u"300", Note, u"UNIMARC 300; LoC at 300 -> 500"},
         {u"504", u"320", Note, u"UNIMARC 320; LoC at 320 -> 504"},
         {u"505", u"327", Contents, u"UNIMARC 327; LoC at 327 -> 505"},
+        {u"508", u"322", Note, u"UNIMARC 322 (credits); LoC at 322 -> 508"},
+        {u"511", u"323", Note, u"UNIMARC 323 (cast); LoC at 323 -> 511"},
         {u"520", u"330", Note, u"UNIMARC 330; LoC at 330 -> 520"},
+        {u"533", u"325", WholeNote, u"UNIMARC 325 (reproduction); LoC at 325 -> 533"},
+        {u"538", u"337", Note, u"UNIMARC 337 (system requirements); LoC at 337 -> 538"},
         {u"546", u"302", Note, u"UNIMARC 302; LoC at 302 -> 546"},
+        {u"580", u"311", Note, u"UNIMARC 311 (linking fields); LoC at 311 -> 580"},
         {u"600", u"600", Subject, u"UNIMARC 600; LoC at 600 -> 600"},
         {u"610", u"601", Subject, u"UNIMARC 601 ind1 0; LoC at 601 -> 610"},
         {u"611", u"601", Subject, u"UNIMARC 601 ind1 1; LoC at 601 -> 611"},
         {u"630", u"605", Subject, u"UNIMARC 605; LoC at 605 -> 630"},
         {u"650", u"606", Subject, u"UNIMARC 606; LoC at 606 -> 650"},
         {u"651", u"607", Subject, u"UNIMARC 607; LoC at 607 -> 651"},
+        {u"655", u"608", Subject, u"UNIMARC 608; LoC at 608 -> 655"},
         {u"700", u"701", Person, u"UNIMARC 701/702; LoC at 701, 702 -> 700"},
         {u"710", u"711", Corporate, u"UNIMARC 711/712 ind1 0; LoC at 711, 712 -> 710"},
         {u"711", u"711", Corporate, u"UNIMARC 711/712 ind1 1; LoC at 711, 712 -> 711"},
+        {u"730", u"500", UniformTitle, u"UNIMARC 500 ind2 0; LoC at 500 -> 730"},
         {u"740", u"517", RelatedTitle, u"UNIMARC 517; LoC at 517 -> 740"},
         {u"830", u"410", SeriesEntry, u"UNIMARC 410; LoC at 410 -> 830"},
         {u"856", u"856", Link, u"UNIMARC 856; LoC at 856 -> 856"},

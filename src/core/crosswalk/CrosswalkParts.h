@@ -51,6 +51,10 @@ const SourceSubfield* First(const SourceField& field, char16_t code);
 std::vector<Subfield> Mapped(const SourceField& field, std::u16string_view from, std::u16string_view to,
                              bool period = true);
 
+// The work a name-title added entry (700 or 710 with $t) names, as UNIMARC's uniform title (500 ind2 0;
+// LoC at 500 -> 700 $t): its title and the title's parts, the name left to the name field.
+void NameTitleWork(const SourceField& field, Output& out);
+
 // The builders of names and subjects (NamesAndSubjects.cpp).
 void Person(const SourceField& field, std::u16string_view to, Output& out);
 void Corporate(const SourceField& field, std::u16string_view to, Output& out);

@@ -4,6 +4,9 @@
 // that choose between the primary and the secondary responsibility.
 #include "crosswalk/CrosswalkParts.h"
 
+#include "iso2709/Limits.h"
+
+#include <algorithm>
 #include <array>
 
 namespace Crosswalk {
@@ -90,18 +93,49 @@ void AddName(const SourceField& field, std::u16string_view to, char16_t ind1, ch
 
 }  // namespace
 
+namespace {
+
+// Whether a name field the conversion made already (70X or 71X, the letter of `to`'s block) holds these
+// subfields: a name-title entry of the main author's own work names no one new.
+bool NameMade(const Output& out, std::u16string_view to, const Subfields& name) {
+    std::u16string text;
+    for (const Subfield& subfield : name) {
+        text += Iso2709::kSubfieldDelimiter;
+        text += subfield.code;
+        text += subfield.value;
+    }
+    return std::any_of(out.fields.begin(), out.fields.end(), [&](const Decode::RecordField& made) {
+        return made.tag.size() == 3 && made.tag.compare(0, 2, to.substr(0, 2)) == 0 &&
+               made.text.find(text) != std::u16string::npos;
+    });
+}
+
+// An added entry with a title ($t): the work to 500, the name to its field unless it is there already.
+bool NameTitle(const SourceField& field, std::u16string_view to, const Subfields& name, Output& out) {
+    if ((to != u"701" && to != u"711") || !First(field, u't'))
+        return false;
+    NameTitleWork(field, out);
+    return NameMade(out, to, name);
+}
+
+}  // namespace
+
 // 100 to 700, 700 to 701 (or 702 for a secondary responsibility: translator, editor, illustrator ...).
 void Person(const SourceField& field, std::u16string_view to, Output& out) {
     char16_t ind2 = u'1';
     Subfields subfields = PersonalName(field, ind2);
+    if (NameTitle(field, to, subfields, out))
+        return;
     AddName(field, to, u' ', ind2, std::move(subfields), out);
 }
 
 // 110/111 to 710, 710/711 to 711 (712 for a secondary responsibility); a meeting is ind1 1.
 void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
     const bool meeting = field.tag.ends_with(u"11");
-    AddName(field, to, meeting ? u'1' : u'0', u'2',
-            Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd"), out);
+    Subfields subfields = Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
+    if (NameTitle(field, to, subfields, out))
+        return;
+    AddName(field, to, meeting ? u'1' : u'0', u'2', std::move(subfields), out);
 }
 
 namespace {

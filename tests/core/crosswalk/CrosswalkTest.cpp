@@ -89,7 +89,9 @@ TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMak
         EXPECT_EQ(general.substr(34, 2), u"ea");
         EXPECT_TRUE(Check::CheckRecord(out, counts).empty()) << Said(Check::CheckRecord(out, counts));
         // What was left out is named: the character sets, other systems' numbers, LoC's own fields ...
-        for (const std::u16string tag : {u"066", u"043", u"090", u"240", u"987"})
+        // The original title of the translation, as UNIMARC's uniform title.
+        EXPECT_EQ(Fields(out, u"500", counts), std::vector<std::u16string>{u"10" + Sub(u'a', u"Option$") + Sub(u'm', u"Chinese")});
+        for (const std::u16string tag : {u"066", u"043", u"090", u"987"})
             EXPECT_NE(std::find(converted.unmapped.begin(), converted.unmapped.end(), tag), converted.unmapped.end())
                 << TestRecords::Utf8(tag);
     }
@@ -270,6 +272,67 @@ TEST(Crosswalk, ParallelTranslatedAndRelatedTitlesTakeTheirOwnSubfieldsAndFields
         const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
         ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
         EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << Decode::TextToUtf8(c.tag);
+    }
+}
+
+// Fields a correspondence maps are kept, each in the field UNIMARC gives it (the section is beside the
+// row in the table): other systems' numbers, the LCCN, the traced series, uniform titles, the form and
+// genre heading, the notes of credits, cast, reproduction, system details and linking, enhanced
+// contents, and a name-title added entry (its work a uniform title, its name no second time).
+TEST(Crosswalk, FieldsACorrespondenceMapsAreKeptInTheirOwnFields) {
+    const std::u16string tail = Sub(u'a', u"Zhongguo tong shi /") + Sub(u'c', u"Wang Li.");
+    const struct {
+        std::vector<Decode::RecordField> fields;
+        std::u16string tag;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {{{u"035", u"  " + Sub(u'a', u"(OCoLC)613515810")}}, u"035", {u"  " + Sub(u'a', u"(OCoLC)613515810")}},
+        {{{u"010", u"  " + Sub(u'a', u"  2010361234")}}, u"020", {u"  " + Sub(u'a', u"US") + Sub(u'b', u"2010361234")}},
+        {{{u"440", u" 0" + Sub(u'a', u"Cong shu ;") + Sub(u'v', u"3")}},
+         u"225",
+         {u"2 " + Sub(u'a', u"Cong shu") + Sub(u'v', u"3")}},
+        {{{u"440", u" 0" + Sub(u'a', u"Cong shu ;") + Sub(u'v', u"3")}},
+         u"410",
+         {u" 0" + Sub(u'1', u"2001 ") + Sub(u'a', u"Cong shu") + Sub(u'v', u"3")}},
+        {{{u"130", u"0 " + Sub(u'a', u"Bible.") + Sub(u'l', u"Chinese.")}}, u"500", {u"11" + Sub(u'a', u"Bible") + Sub(u'm', u"Chinese")}},
+        {{{u"730", u"02" + Sub(u'a', u"Hamlet.") + Sub(u'l', u"Chinese.") + Sub(u'f', u"1990.")}},
+         u"500",
+         {u"10" + Sub(u'a', u"Hamlet") + Sub(u'm', u"Chinese") + Sub(u'k', u"1990")}},
+        {{{u"655", u" 7" + Sub(u'a', u"Detective and mystery fiction.") + Sub(u'2', u"lcgft")}},
+         u"608",
+         {u"  " + Sub(u'a', u"Detective and mystery fiction") + Sub(u'2', u"lcgft")}},
+        {{{u"508", u"  " + Sub(u'a', u"Music, Tan Dun.")}}, u"322", {u"  " + Sub(u'a', u"Music, Tan Dun")}},
+        {{{u"511", u"1 " + Sub(u'a', u"Gong Li, Zhang Fengyi.")}}, u"323", {u"  " + Sub(u'a', u"Gong Li, Zhang Fengyi")}},
+        {{{u"533", u"  " + Sub(u'a', u"Microfilm.") + Sub(u'b', u"Beijing :") + Sub(u'c', u"National Library of China,") +
+                       Sub(u'd', u"1995.") + Sub(u'e', u"1 microfilm reel.")}},
+         u"325",
+         {u"  " + Sub(u'a', u"Microfilm. Beijing : National Library of China, 1995. 1 microfilm reel.")}},
+        {{{u"538", u"  " + Sub(u'a', u"DVD.")}}, u"337", {u"  " + Sub(u'a', u"DVD")}},
+        {{{u"580", u"  " + Sub(u'a', u"Continues: Renmin wenxue.")}}, u"311", {u"  " + Sub(u'a', u"Continues: Renmin wenxue")}},
+        {{{u"505", u"00" + Sub(u't', u"Shang ce /") + Sub(u'r', u"Wang Li --") + Sub(u't', u"Xia ce.")}},
+         u"327",
+         {u"1 " + Sub(u'a', u"Shang ce / Wang Li") + Sub(u'a', u"Xia ce")}},
+        // The main author's other work: a uniform title, and no second name field.
+        {{{u"100", u"1 " + Sub(u'a', u"Wang, Li.")}, {u"700", u"12" + Sub(u'a', u"Wang, Li.") + Sub(u't', u"Gu dai han yu.")}},
+         u"701",
+         {}},
+        {{{u"100", u"1 " + Sub(u'a', u"Wang, Li.")}, {u"700", u"12" + Sub(u'a', u"Wang, Li.") + Sub(u't', u"Gu dai han yu.")}},
+         u"500",
+         {u"10" + Sub(u'a', u"Gu dai han yu")}},
+        // Another person's work: the name as an added entry, the work a uniform title.
+        {{{u"700", u"12" + Sub(u'a', u"Lu, Xun,") + Sub(u'd', u"1881-1936.") + Sub(u't', u"Na han.")}},
+         u"701",
+         {u" 1" + Sub(u'a', u"Lu") + Sub(u'b', u"Xun") + Sub(u'f', u"1881-1936")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Decode::RecordField> fields = c.fields;
+        fields.push_back({u"245", u"10" + tail});
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << TestRecords::Utf8(c.tag);
+        for (const Decode::RecordField& field : c.fields)
+            EXPECT_EQ(std::find(out.unmapped.begin(), out.unmapped.end(), field.tag), out.unmapped.end())
+                << TestRecords::Utf8(field.tag) << " named as left out";
     }
 }
 
