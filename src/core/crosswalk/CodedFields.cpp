@@ -94,7 +94,25 @@ std::u16string LeaderOf(std::u16string_view leader) {
     return out;
 }
 
-void AddCodedFields(std::u16string_view, const std::vector<SourceField>& fields, std::u16string_view titleText,
+namespace {
+
+// 110 $a (UNIMARC 110, coded data for continuing resources, 11 characters) from a continuing resource's
+// 008 (MARC 21's 008/18-34 for continuing resources): the type of continuing resource (008/21), the
+// frequency (008/18) and regularity (008/19), the conference publication (008/29). The material and
+// contents codes and the title page and index availability, which MARC 21 does not code so, are the
+// fill character: not coded.
+std::u16string ContinuingResourceCodes(std::u16string_view f) {
+    std::u16string coded(11, u'|');
+    coded[0] = Code(At(f, 21), u" dlmnpw|", u"zfebcagz", u'z');
+    coded[1] = Code(At(f, 18), u" abcdefghijkmqstuwz|", u"ykgbadjlmnopfheiuczu", u'u');
+    coded[2] = Code(At(f, 19), u"nrux|", u"bauyu", u'u');
+    coded[7] = At(f, 29) == u'1' ? u'1' : u'0';
+    return coded;
+}
+
+}  // namespace
+
+void AddCodedFields(std::u16string_view leader, const std::vector<SourceField>& fields, std::u16string_view titleText,
                     Output& out) {
     const SourceField* fixed = Find(fields, u"008");
     const std::u16string_view f = fixed ? std::u16string_view(fixed->data) : std::u16string_view();
@@ -151,8 +169,17 @@ void AddCodedFields(std::u16string_view, const std::vector<SourceField>& fields,
     if (!country.empty())
         out.Add(u"102", u' ', u' ', {{u'a', country}});
 
+    // The coded field of the record's kind, from the 008 of that kind: 105 for printed text (UNIMARC
+    // leader/06 a or b) that is no continuing resource, 110 for a continuing resource (leader/07 s or i).
+    // The coded fields of other kinds (115 video, 116 graphics, 120/123 maps, 125 music and sound) are
+    // made from other positions of 008 and 007 than these, and are not made here: never 105 read from
+    // another kind's positions.
+    const bool text = At(leader, 6) == u'a' || At(leader, 6) == u'b';
+    const bool continuing = At(leader, 7) == u's' || At(leader, 7) == u'i';
+    if (text && continuing && f.size() >= 35)
+        out.Add(u"110", u' ', u' ', {{u'a', ContinuingResourceCodes(f)}});
     // 105 $a: books' 008/18-34.
-    if (f.size() >= 35) {
+    if (text && !continuing && f.size() >= 35) {
         std::u16string book(13, u' ');
         for (std::size_t i = 0; i < 4; ++i)
             book[i] = Code(f[18 + i], u"abcdefghijklmop", u"abcdefghijklmao", u' ');

@@ -336,6 +336,34 @@ TEST(Crosswalk, FieldsACorrespondenceMapsAreKeptInTheirOwnFields) {
     }
 }
 
+// Each kind of record takes the coded field of its kind, made from its own 008: printed text 105, a
+// continuing resource 110 (its type, frequency and regularity), other kinds neither (never a 105 read
+// from a serial's or a film's positions).
+TEST(Crosswalk, EachKindOfRecordTakesTheCodedFieldOfItsKind) {
+    const std::u16string serial008 =
+        std::u16string(u"200101c20009999cc mr p") + u"       " + u"0" + u"    " + u"0" + u"chi" + u" " + u"d";
+    ASSERT_EQ(serial008.size(), 40u);
+    const struct {
+        const char16_t* leader;
+        std::u16string fixed;
+        std::vector<std::u16string> f105;
+        std::vector<std::u16string> f110;
+    } cases[] = {
+        {u"00000nam a2200000 a 4500", u"200101s2020    nyua          000 0 eng d", {u"  " + Sub(u'a', u"a   z   000yy")}, {}},
+        {u"00000nas a2200000 a 4500", serial008, {}, {u"  " + Sub(u'a', u"afa||||0|||")}},
+        {u"00000ngm a2200000 a 4500", u"200101s2020    cc 120            vlchi d", {}, {}},
+        {u"00000njm a2200000 a 4500", u"200101s2020    cc mnmn          n chi d", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Decode::RecordField> fields = {{u"001", u"1"}, {u"008", c.fixed}, {u"245", u"10" + Sub(u'a', u"Title.")}};
+        const Crosswalk::Converted out =
+            Crosswalk::Marc21ToCnmarc(Decode::ComposeRecord(c.leader, fields, RecordEncoding::Utf8), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, u"105", RecordEncoding::Utf8), c.f105) << TestRecords::Utf8(c.leader);
+        EXPECT_EQ(Fields(out.record, u"110", RecordEncoding::Utf8), c.f110) << TestRecords::Utf8(c.leader);
+    }
+}
+
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
 // and named with how many, never dropped unnamed.
 TEST(Crosswalk, MoreThanOneScriptPartnerOfAFieldIsNamedAsLeftOut) {
