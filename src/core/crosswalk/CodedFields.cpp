@@ -5,6 +5,7 @@
 #include "crosswalk/CrosswalkParts.h"
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <string_view>
 
@@ -45,8 +46,8 @@ std::u16string CountryOf(std::u16string_view code) {
         std::u16string_view marc;
         std::u16string_view iso;
     };
-    static constexpr std::array<Country, 52> kCountries = {{
-        {u"cc", u"CN"}, {u"ch", u"TW"}, {u"hk", u"HK"}, {u"am", u"MO"}, {u"ja", u"JP"}, {u"ko", u"KR"},
+    static constexpr std::array<Country, 53> kCountries = {{
+        {u"cc", u"CN"}, {u"ch", u"TW"}, {u"hk", u"HK"}, {u"mh", u"MO"}, {u"ja", u"JP"}, {u"ko", u"KR"},
         {u"kn", u"KP"}, {u"si", u"SG"}, {u"my", u"MY"}, {u"th", u"TH"}, {u"vm", u"VN"}, {u"ph", u"PH"},
         {u"io", u"ID"}, {u"ii", u"IN"}, {u"pk", u"PK"}, {u"ir", u"IR"}, {u"is", u"IL"}, {u"tu", u"TR"},
         {u"ru", u"RU"}, {u"un", u"UA"}, {u"fr", u"FR"}, {u"gw", u"DE"}, {u"it", u"IT"}, {u"sp", u"ES"},
@@ -54,13 +55,23 @@ std::u16string CountryOf(std::u16string_view code) {
         {u"no", u"NO"}, {u"dk", u"DK"}, {u"fi", u"FI"}, {u"ie", u"IE"}, {u"ic", u"IS"}, {u"pl", u"PL"},
         {u"xr", u"CZ"}, {u"xo", u"SK"}, {u"hu", u"HU"}, {u"rm", u"RO"}, {u"bu", u"BG"}, {u"gr", u"GR"},
         {u"at", u"AU"}, {u"nz", u"NZ"}, {u"mx", u"MX"}, {u"bl", u"BR"}, {u"ag", u"AR"}, {u"cl", u"CL"},
-        {u"sa", u"ZA"}, {u"ua", u"EG"}, {u"xxu", u"US"}, {u"xxk", u"GB"},
+        {u"sa", u"ZA"}, {u"ua", u"EG"}, {u"xxu", u"US"}, {u"xxk", u"GB"}, {u"am", u"AI"},
     }};
     for (const Country& country : kCountries) {
         if (country.marc == trimmed)
             return std::u16string(country.iso);
     }
     return {};
+}
+
+// Today's date as UNIMARC writes a date, YYYYMMDD (local time).
+std::u16string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char date[9] = {};
+    std::strftime(date, sizeof date, "%Y%m%d", &local);
+    return std::u16string(date, date + 8);
 }
 
 bool Han(char16_t c) {
@@ -124,7 +135,8 @@ void AddCodedFields(std::u16string_view leader, const std::vector<SourceField>& 
         const bool recent = entered[0] < u'5';
         general.replace(0, 8, std::u16string(recent ? u"20" : u"19") + std::u16string(entered));
     } else {
-        general.replace(0, 8, u"20000101");
+        // No 008 to say when the record was entered: this CNMARC record is entered today.
+        general.replace(0, 8, Today());
     }
     general[8] = Code(At(f, 6), u"smrtqncdueikp|", u"dgehffabcjggid", u'd');
     for (std::size_t i = 0; i < 4; ++i) {

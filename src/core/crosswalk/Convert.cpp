@@ -99,9 +99,15 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     }
     const bool title = std::any_of(parts.fields.begin(), parts.fields.end(), [](const auto& f) { return f.tag == u"245"; });
     const bool unimarc = std::any_of(parts.fields.begin(), parts.fields.end(), [](const auto& f) { return f.tag == u"200"; });
-    if (parts.fields.empty() || !title || unimarc) {
+    // MARC 21's 001 and 008 are control fields, without subfields; a format that writes them with
+    // indicators and subfields (danMARC2: "001 00 $a...") is another MARC that happens to use 245.
+    const bool otherMarc = std::any_of(parts.fields.begin(), parts.fields.end(), [](const auto& f) {
+        return (f.tag == u"001" || f.tag == u"008") && !Decode::ControlField(f.tag, f.text);
+    });
+    if (parts.fields.empty() || !title || unimarc || otherMarc) {
         converted.message = parts.fields.empty() ? u"空记录，没有转换"
                             : unimarc            ? u"不是MARC 21记录（有UNIMARC的200字段），没有转换"
+                            : otherMarc          ? u"不是MARC 21记录（001或008字段有子字段，如danMARC2），没有转换"
                                                  : u"不是MARC 21记录（没有245字段），没有转换";
         return converted;
     }

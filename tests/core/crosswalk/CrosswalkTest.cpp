@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +169,12 @@ TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFiel
                 continue;  // a record the program does not read is no conversion's business
             }
             const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8);
+            // The Zebra sample's last record is danMARC2 (its 001 has subfields): refused, not converted.
+            if (std::string_view(sample.name).starts_with("debian-idzebra") && number == 24) {
+                EXPECT_TRUE(out.record.empty()) << where;
+                EXPECT_NE(out.message.find(u"danMARC2"), std::u16string::npos) << where;
+                continue;
+            }
             ASSERT_FALSE(out.record.empty()) << where << ": " << Decode::TextToUtf8(out.message);
             ++converted;
             const auto get = [&](std::u16string_view selector) { return Field(out.record, selector, RecordEncoding::Utf8); };
@@ -200,7 +207,7 @@ TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFiel
     }
     if (converted == 0)
         GTEST_SKIP() << "no samples beside the project";
-    EXPECT_GE(converted, 79u);  // every one of the 79 the program reads
+    EXPECT_GE(converted, 78u);  // every one of the 79 the program reads but the danMARC2 one
 }
 
 std::u16string Marc21(std::vector<Decode::RecordField> fields) {
@@ -364,6 +371,34 @@ TEST(Crosswalk, EachKindOfRecordTakesTheCodedFieldOfItsKind) {
     }
 }
 
+// The country of publication is the MARC code list's (am is Anguilla, mh Macao), and a record without an
+// 008 to date it is dated the day it is converted, never an invented date.
+TEST(Crosswalk, TheCountryIsTheCodeListsAndNoDateIsInvented) {
+    const struct {
+        std::u16string place;
+        std::u16string country;
+    } cases[] = {{u"cc ", u"CN"}, {u"mh ", u"MO"}, {u"am ", u"AI"}, {u"nyu", u"US"}, {u"enk", u"GB"}};
+    for (const auto& c : cases) {
+        const std::u16string fixed = u"200101s2020    " + c.place + u"a          000 0 eng d";
+        const std::vector<Decode::RecordField> fields = {{u"001", u"1"}, {u"008", fixed}, {u"245", u"10" + Sub(u'a', u"Title.")}};
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(
+            Decode::ComposeRecord(u"00000nam a2200000 a 4500", fields, RecordEncoding::Utf8), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Field(out.record, u"102a", RecordEncoding::Utf8), c.country) << TestRecords::Utf8(c.place);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char today[9] = {};
+    std::strftime(today, sizeof today, "%Y%m%d", &local);
+    const Crosswalk::Converted undated = Crosswalk::Marc21ToCnmarc(
+        Decode::ComposeRecord(u"00000nam a2200000 a 4500", {{u"001", u"1"}, {u"245", u"10" + Sub(u'a', u"Title.")}},
+                              RecordEncoding::Utf8),
+        RecordEncoding::Utf8);
+    ASSERT_FALSE(undated.record.empty()) << Decode::TextToUtf8(undated.message);
+    EXPECT_EQ(TestRecords::Utf8(Field(undated.record, u"100a", RecordEncoding::Utf8).substr(0, 8)), today);
+}
+
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
 // and named with how many, never dropped unnamed.
 TEST(Crosswalk, MoreThanOneScriptPartnerOfAFieldIsNamedAsLeftOut) {
@@ -389,6 +424,12 @@ TEST(Crosswalk, WhatIsNoMarc21IsLeftAsItIsWithItsReason) {
          u"不是MARC 21记录（有UNIMARC的200字段），没有转换"},
         {"a MARC 21 record without 245", Marc21({{u"500", u"  " + Sub(u'a', u"A note.")}}),
          u"不是MARC 21记录（没有245字段），没有转换"},
+        // danMARC2 titles in 245 too, but writes 001 and 008 with indicators and subfields.
+        {"a danMARC2 record",
+         TestRecords::BuildRecord({{u"001", u"00" + Sub(u'a', u"23456789") + Sub(u'f', u"a")},
+                                   {u"008", u"00" + Sub(u't', u"m") + Sub(u'u', u"f") + Sub(u'a', u"2004")},
+                                   {u"245", u"00" + Sub(u'a', u"Titel")}}),
+         u"不是MARC 21记录（001或008字段有子字段，如danMARC2），没有转换"},
         {"no record", u"", u"记录无法读取"},
         {"bytes that are no record", u"garbage that is not a record at all", u"记录无法读取"},
     };
