@@ -52,6 +52,35 @@ std::pair<std::u16string, std::u16string> LinkOf(std::u16string_view link) {
 
 }  // namespace
 
+namespace {
+
+// Whether the value ends in an abbreviation, whose period is its own and no ISBD punctuation: a word
+// with a period inside it ("N.J.", "U.S."), an initial ("J."), or one of the abbreviations AACR2's
+// Appendix B gives that cataloguers meet at the end of an element ("ill.", "2nd ed.", "Inc.", "p.").
+bool EndsInAbbreviation(std::u16string_view value) {
+    if (!value.ends_with(u'.'))
+        return false;
+    value.remove_suffix(1);
+    const std::size_t space = value.find_last_of(u" (");
+    const std::u16string_view word = space == std::u16string_view::npos ? value : value.substr(space + 1);
+    if (word.empty())
+        return false;
+    if (word.find(u'.') != std::u16string_view::npos)
+        return true;  // "N.J", "U.S", "et al" has none: listed below
+    if (word.size() == 1)
+        return (word[0] >= u'A' && word[0] <= u'Z') || (word[0] >= u'a' && word[0] <= u'z');
+    static constexpr std::u16string_view kAbbreviations[] = {
+        u"ed", u"eds", u"enl", u"rev", u"ill", u"illus", u"col", u"p", u"pp", u"v", u"vol", u"vols", u"no",
+        u"nos", u"pt", u"pts", u"ca", u"approx", u"min", u"sec", u"al", u"etc", u"Inc", u"Ltd", u"Co", u"Corp",
+        u"Bros", u"Jr", u"Sr", u"St", u"Dept", u"Univ", u"Dr", u"Mr", u"Mrs", u"Ala", u"Ariz", u"Calif",
+        u"Colo", u"Conn", u"Del", u"Fla", u"Ga", u"Ill", u"Ind", u"Kan", u"Ky", u"La", u"Mass", u"Md", u"Me",
+        u"Mich", u"Minn", u"Miss", u"Mo", u"Mont", u"Neb", u"Nev", u"Okla", u"Ore", u"Pa", u"Tenn", u"Tex",
+        u"Va", u"Vt", u"Wash", u"Wis", u"Wyo"};
+    return std::find(std::begin(kAbbreviations), std::end(kAbbreviations), word) != std::end(kAbbreviations);
+}
+
+}  // namespace
+
 std::u16string Bare(std::u16string_view value, bool period) {
     while (true) {
         while (!value.empty() && IsSpace(value.back()))
@@ -61,8 +90,15 @@ std::u16string Bare(std::u16string_view value, bool period) {
         if (value.empty())
             return {};
         const char16_t last = value.back();
-        if (last == u'/' || last == u':' || last == u';' || last == u'=' || last == u',' ||
-            (period && last == u'.' && !value.ends_with(u"..."))) {
+        // ISBD's marks before the next element (" /", " :", " ;", " =", written against the data too by
+        // many catalogues), but for the final "/" of a URL, which is the address's own; " +" before
+        // accompanying material only after a space. A comma ends an element as it is; a final period is
+        // ISBD's unless it ends an abbreviation or an ellipsis.
+        const bool spaced = value.size() == 1 || IsSpace(value[value.size() - 2]);
+        const std::size_t word = value.find_last_of(u' ');
+        const bool url = value.substr(word == std::u16string_view::npos ? 0 : word + 1).find(u"://") != std::u16string_view::npos;
+        if ((last == u'/' && !url) || last == u':' || last == u';' || last == u'=' || (spaced && last == u'+') ||
+            last == u',' || (period && last == u'.' && !value.ends_with(u"...") && !EndsInAbbreviation(value))) {
             value.remove_suffix(1);
             continue;
         }

@@ -41,7 +41,8 @@ struct Output {
 };
 
 // The value with the ISBD punctuation that precedes the next element taken off its end (" /", " :",
-// " ;", " =", ","), and with `period` a final period too; spaces trimmed.
+// " ;", " =", " +", ","), and with `period` a final period too unless it ends an abbreviation ("ill.",
+// "N.J."); spaces trimmed.
 std::u16string Bare(std::u16string_view value, bool period = true);
 // The first subfield coded `code`, or none.
 const SourceSubfield* First(const SourceField& field, char16_t code);

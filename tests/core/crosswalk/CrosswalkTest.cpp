@@ -104,15 +104,25 @@ struct Sample {
 };
 
 // A value without the ISBD punctuation that ends it before the next element (" /", " :", " ;", " =",
-// ","), nor, with `period`, a final period; spaces trimmed. UNIMARC writes no such punctuation.
+// ","), nor, with `period`, a final period that ends no abbreviation (the samples end elements in
+// "Corp.", "Inc.", "ed.", "p.", "ill." and initials); spaces trimmed. UNIMARC writes no such punctuation.
 std::u16string WithoutIsbdPunctuation(std::u16string_view value, bool period = true) {
+    const auto abbreviation = [](std::u16string_view v) {
+        const std::size_t space = v.find_last_of(u' ');
+        const std::u16string_view word = v.substr(space == std::u16string_view::npos ? 0 : space + 1);
+        for (const std::u16string_view known : {u"Corp.", u"Inc.", u"Ltd.", u"Co.", u"ed.", u"p.", u"ill."}) {
+            if (word == known)
+                return true;
+        }
+        return (word.size() == 2 && word[1] == u'.') || word.substr(0, word.size() - 1).find(u'.') != std::u16string_view::npos;
+    };
     while (true) {
         while (!value.empty() && value.back() == u' ')
             value.remove_suffix(1);
         while (!value.empty() && value.front() == u' ')
             value.remove_prefix(1);
         if (value.empty() || !(std::u16string_view(u"/:;=,").find(value.back()) != std::u16string_view::npos ||
-                               (period && value.back() == u'.' && !value.ends_with(u"..."))))
+                               (period && value.back() == u'.' && !value.ends_with(u"...") && !abbreviation(value))))
             return std::u16string(value);
         value.remove_suffix(1);
     }
@@ -397,6 +407,35 @@ TEST(Crosswalk, TheCountryIsTheCodeListsAndNoDateIsInvented) {
         RecordEncoding::Utf8);
     ASSERT_FALSE(undated.record.empty()) << Decode::TextToUtf8(undated.message);
     EXPECT_EQ(TestRecords::Utf8(Field(undated.record, u"100a", RecordEncoding::Utf8).substr(0, 8)), today);
+}
+
+// What ISBD adds before the next element goes ("Title.", " :", "study;", " +"); what is the data's own
+// stays: an abbreviation's period ("N.J.", "Inc.", "2nd ed.", "p.", "ill."), a URL's final "/".
+TEST(Crosswalk, IsbdPunctuationGoesAndTheDatasOwnStays) {
+    const struct {
+        Decode::RecordField field;
+        std::u16string tag;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {{u"260", u"  " + Sub(u'a', u"Englewood Cliffs, N.J. :") + Sub(u'b', u"Wiley & Sons, Inc.,") + Sub(u'c', u"1990.")},
+         u"210",
+         {u"  " + Sub(u'a', u"Englewood Cliffs, N.J.") + Sub(u'c', u"Wiley & Sons, Inc.") + Sub(u'd', u"1990")}},
+        {{u"250", u"  " + Sub(u'a', u"2nd ed.")}, u"205", {u"  " + Sub(u'a', u"2nd ed.")}},
+        {{u"300", u"  " + Sub(u'a', u"274 p. :") + Sub(u'b', u"ill. ;") + Sub(u'c', u"22 cm. +") + Sub(u'e', u"1 CD-ROM.")},
+         u"215",
+         {u"  " + Sub(u'a', u"274 p.") + Sub(u'c', u"ill.") + Sub(u'd', u"22 cm") + Sub(u'e', u"1 CD-ROM")}},
+        {{u"500", u"  " + Sub(u'a', u"Also online at http://www.example.org/")},
+         u"300",
+         {u"  " + Sub(u'a', u"Also online at http://www.example.org/")}},
+        {{u"500", u"  " + Sub(u'a', u"Translated from the German.")}, u"300", {u"  " + Sub(u'a', u"Translated from the German")}},
+    };
+    for (const auto& c : cases) {
+        const Crosswalk::Converted out =
+            Crosswalk::Marc21ToCnmarc(Marc21({{u"245", u"10" + Sub(u'a', u"Study;")}, c.field}), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << TestRecords::Utf8(c.tag);
+        EXPECT_EQ(Field(out.record, u"200a", RecordEncoding::Utf8), u"Study");
+    }
 }
 
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
