@@ -78,6 +78,31 @@ bool Han(char16_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
+// The script of the title, 100 $a/34-35 (UNIMARC 100: ba Latin, ca Cyrillic, da Japanese, ea Chinese,
+// fa Arabic, ga Greek, ha Hebrew, ka Korean): kana makes it Japanese and Hangul Korean whatever Han
+// stands beside them; Latin when no other script is there.
+std::u16string ScriptOf(std::u16string_view title) {
+    const auto any = [title](char16_t from, char16_t to) {
+        return std::any_of(title.begin(), title.end(), [from, to](char16_t c) { return c >= from && c <= to; });
+    };
+    // Kana, but for the middle dot (U+30FB), which Chinese writes between the parts of a foreign name.
+    if (any(0x3041, 0x3096) || any(0x30A1, 0x30FA) || any(0x30FC, 0x30FF) || any(0x31F0, 0x31FF))
+        return u"da";
+    if (any(0xAC00, 0xD7AF) || any(0x1100, 0x11FF) || any(0x3130, 0x318F))
+        return u"ka";
+    if (std::any_of(title.begin(), title.end(), Han))
+        return u"ea";
+    if (any(0x0400, 0x04FF))
+        return u"ca";
+    if (any(0x0600, 0x06FF))
+        return u"fa";
+    if (any(0x0370, 0x03FF))
+        return u"ga";
+    if (any(0x0590, 0x05FF))
+        return u"ha";
+    return u"ba";
+}
+
 const SourceField* Find(const std::vector<SourceField>& fields, std::u16string_view tag) {
     for (const SourceField& field : fields) {
         if (field.tag == tag)
@@ -148,10 +173,17 @@ void AddCodedFields(std::u16string_view leader, const std::vector<SourceField>& 
     // Government publication (008/28).
     general[20] = Code(At(f, 28), u" fsclmiozu|", u"yabedefhzuu", u'u');
     general[21] = u'0';
-    general.replace(22, 3, u"chi");  // the language of cataloguing: a Chinese library's
+    // The language of cataloguing: the language the record's notes are in, 040 $b (English where it
+    // says none, MARC 21's default); the conversion translates none of them.
+    std::u16string cataloguing = u"eng";
+    if (const SourceField* source = Find(fields, u"040")) {
+        if (const SourceSubfield* language = First(*source, u'b'); language && Bare(language->value).size() == 3)
+            cataloguing = Bare(language->value);
+    }
+    general.replace(22, 3, cataloguing);
     general[25] = u'y';              // no transliteration table named
     general.replace(26, 4, out.written == Decode::RecordEncoding::Utf8 ? u"50  " : u"0110");
-    general.replace(34, 2, std::any_of(titleText.begin(), titleText.end(), Han) ? u"ea" : u"ba");
+    general.replace(34, 2, ScriptOf(titleText));
     out.Add(u"100", u' ', u' ', {{u'a', general}});
 
     // 101: 041's languages (with $h, the original's, as $c: a translation), else 008/35-37.

@@ -234,6 +234,13 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         converted.unmapped.push_back(u"880（" + link + u"，另有" + Decode::DecimalText(static_cast<long long>(count)) +
                                      u"个字段与它链接同一字段）");
 
+    // 225's first indicator says how the series is traced (UNIMARC 225: 0 in another form, given in 410;
+    // 1 not traced; 2 in the same form): without a 410 it is traced in no form.
+    const bool traced = std::any_of(out.fields.begin(), out.fields.end(), [](const Decode::RecordField& f) { return f.tag == u"410"; });
+    for (Decode::RecordField& field : out.fields) {
+        if (field.tag == u"225" && !traced && !field.text.empty() && field.text[0] != u'1')
+            field.text[0] = u'1';
+    }
     std::stable_sort(out.fields.begin(), out.fields.end(),
                      [](const Decode::RecordField& a, const Decode::RecordField& b) { return a.tag < b.tag; });
     if (const std::optional<Decode::Overflow> over = Decode::Iso2709Overflow(out.fields, counts)) {

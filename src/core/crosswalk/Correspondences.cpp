@@ -70,13 +70,39 @@ void Source040(const SourceField& field, std::u16string_view to, Output& out) {
     }
 }
 
-void LcCall(const SourceField& field, std::u16string_view to, Output& out) {
-    Simple(field, to, out, u"ab", u"ab");
+// Each class number of a classification field in a field of its own (UNIMARC 676, 680: $a not
+// repeatable): the numbers `numberCode` gives, the first with the item number (`itemCode`, none for
+// 0), each with the `shared` subfields (an edition) as `sharedTo`.
+void OneNumberEach(const SourceField& field, std::u16string_view to, Output& out, char16_t itemCode,
+                   std::u16string_view shared, std::u16string_view sharedTo) {
+    const Subfields common = Mapped(field, shared, sharedTo);
+    bool first = true;
+    for (const SourceSubfield& subfield : field.subfields) {
+        if (subfield.code != u'a')
+            continue;
+        const std::u16string number = Bare(subfield.value, false);
+        if (number.empty())
+            continue;
+        Subfields subfields = {{u'a', number}};
+        if (first && itemCode != 0) {
+            if (const SourceSubfield* item = First(field, itemCode); item && !Bare(item->value, false).empty())
+                subfields.push_back({u'b', Bare(item->value, false)});
+        }
+        subfields.insert(subfields.end(), common.begin(), common.end());
+        out.Add(std::u16string(to), u' ', u' ', subfields);
+        first = false;
+    }
 }
 
-// 082 to 676: the number, its edition ($2) to $v.
+// 050 to 680: each LC class number ($a, alternatives repeat it) in a 680 of its own, the item number
+// ($b) with the first.
+void LcCall(const SourceField& field, std::u16string_view to, Output& out) {
+    OneNumberEach(field, to, out, u'b', u"", u"");
+}
+
+// 082 to 676: each number in a 676 of its own, its edition ($2) to $v.
 void Dewey(const SourceField& field, std::u16string_view to, Output& out) {
-    Simple(field, to, out, u"a2", u"av");
+    OneNumberEach(field, to, out, 0, u"2", u"v");
 }
 
 // 084 with $2 clc (中国图书馆分类法) to 690; other schemes to 686 with their source.

@@ -129,13 +129,23 @@ void Person(const SourceField& field, std::u16string_view to, Output& out) {
     AddName(field, to, u' ', ind2, std::move(subfields), out);
 }
 
+namespace {
+
+// How a corporate name is entered, UNIMARC 71X and 601's second indicator: inverted (0), under a place
+// or jurisdiction (1), in direct order (2), as MARC 21's first indicator says with the same codes.
+char16_t CorporateEntry(const SourceField& field) {
+    return field.ind1 == u'0' || field.ind1 == u'1' ? field.ind1 : u'2';
+}
+
+}  // namespace
+
 // 110/111 to 710, 710/711 to 711 (712 for a secondary responsibility); a meeting is ind1 1.
 void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
     const bool meeting = field.tag.ends_with(u"11");
     Subfields subfields = Mapped(field, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
     if (NameTitle(field, to, subfields, out))
         return;
-    AddName(field, to, meeting ? u'1' : u'0', u'2', std::move(subfields), out);
+    AddName(field, to, meeting ? u'1' : u'0', CorporateEntry(field), std::move(subfields), out);
 }
 
 namespace {
@@ -185,7 +195,7 @@ void Subject(const SourceField& field, std::u16string_view to, Output& out) {
         subfields = PersonalName(field, ind2);
     } else if (to == u"601") {
         ind1 = field.tag == u"611" ? u'1' : u'0';
-        ind2 = u'2';
+        ind2 = CorporateEntry(field);
         subfields = Mapped(field, u"ab", u"ab");
     } else {
         subfields = Mapped(field, u"a", u"a");

@@ -85,7 +85,7 @@ TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMak
         const std::u16string general = Field(out, u"100a", counts);
         ASSERT_EQ(general.size(), 36u);
         EXPECT_EQ(general.substr(0, 13), u"20100512d2010");
-        EXPECT_EQ(general.substr(22, 3), u"chi");
+        EXPECT_EQ(general.substr(22, 3), u"eng");  // the language of its notes, LoC's (040 $b)
         EXPECT_EQ(general.substr(26, 4), counts == RecordEncoding::Utf8 ? u"50  " : u"0110");
         EXPECT_EQ(general.substr(34, 2), u"ea");
         EXPECT_TRUE(Check::CheckRecord(out, counts).empty()) << Said(Check::CheckRecord(out, counts));
@@ -329,6 +329,24 @@ TEST(Crosswalk, FieldsACorrespondenceMapsAreKeptInTheirOwnFields) {
         {{{u"505", u"00" + Sub(u't', u"Shang ce /") + Sub(u'r', u"Wang Li --") + Sub(u't', u"Xia ce.")}},
          u"327",
          {u"1 " + Sub(u'a', u"Shang ce / Wang Li") + Sub(u'a', u"Xia ce")}},
+        // One class number a field.
+        {{{u"082", u"04" + Sub(u'a', u"813.54") + Sub(u'a', u"813") + Sub(u'2', u"22")}},
+         u"676",
+         {u"  " + Sub(u'a', u"813.54") + Sub(u'v', u"22"), u"  " + Sub(u'a', u"813") + Sub(u'v', u"22")}},
+        {{{u"050", u"00" + Sub(u'a', u"PL2658.E8") + Sub(u'b', u"W36 2010") + Sub(u'a', u"PL2658")}},
+         u"680",
+         {u"  " + Sub(u'a', u"PL2658.E8") + Sub(u'b', u"W36 2010"), u"  " + Sub(u'a', u"PL2658")}},
+        // A corporate name entered under its jurisdiction, and one in direct order.
+        {{{u"110", u"1 " + Sub(u'a', u"China.") + Sub(u'b', u"Guo jia tong ji ju.")}},
+         u"710",
+         {u"01" + Sub(u'a', u"China") + Sub(u'b', u"Guo jia tong ji ju")}},
+        {{{u"610", u"20" + Sub(u'a', u"Beijing da xue.")}},
+         u"601",
+         {u"02" + Sub(u'a', u"Beijing da xue") + Sub(u'2', u"lc")}},
+        // A series said to be traced in another form, with no 8XX giving it: traced in none.
+        {{{u"490", u"1 " + Sub(u'a', u"Cong shu ;") + Sub(u'v', u"3")}},
+         u"225",
+         {u"1 " + Sub(u'a', u"Cong shu") + Sub(u'v', u"3")}},
         // The main author's other work: a uniform title, and no second name field.
         {{{u"100", u"1 " + Sub(u'a', u"Wang, Li.")}, {u"700", u"12" + Sub(u'a', u"Wang, Li.") + Sub(u't', u"Gu dai han yu.")}},
          u"701",
@@ -435,6 +453,37 @@ TEST(Crosswalk, IsbdPunctuationGoesAndTheDatasOwnStays) {
         ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
         EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << TestRecords::Utf8(c.tag);
         EXPECT_EQ(Field(out.record, u"200a", RecordEncoding::Utf8), u"Study");
+    }
+}
+
+// 100 $a says the language the record is catalogued in (its notes: 040 $b, English by default) and the
+// script of its title: kana makes it Japanese and Hangul Korean, Han alone Chinese, the middle dot a
+// Chinese title writes in a foreign name no kana.
+TEST(Crosswalk, TheGeneralDataSayTheCataloguesLanguageAndTheTitlesScript) {
+    const struct {
+        std::u16string title;
+        std::u16string cataloguedIn;  // 040 $b, none when empty
+        std::u16string language;
+        std::u16string script;
+    } cases[] = {
+        {u"Sorting.", u"", u"eng", u"ba"},
+        {u"Sorting.", u"fre", u"fre", u"ba"},
+        {u"丹尼尔・莱昂斯日记", u"chi", u"chi", u"ea"},
+        {u"ノルウェイの森", u"", u"eng", u"da"},
+        {u"東京の本", u"jpn", u"jpn", u"da"},
+        {u"한국의 역사", u"", u"eng", u"ka"},
+        {u"Война и мир", u"", u"eng", u"ca"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Decode::RecordField> fields = {{u"245", u"10" + Sub(u'a', c.title)}};
+        if (!c.cataloguedIn.empty())
+            fields.push_back({u"040", u"  " + Sub(u'a', u"DLC") + Sub(u'b', c.cataloguedIn)});
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        const std::u16string general = Field(out.record, u"100a", RecordEncoding::Utf8);
+        ASSERT_EQ(general.size(), 36u);
+        EXPECT_EQ(general.substr(22, 3), c.language) << TestRecords::Utf8(c.title);
+        EXPECT_EQ(general.substr(34, 2), c.script) << TestRecords::Utf8(c.title);
     }
 }
 
