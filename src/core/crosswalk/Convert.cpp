@@ -79,6 +79,69 @@ bool EndsInAbbreviation(std::u16string_view value) {
     return std::find(std::begin(kAbbreviations), std::end(kAbbreviations), word) != std::end(kAbbreviations);
 }
 
+// The characters of writing that puts no space between words, Chinese (and Japanese, whose kana stand
+// between its Han): ideographs and the compatibility ones, kana, and the punctuation between them.
+bool HanText(char16_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x3001 && c <= 0x303F) || (c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF01 && c <= 0xFF0F);
+}
+
+// A field's text without the word spaces older catalogues put between Chinese words (U+3000, or spaces
+// with Han on both sides): Chinese is written without them, and a Chinese catalogue's search and
+// sorting take them for characters.
+std::u16string WithoutWordSpaces(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u' ' && c != u'\u3000') {
+            out += c;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (text[end] == u' ' || text[end] == u'\u3000'))
+            ++end;
+        // The run of spaces goes when Han stands on both sides, or when it is an ideographic space at the
+        // start or end of a subfield (next to its delimiter or the field's end).
+        const char16_t before = i > 0 ? text[i - 1] : u'\x1F';
+        const char16_t after = end < text.size() ? text[end] : u'\x1F';
+        const bool ideographic = std::find(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                           text.begin() + static_cast<std::ptrdiff_t>(end), u'\u3000') !=
+                                 text.begin() + static_cast<std::ptrdiff_t>(end);
+        const bool edge = before == u'\x1F' || after == u'\x1F';
+        if (!(HanText(before) && HanText(after)) && !(ideographic && (edge || HanText(before) || HanText(after))))
+            out.append(text.substr(i, end - i));
+        i = end - 1;
+    }
+    return out;
+}
+
+// Whether a personal name field's $a is a Chinese name (Han only): entered as it is written, surname
+// first without a comma (UNIMARC 70X ind2 0), as the CNMARC samples enter them.
+bool ChineseName(std::u16string_view text) {
+    const std::size_t code = text.find(u"\x1F" u"a");
+    if (code == std::u16string_view::npos)
+        return false;
+    std::u16string_view name = text.substr(code + 2);
+    name = name.substr(0, std::min(name.find(u'\x1F'), name.size()));
+    return !name.empty() && std::all_of(name.begin(), name.end(), HanText);
+}
+
+// The fields as a Chinese catalogue takes them: no word spaces in Chinese text of the title, the
+// publication and the names (200, 210, 7XX), a Chinese personal name entered as it is written.
+void AsAChineseCatalogueTakesThem(std::vector<Decode::RecordField>& fields) {
+    for (Decode::RecordField& field : fields) {
+        const std::u16string& tag = field.tag;
+        if (tag != u"200" && tag != u"210" && !(tag.size() == 3 && tag[0] == u'7' && (tag[1] == u'0' || tag[1] == u'1')))
+            continue;
+        if (field.text.size() < 2)
+            continue;
+        field.text = field.text.substr(0, 2) + WithoutWordSpaces(std::u16string_view(field.text).substr(2));
+        if ((tag == u"700" || tag == u"701" || tag == u"702") && ChineseName(field.text))
+            field.text[1] = u'0';
+    }
+}
+
 }  // namespace
 
 std::u16string Bare(std::u16string_view value, bool period) {
@@ -234,6 +297,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         converted.unmapped.push_back(u"880（" + link + u"，另有" + Decode::DecimalText(static_cast<long long>(count)) +
                                      u"个字段与它链接同一字段）");
 
+    AsAChineseCatalogueTakesThem(out.fields);
     // 225's first indicator says how the series is traced (UNIMARC 225: 0 in another form, given in 410;
     // 1 not traced; 2 in the same form): without a 410 it is traced in no form.
     const bool traced = std::any_of(out.fields.begin(), out.fields.end(), [](const Decode::RecordField& f) { return f.tag == u"410"; });

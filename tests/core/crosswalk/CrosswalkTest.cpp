@@ -128,8 +128,31 @@ std::u16string WithoutIsbdPunctuation(std::u16string_view value, bool period = t
     }
 }
 
-// A field's subfield as a MARC 21 record holds it, bare of ISBD punctuation (the form the CNMARC field
-// takes), from its 880 partner where it has one.
+// The text without the word spaces of older 880s between Chinese (or Japanese) words: U+3000, or a
+// space between two characters of the CJK ranges. A Chinese catalogue writes none.
+std::u16string WithoutWordSpaces(std::u16string value) {
+    // Han and kana, never Hangul: Korean spaces its words.
+    const auto cjk = [](char16_t c) { return (c >= 0x3001 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF); };
+    std::u16string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool space = value[i] == u' ' || value[i] == u'\u3000';
+        std::size_t end = i;
+        while (end < value.size() && (value[end] == u' ' || value[end] == u'\u3000'))
+            ++end;
+        const bool before = i > 0 && cjk(value[i - 1]);
+        const bool after = end < value.size() && cjk(value[end]);
+        const bool ideographic = value.substr(i, end - i).find(u'\u3000') != std::u16string::npos;
+        if (space && ((before && after) || (ideographic && (before || after || i == 0 || end == value.size())))) {
+            i = end - 1;
+            continue;
+        }
+        out += value[i];
+    }
+    return out;
+}
+
+// A field's subfield as a MARC 21 record holds it, bare of ISBD punctuation and of word spaces between
+// Chinese words (the form the CNMARC field takes), from its 880 partner where it has one.
 std::u16string Expected(const std::u16string& record, std::u16string_view tag, char16_t code, bool period = true) {
     for (const std::u16string& field : Fields(record, tag, RecordEncoding::Utf8)) {
         const std::optional<std::u16string_view> link = Decode::FindSubfield(field, u'6');
@@ -138,11 +161,12 @@ std::u16string Expected(const std::u16string& record, std::u16string_view tag, c
             for (const std::u16string& other : Fields(record, u"880", RecordEncoding::Utf8)) {
                 const std::optional<std::u16string_view> back = Decode::FindSubfield(other, u'6');
                 if (back && back->starts_with(partner))
-                    return WithoutIsbdPunctuation(std::u16string(Decode::FindSubfield(other, code).value_or(u"")), period);
+                    return WithoutWordSpaces(
+                        WithoutIsbdPunctuation(std::u16string(Decode::FindSubfield(other, code).value_or(u"")), period));
             }
         }
         if (const std::optional<std::u16string_view> value = Decode::FindSubfield(field, code))
-            return WithoutIsbdPunctuation(*value, period);
+            return WithoutWordSpaces(WithoutIsbdPunctuation(*value, period));
         return {};
     }
     return {};
@@ -485,6 +509,27 @@ TEST(Crosswalk, TheGeneralDataSayTheCataloguesLanguageAndTheTitlesScript) {
         EXPECT_EQ(general.substr(22, 3), c.language) << TestRecords::Utf8(c.title);
         EXPECT_EQ(general.substr(34, 2), c.script) << TestRecords::Utf8(c.title);
     }
+}
+
+// As a Chinese catalogue takes them: no word spaces between Chinese words (older 880s put U+3000 or
+// spaces there) in the title, the publication and the names, a Chinese personal name entered as it is
+// written (ind2 0); Korean keeps its word spaces, Latin text its own.
+TEST(Crosswalk, ChineseTextHasNoWordSpacesAndAChineseNameIsEnteredAsWritten) {
+    const std::u16string record = Marc21({
+        {u"100", u"1 " + Sub(u'a', u"王　力,") + Sub(u'e', u"author.")},
+        {u"245", u"10" + Sub(u'a', u"艺术家　与　德育 /") + Sub(u'c', u"王力 著.")},
+        {u"260", u"  " + Sub(u'a', u"成都 :") + Sub(u'b', u"四川　人民　出版社,") + Sub(u'c', u"1985.")},
+        {u"700", u"1 " + Sub(u'a', u"Wang, Li,") + Sub(u'e', u"translator.")},
+        {u"740", u"02" + Sub(u'a', u"들어라,　딸들　아.")},
+    });
+    const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8);
+    ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+    const auto fields = [&](std::u16string_view tag) { return Fields(out.record, tag, RecordEncoding::Utf8); };
+    EXPECT_EQ(fields(u"200"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"艺术家与德育") + Sub(u'f', u"王力著")});
+    EXPECT_EQ(fields(u"210"), std::vector<std::u16string>{u"  " + Sub(u'a', u"成都") + Sub(u'c', u"四川人民出版社") + Sub(u'd', u"1985")});
+    EXPECT_EQ(fields(u"700"), std::vector<std::u16string>{u" 0" + Sub(u'a', u"王力") + Sub(u'4', u"070")});
+    EXPECT_EQ(fields(u"702"), std::vector<std::u16string>{u" 1" + Sub(u'a', u"Wang") + Sub(u'b', u"Li") + Sub(u'4', u"730")});
+    EXPECT_EQ(fields(u"517"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"들어라,　딸들　아")});
 }
 
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
