@@ -220,6 +220,10 @@ void AddCodedFields(std::u16string_view leader, const std::vector<SourceField>& 
     // another kind's positions.
     const bool text = At(leader, 6) == u'a' || At(leader, 6) == u'b';
     const bool continuing = At(leader, 7) == u's' || At(leader, 7) == u'i';
+    // 106 $a, the form of a text (UNIMARC 106: r regular print, d large print, f braille, t microform,
+    // s electronic), from 008/23, the form of item of books and continuing resources alike.
+    if (text && f.size() >= 24)
+        out.Add(u"106", u' ', u' ', {{u'a', std::u16string(1, Code(f[23], u" rdfabcoqs|", u"rrdftttsssr", u'z'))}});
     if (text && continuing && f.size() >= 35)
         out.Add(u"110", u' ', u' ', {{u'a', ContinuingResourceCodes(f)}});
     // 105 $a: books' 008/18-34.

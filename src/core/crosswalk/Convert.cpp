@@ -70,7 +70,8 @@ bool EndsInAbbreviation(std::u16string_view value) {
     if (word.size() == 1)
         return (word[0] >= u'A' && word[0] <= u'Z') || (word[0] >= u'a' && word[0] <= u'z');
     static constexpr std::u16string_view kAbbreviations[] = {
-        u"ed", u"eds", u"enl", u"rev", u"ill", u"illus", u"col", u"p", u"pp", u"v", u"vol", u"vols", u"no",
+        u"ed", u"eds", u"enl", u"rev", u"ill", u"illus", u"col", u"port", u"ports", u"facsim", u"facsims",
+        u"geneal", u"p", u"pp", u"v", u"vol", u"vols", u"no",
         u"nos", u"pt", u"pts", u"ca", u"approx", u"min", u"sec", u"al", u"etc", u"Inc", u"Ltd", u"Co", u"Corp",
         u"Bros", u"Jr", u"Sr", u"St", u"Dept", u"Univ", u"Dr", u"Mr", u"Mrs", u"Ala", u"Ariz", u"Calif",
         u"Colo", u"Conn", u"Del", u"Fla", u"Ga", u"Ill", u"Ind", u"Kan", u"Ky", u"La", u"Mass", u"Md", u"Me",
@@ -139,6 +140,46 @@ void AsAChineseCatalogueTakesThem(std::vector<Decode::RecordField>& fields) {
         field.text = field.text.substr(0, 2) + WithoutWordSpaces(std::u16string_view(field.text).substr(2));
         if ((tag == u"700" || tag == u"701" || tag == u"702") && ChineseName(field.text))
             field.text[1] = u'0';
+    }
+}
+
+// 102 $b, the locality of publication, for a book published in China: the code GB/T 2260 (the codes
+// of the administrative divisions of the People's Republic of China) gives the place 210 $a names, for
+// the municipalities and the capitals and large cities a Chinese library meets most (the CNMARC
+// samples write 北京 as 110000).
+void AddLocalityCode(std::vector<Decode::RecordField>& fields) {
+    struct Locality {
+        std::u16string_view place;
+        std::u16string_view code;
+    };
+    static constexpr Locality kLocalities[] = {
+        {u"北京", u"110000"}, {u"天津", u"120000"}, {u"上海", u"310000"}, {u"重庆", u"500000"},
+        {u"石家庄", u"130100"}, {u"太原", u"140100"}, {u"呼和浩特", u"150100"}, {u"沈阳", u"210100"},
+        {u"大连", u"210200"}, {u"长春", u"220100"}, {u"哈尔滨", u"230100"}, {u"南京", u"320100"},
+        {u"杭州", u"330100"}, {u"合肥", u"340100"}, {u"福州", u"350100"}, {u"厦门", u"350200"},
+        {u"南昌", u"360100"}, {u"济南", u"370100"}, {u"青岛", u"370200"}, {u"郑州", u"410100"},
+        {u"武汉", u"420100"}, {u"长沙", u"430100"}, {u"广州", u"440100"}, {u"深圳", u"440300"},
+        {u"南宁", u"450100"}, {u"海口", u"460100"}, {u"成都", u"510100"}, {u"贵阳", u"520100"},
+        {u"昆明", u"530100"}, {u"拉萨", u"540100"}, {u"西安", u"610100"}, {u"兰州", u"620100"},
+        {u"西宁", u"630100"}, {u"银川", u"640100"}, {u"乌鲁木齐", u"650100"},
+    };
+    const auto country = std::find_if(fields.begin(), fields.end(), [](const Decode::RecordField& f) { return f.tag == u"102"; });
+    const auto publication = std::find_if(fields.begin(), fields.end(), [](const Decode::RecordField& f) { return f.tag == u"210"; });
+    if (country == fields.end() || publication == fields.end() || country->text != u"  \x1F" u"aCN")
+        return;
+    const std::size_t code = publication->text.find(u"\x1F" u"a");
+    if (code == std::u16string::npos)
+        return;
+    std::u16string_view place = std::u16string_view(publication->text).substr(code + 2);
+    place = place.substr(0, std::min(place.find(u'\x1F'), place.size()));
+    if (place.ends_with(u"市"))
+        place.remove_suffix(1);
+    for (const Locality& locality : kLocalities) {
+        if (locality.place == place) {
+            country->text += u"\x1F" u"b";
+            country->text += locality.code;
+            return;
+        }
     }
 }
 
@@ -273,6 +314,21 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         if (!controlSource.empty())  // the identifier and its agency, as another system's number
             out.Add(u"035", u' ', u' ', {{u'a', u"(" + controlSource + u")" + std::u16string(control)}});
     }
+    {
+        const auto language = [&fields]() -> std::u16string_view {
+            for (const SourceField& field : fields) {
+                if (field.tag == u"008" && field.data.size() >= 38)
+                    return field.data.substr(35, 3);
+            }
+            return {};
+        }();
+        // Its language Chinese, or its title in Han without kana or Hangul beside it.
+        const bool han = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+        const bool other = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) {
+            return (c >= 0x3041 && c <= 0x30FA) || (c >= 0xAC00 && c <= 0xD7AF);
+        });
+        out.chinese = language == u"chi" || (han && !other);
+    }
     AddCodedFields(leader, fields, titleText, out);
 
     for (const SourceField& field : fields) {
@@ -298,6 +354,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
                                      u"个字段与它链接同一字段）");
 
     AsAChineseCatalogueTakesThem(out.fields);
+    AddLocalityCode(out.fields);
     // 225's first indicator says how the series is traced (UNIMARC 225: 0 in another form, given in 410;
     // 1 not traced; 2 in the same form): without a 410 it is traced in no form.
     const bool traced = std::any_of(out.fields.begin(), out.fields.end(), [](const Decode::RecordField& f) { return f.tag == u"410"; });

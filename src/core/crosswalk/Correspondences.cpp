@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace Crosswalk {
 
@@ -21,6 +23,26 @@ void Simple(const SourceField& field, std::u16string_view to, Output& out, std::
     const Subfields subfields = Mapped(field, from, codes);
     if (!subfields.empty())
         out.Add(std::u16string(to), ind1, ind2, subfields);
+}
+
+// A price as CNMARC writes it (010 $d): the ISO 4217 code of its currency and the amount with no space
+// between ("CNY29.00"), for the signs and words MARC 21 records write: RMB, RMBY, ￥ (yuan), NT$ (TWD),
+// HK$ (HKD), US$ and $ (USD), £ (GBP), € (EUR). A price in any other form stays as it is.
+std::u16string CnmarcPrice(std::u16string price) {
+    static constexpr std::pair<std::u16string_view, std::u16string_view> kCurrencies[] = {
+        {u"CNY", u"CNY"}, {u"RMBY", u"CNY"}, {u"RMB", u"CNY"}, {u"￥", u"CNY"}, {u"NT$", u"TWD"},
+        {u"HK$", u"HKD"}, {u"US$", u"USD"}, {u"$", u"USD"}, {u"£", u"GBP"}, {u"€", u"EUR"}};
+    for (const auto& [sign, code] : kCurrencies) {
+        if (!price.starts_with(sign))
+            continue;
+        std::u16string amount = price.substr(sign.size());
+        while (!amount.empty() && (amount.front() == u' ' || amount.front() == u'\u00A0'))
+            amount.erase(0, 1);
+        if (amount.empty() || amount.front() < u'0' || amount.front() > u'9')
+            return price;
+        return std::u16string(code) + amount;
+    }
+    return price;
 }
 
 // 020 to 010 (UNIMARC 010; LoC C.1): the ISBN hyphenated by the agency's ranges, its qualifier to $b,
@@ -47,7 +69,7 @@ void Isbn(const SourceField& field, std::u16string_view to, Output& out) {
         } else if (subfield.code == u'q') {
             subfields.push_back({u'b', Bare(subfield.value)});
         } else if (subfield.code == u'c') {
-            subfields.push_back({u'd', Bare(subfield.value)});
+            subfields.push_back({u'd', CnmarcPrice(Bare(subfield.value, false))});
         } else if (subfield.code == u'z') {
             subfields.push_back({u'z', Bare(subfield.value)});
         }
@@ -188,6 +210,67 @@ void Publication(const SourceField& field, std::u16string_view to, Output& out) 
     Simple(field, to, out, u"abc", u"acd");
 }
 
+// A 215 value of a Chinese book in the terms a Chinese catalogue writes it (the CNMARC samples: "274页",
+// "图表，肖像", "22cm", "2光盘"), where it is made only of the plain terms below; else as it is.
+std::u16string InChineseTerms(char16_t code, std::u16string value) {
+    const auto digits = [](std::u16string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    };
+    const auto cut = [](std::u16string_view text, std::u16string_view end) -> std::optional<std::u16string_view> {
+        if (!text.ends_with(end))
+            return std::nullopt;
+        text.remove_suffix(end.size());
+        while (!text.empty() && text.back() == u' ')
+            text.remove_suffix(1);
+        return text;
+    };
+    if (code == u'a') {
+        // "274 p.", "xi, 274 p.", "2 v."
+        for (const auto& [english, chinese] : {std::pair<std::u16string_view, std::u16string_view>{u"p.", u"页"}, {u"v.", u"册"}}) {
+            const std::optional<std::u16string_view> count = cut(value, english);
+            if (!count)
+                continue;
+            const std::size_t comma = count->rfind(u", ");
+            const std::u16string_view number = comma == std::u16string_view::npos ? *count : count->substr(comma + 2);
+            if (digits(number))
+                return std::u16string(*count) + std::u16string(chinese);
+        }
+        return value;
+    }
+    if (code == u'c') {
+        // "ill.", "col. ill.", "maps", "ports.", "charts", "facsims.", a comma apart
+        static constexpr std::pair<std::u16string_view, std::u16string_view> kTerms[] = {
+            {u"ill.", u"图"}, {u"col. ill.", u"彩图"}, {u"chiefly ill.", u"图"}, {u"maps", u"地图"}, {u"map", u"地图"},
+            {u"ports.", u"肖像"}, {u"port.", u"肖像"}, {u"charts", u"图表"}, {u"facsims.", u"摹真"}, {u"plates", u"图版"}};
+        std::u16string terms;
+        std::u16string_view rest = value;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(u", ");
+            const std::u16string_view term = rest.substr(0, comma);
+            const auto known = std::find_if(std::begin(kTerms), std::end(kTerms), [term](const auto& t) { return t.first == term; });
+            if (known == std::end(kTerms))
+                return value;
+            if (!terms.empty())
+                terms += u"，";
+            terms += known->second;
+            rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 2);
+        }
+        return terms.empty() ? value : terms;
+    }
+    if (code == u'd') {
+        if (const std::optional<std::u16string_view> size = cut(value, u"cm"); size && digits(*size))
+            return std::u16string(*size) + u"cm";
+        return value;
+    }
+    if (code == u'e') {
+        for (const std::u16string_view disc : {u"CD-ROMs", u"CD-ROM", u"computer discs", u"computer disc"}) {
+            if (const std::optional<std::u16string_view> count = cut(value, disc); count && digits(*count))
+                return std::u16string(*count) + u"光盘";
+        }
+    }
+    return value;
+}
+
 // 300 to 215: $a, $b to $c, $c to $d, $e. The extent keeps its abbreviations' periods ("274 p."); a
 // dimension's unit is a symbol without one ("22 cm").
 void Extent(const SourceField& field, std::u16string_view to, Output& out) {
@@ -197,6 +280,10 @@ void Extent(const SourceField& field, std::u16string_view to, Output& out) {
     std::stable_sort(subfields.begin(), subfields.end(), [&](const Subfield& x, const Subfield& y) {
         return std::u16string_view(u"acde").find(x.code) < std::u16string_view(u"acde").find(y.code);
     });
+    if (out.chinese) {
+        for (Subfield& subfield : subfields)
+            subfield.value = InChineseTerms(subfield.code, std::move(subfield.value));
+    }
     if (!subfields.empty())
         out.Add(std::u16string(to), u' ', u' ', subfields);
 }

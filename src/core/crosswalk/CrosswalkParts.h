@@ -37,6 +37,7 @@ struct Output {
     std::vector<Decode::RecordField> fields;  // in the order made; sorted by tag at the end
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     Decode::RecordEncoding written = Decode::RecordEncoding::Gbk;  // what 100 $a/26-29 names
+    bool chinese = false;  // a Chinese book (its language chi, or its title in Han): Chinese terms where plain
     void Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::vector<Subfield>& subfields);
 };
 

@@ -70,12 +70,15 @@ TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMak
         EXPECT_EQ(Field(out, u"210c", counts), u"中信出版社");
         EXPECT_EQ(Field(out, u"210d", counts), u"2010");
         EXPECT_EQ(Field(out, u"010a", counts), u"978-7-5086-1772-5");
-        EXPECT_EQ(Field(out, u"010d", counts), u"RMB29.00");
+        EXPECT_EQ(Field(out, u"010d", counts), u"CNY29.00");  // the price as CNMARC writes it
         EXPECT_EQ(Field(out, u"101c", counts), u"eng");
         EXPECT_EQ(Fields(out, u"101", counts).at(0).substr(0, 2), u"1 ");  // a translation
         EXPECT_EQ(Field(out, u"102a", counts), u"CN");
-        EXPECT_EQ(Field(out, u"215a", counts), u"xi, 274 p.");
-        EXPECT_EQ(Field(out, u"215d", counts), u"22 cm");
+        EXPECT_EQ(Field(out, u"102b", counts), u"110000");  // 北京市, by GB/T 2260
+        EXPECT_EQ(Field(out, u"106a", counts), u"r");
+        // In a Chinese catalogue's terms.
+        EXPECT_EQ(Field(out, u"215a", counts), u"xi, 274页");
+        EXPECT_EQ(Field(out, u"215d", counts), u"22cm");
         EXPECT_EQ(Field(out, u"700a", counts), u"Lyons");
         EXPECT_EQ(Field(out, u"700b", counts), u"Daniel");
         EXPECT_EQ(Field(out, u"701a", counts), u"刘宁");
@@ -222,7 +225,13 @@ TEST(Crosswalk, EveryMarc21SampleRecordConvertsWithItsDataInTheCorrespondingFiel
                 Fields(record, u"260", RecordEncoding::Utf8).empty() ? u"264" : u"260";
             EXPECT_EQ(get(u"210c"), Expected(record, publication, u'b')) << where;
             EXPECT_EQ(get(u"210d"), Expected(record, publication, u'c')) << where;
-            EXPECT_EQ(get(u"215a"), Expected(record, u"300", u'a', /*period=*/false)) << where;
+            // A Chinese book's pages and volumes in a Chinese catalogue's terms ("274 p." is "274页").
+            std::u16string extent = Expected(record, u"300", u'a', /*period=*/false);
+            if (get(u"215a").ends_with(u"页") && extent.ends_with(u" p."))
+                extent = extent.substr(0, extent.size() - 3) + u"页";
+            if (get(u"215a").ends_with(u"册") && extent.ends_with(u" v."))
+                extent = extent.substr(0, extent.size() - 3) + u"册";
+            EXPECT_EQ(get(u"215a"), extent) << where;
             if (const std::u16string name = Expected(record, u"100", u'a'); !name.empty()) {
                 EXPECT_TRUE(name.starts_with(get(u"700a"))) << where;
             }
@@ -530,6 +539,52 @@ TEST(Crosswalk, ChineseTextHasNoWordSpacesAndAChineseNameIsEnteredAsWritten) {
     EXPECT_EQ(fields(u"700"), std::vector<std::u16string>{u" 0" + Sub(u'a', u"王力") + Sub(u'4', u"070")});
     EXPECT_EQ(fields(u"702"), std::vector<std::u16string>{u" 1" + Sub(u'a', u"Wang") + Sub(u'b', u"Li") + Sub(u'4', u"730")});
     EXPECT_EQ(fields(u"517"), std::vector<std::u16string>{u"1 " + Sub(u'a', u"들어라,　딸들　아")});
+}
+
+// Prices as CNMARC writes them; a Chinese book's extent in Chinese terms where it is plain (an English
+// book's, or one with words the conversion does not know, as it is); the form of the text (106) and the
+// place of publication's GB/T 2260 code (102 $b).
+TEST(Crosswalk, PricesExtentFormAndPlaceAreWrittenAsAChineseCatalogueWritesThem) {
+    const struct {
+        std::u16string price;
+        std::u16string written;
+    } prices[] = {{u"RMB29.00", u"CNY29.00"}, {u"RMB 29.00", u"CNY29.00"}, {u"RMBY35", u"CNY35"},
+                  {u"￥66.00", u"CNY66.00"},  {u"NT$300", u"TWD300"},   {u"HK$88.00", u"HKD88.00"},
+                  {u"$25.00", u"USD25.00"},   {u"£12.99", u"GBP12.99"}, {u"CNY98.00", u"CNY98.00"},
+                  {u"price unknown", u"price unknown"}};
+    for (const auto& p : prices) {
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(
+            Marc21({{u"020", u"  " + Sub(u'a', u"9787115270757") + Sub(u'c', p.price)}, {u"245", u"10" + Sub(u'a', u"Title.")}}),
+            RecordEncoding::Utf8);
+        EXPECT_EQ(Field(out.record, u"010d", RecordEncoding::Utf8), p.written) << TestRecords::Utf8(p.price);
+    }
+    const struct {
+        std::u16string title;
+        std::u16string extent;  // 300's subfields
+        std::u16string place;
+        std::vector<std::u16string> f215;
+        std::u16string locality;
+    } books[] = {
+        {u"数据结构", Sub(u'a', u"274 p. :") + Sub(u'b', u"ill., ports. ;") + Sub(u'c', u"22 cm +") + Sub(u'e', u"2 CD-ROMs."),
+         u"上海 :", {u"  " + Sub(u'a', u"274页") + Sub(u'c', u"图，肖像") + Sub(u'd', u"22cm") + Sub(u'e', u"2光盘")}, u"310000"},
+        {u"数据结构", Sub(u'a', u"2 v. :") + Sub(u'b', u"ill. (some col.) ;") + Sub(u'c', u"26 cm."),
+         u"成都市 :", {u"  " + Sub(u'a', u"2册") + Sub(u'c', u"ill. (some col.)") + Sub(u'd', u"26cm")}, u"510100"},
+        {u"Data structures", Sub(u'a', u"274 p. :") + Sub(u'b', u"ill. ;") + Sub(u'c', u"22 cm."),
+         u"Beijing :", {u"  " + Sub(u'a', u"274 p.") + Sub(u'c', u"ill.") + Sub(u'd', u"22 cm")}, u""},
+    };
+    for (const auto& b : books) {
+        const std::u16string fixed = std::u16string(u"200101s2020    cc a    ") + u"d" + u"     000 0 " + u"eng d";
+        ASSERT_EQ(fixed.size(), 40u);
+        const std::vector<Decode::RecordField> fields = {
+            {u"001", u"1"}, {u"008", fixed}, {u"245", u"10" + Sub(u'a', b.title)},
+            {u"260", u"  " + Sub(u'a', b.place) + Sub(u'b', u"出版社,") + Sub(u'c', u"2020.")}, {u"300", u"  " + b.extent}};
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(
+            Decode::ComposeRecord(u"00000nam a2200000 a 4500", fields, RecordEncoding::Utf8), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, u"215", RecordEncoding::Utf8), b.f215) << TestRecords::Utf8(b.title);
+        EXPECT_EQ(Field(out.record, u"102b", RecordEncoding::Utf8), b.locality) << TestRecords::Utf8(b.place);
+        EXPECT_EQ(Field(out.record, u"106a", RecordEncoding::Utf8), u"d");  // 008/23 d: large print
+    }
 }
 
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
