@@ -295,8 +295,11 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     std::u16string titleText;
     for (const SourceField& field : fields) {
         if (field.tag == u"245") {
-            for (const SourceSubfield& subfield : field.subfields)
+            for (const SourceSubfield& subfield : field.subfields) {
                 titleText += subfield.value;
+                if (subfield.code == u'c')
+                    out.responsibility += subfield.value;
+            }
         }
     }
     std::u16string_view control;

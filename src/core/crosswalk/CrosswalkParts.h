@@ -38,6 +38,7 @@ struct Output {
     Decode::RecordEncoding counts = Decode::RecordEncoding::Gbk;
     Decode::RecordEncoding written = Decode::RecordEncoding::Gbk;  // what 100 $a/26-29 names
     bool chinese = false;  // a Chinese book (its language chi, or its title in Han): Chinese terms where plain
+    std::u16string responsibility;  // the title's statement of responsibility (245 $c), the names' roles
     void Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::vector<Subfield>& subfields);
 };
 

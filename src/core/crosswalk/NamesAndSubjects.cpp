@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace Crosswalk {
 
@@ -76,15 +78,90 @@ bool Secondary(const std::u16string& relator) {
     return relator == u"730" || relator == u"340" || relator == u"440" || relator == u"220" || relator == u"080";
 }
 
+// The role a Chinese statement of responsibility gives a name written in it: the role word after the
+// name, or after the names listed with it ("孟晓苏，莫天全主编"), before the next statement. The words
+// as the CNMARC samples carry them in $4, the longest first ("主编" before "编"); whether the role is a
+// secondary responsibility.
+struct ChineseRole {
+    std::u16string_view word;
+    bool secondary;
+};
+
+std::optional<ChineseRole> ChineseRoleOf(std::u16string_view statement, std::u16string_view name) {
+    static constexpr ChineseRole kRoles[] = {
+        {u"编著", false}, {u"主编", false}, {u"编译", true}, {u"选编", false}, {u"改编", true},
+        {u"整理", true},  {u"著", false},   {u"撰", false},  {u"编", false},   {u"译", true},
+        {u"绘", true},    {u"校", true},    {u"注", true}};
+    if (name.empty())
+        return std::nullopt;
+    const std::size_t at = statement.find(name);
+    if (at == std::u16string_view::npos)
+        return std::nullopt;
+    // The statement the name stands in, up to the next one.
+    std::u16string_view rest = statement.substr(at + name.size());
+    rest = rest.substr(0, std::min(rest.find_first_of(u";；/"), rest.size()));
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        for (const ChineseRole& role : kRoles) {
+            if (rest.substr(i).starts_with(role.word))
+                return role;
+        }
+    }
+    return std::nullopt;
+}
+
+// The relator an English statement of responsibility gives a name (by its entry element, the surname):
+// the statement it stands in says "edited by", "translated by", "illustrated by" or their abbreviations.
+std::u16string EnglishRoleOf(std::u16string_view statement, std::u16string_view surname) {
+    static constexpr std::pair<std::u16string_view, std::u16string_view> kPhrases[] = {
+        {u"translated by", u"730"}, {u"translated and edited by", u"730"}, {u"tr. by", u"730"},
+        {u"translator", u"730"},    {u"edited by", u"340"},                {u"ed. by", u"340"},
+        {u"editor", u"340"},        {u"illustrated by", u"440"},           {u"illustrations by", u"440"},
+        {u"illustrator", u"440"}};
+    if (surname.size() < 2)
+        return {};
+    for (std::size_t from = 0; from <= statement.size();) {
+        const std::size_t end = std::min(statement.find(u" ; ", from), statement.size());
+        const std::u16string_view part = statement.substr(from, end - from);
+        if (part.find(surname) != std::u16string_view::npos) {
+            for (const auto& [phrase, code] : kPhrases) {
+                if (part.find(phrase) != std::u16string_view::npos)
+                    return std::u16string(code);
+            }
+            return {};
+        }
+        from = end + 3;
+    }
+    return {};
+}
+
 // A name field `to` with the relator's code in $4; an added entry (701, 711) of a secondary
-// responsibility is the one after it (702, 712).
+// responsibility is the one after it (702, 712). A name whose field gives no relator takes the role
+// the title's statement of responsibility gives it: a Chinese one's role word, as the CNMARC samples
+// carry it in $4, an English one's relator code.
 void AddName(const SourceField& field, std::u16string_view to, char16_t ind1, char16_t ind2, Subfields subfields,
              Output& out) {
     if (subfields.empty())
         return;
-    const std::u16string relator = RelatorOf(field);
+    std::u16string relator = RelatorOf(field);
     std::u16string tag(to);
-    if ((tag == u"701" || tag == u"711") && Secondary(relator))
+    bool secondary = Secondary(relator);
+    if (relator.empty() && subfields[0].code == u'a') {
+        const std::u16string_view entry = subfields[0].value;
+        // Han, with the middle dot between the parts of a foreign name written in Chinese.
+        const bool han = std::all_of(entry.begin(), entry.end(), [](char16_t c) {
+            return (c >= 0x3400 && c <= 0x9FFF) || c == u'\u00B7' || c == u'\u30FB';
+        });
+        if (han) {
+            if (const std::optional<ChineseRole> role = ChineseRoleOf(out.responsibility, entry)) {
+                relator = role->word;
+                secondary = role->secondary;
+            }
+        } else {
+            relator = EnglishRoleOf(out.responsibility, entry);
+            secondary = Secondary(relator);
+        }
+    }
+    if ((tag == u"701" || tag == u"711") && secondary)
         tag.back() = static_cast<char16_t>(tag.back() + 1);
     if (!relator.empty())
         subfields.push_back({u'4', relator});

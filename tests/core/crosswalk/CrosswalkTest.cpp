@@ -81,7 +81,11 @@ TEST(Crosswalk, TheChineseBookCataloguedAbroadBecomesTheRecordAChineseLibraryMak
         EXPECT_EQ(Field(out, u"215d", counts), u"22cm");
         EXPECT_EQ(Field(out, u"700a", counts), u"Lyons");
         EXPECT_EQ(Field(out, u"700b", counts), u"Daniel");
-        EXPECT_EQ(Field(out, u"701a", counts), u"刘宁");
+        // The role the Chinese statement of responsibility gives the translator ("…著 ; 刘宁译"), in $4 as
+        // the CNMARC samples carry it: a secondary responsibility.
+        EXPECT_EQ(Field(out, u"702a", counts), u"刘宁");
+        EXPECT_EQ(Field(out, u"7024", counts), u"译");
+        EXPECT_TRUE(Fields(out, u"701", counts).empty());
         EXPECT_EQ(Field(out, u"606a", counts), u"Executives");
         EXPECT_EQ(Field(out, u"606j", counts), u"Fiction");
         EXPECT_EQ(Field(out, u"6062", counts), u"lc");
@@ -584,6 +588,47 @@ TEST(Crosswalk, PricesExtentFormAndPlaceAreWrittenAsAChineseCatalogueWritesThem)
         EXPECT_EQ(Fields(out.record, u"215", RecordEncoding::Utf8), b.f215) << TestRecords::Utf8(b.title);
         EXPECT_EQ(Field(out.record, u"102b", RecordEncoding::Utf8), b.locality) << TestRecords::Utf8(b.place);
         EXPECT_EQ(Field(out.record, u"106a", RecordEncoding::Utf8), u"d");  // 008/23 d: large print
+    }
+}
+
+// A name whose field gives no role takes the one the title's statement of responsibility gives it: a
+// Chinese role word in $4 as the CNMARC samples carry it (编, 主编, 著 primary; 译, 绘 secondary), for
+// names listed together the word after the list; an English phrase's relator code. A role the field
+// gives itself ($e, $4) stands.
+TEST(Crosswalk, TheStatementOfResponsibilityGivesTheNamesTheirRoles) {
+    const struct {
+        std::u16string statement;
+        std::vector<Decode::RecordField> names;
+        std::u16string tag;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {u"孟晓苏, 莫天全主编 ; 张三译.",
+         {{u"700", u"0 " + Sub(u'a', u"孟晓苏")}, {u"700", u"0 " + Sub(u'a', u"莫天全")}, {u"700", u"0 " + Sub(u'a', u"张三")}},
+         u"701",
+         {u" 0" + Sub(u'a', u"孟晓苏") + Sub(u'4', u"主编"), u" 0" + Sub(u'a', u"莫天全") + Sub(u'4', u"主编")}},
+        {u"孟晓苏, 莫天全主编 ; 张三译.",
+         {{u"700", u"0 " + Sub(u'a', u"张三")}},
+         u"702",
+         {u" 0" + Sub(u'a', u"张三") + Sub(u'4', u"译")}},
+        {u"王力绘 ; 李四编著.",
+         {{u"700", u"0 " + Sub(u'a', u"王力")}, {u"700", u"0 " + Sub(u'a', u"李四")}},
+         u"702",
+         {u" 0" + Sub(u'a', u"王力") + Sub(u'4', u"绘")}},
+        {u"by Anne Smith ; translated by Bob Jones ; illustrated by Carl Brown.",
+         {{u"700", u"1 " + Sub(u'a', u"Jones, Bob.")}, {u"700", u"1 " + Sub(u'a', u"Brown, Carl.")}},
+         u"702",
+         {u" 1" + Sub(u'a', u"Jones") + Sub(u'b', u"Bob") + Sub(u'4', u"730"),
+          u" 1" + Sub(u'a', u"Brown") + Sub(u'b', u"Carl") + Sub(u'4', u"440")}},
+        // The field's own relator stands against the statement.
+        {u"edited by Bob Jones.", {{u"700", u"1 " + Sub(u'a', u"Jones, Bob,") + Sub(u'e', u"author.")}}, u"701",
+         {u" 1" + Sub(u'a', u"Jones") + Sub(u'b', u"Bob") + Sub(u'4', u"070")}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Decode::RecordField> fields = {{u"245", u"10" + Sub(u'a', u"题名 /") + Sub(u'c', c.statement)}};
+        fields.insert(fields.end(), c.names.begin(), c.names.end());
+        const Crosswalk::Converted out = Crosswalk::Marc21ToCnmarc(Marc21(fields), RecordEncoding::Utf8);
+        ASSERT_FALSE(out.record.empty()) << Decode::TextToUtf8(out.message);
+        EXPECT_EQ(Fields(out.record, c.tag, RecordEncoding::Utf8), c.expected) << TestRecords::Utf8(c.statement);
     }
 }
 
