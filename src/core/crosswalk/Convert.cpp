@@ -129,11 +129,12 @@ bool ChineseName(std::u16string_view text) {
 }
 
 // The fields as a Chinese catalogue takes them: no word spaces in Chinese text of the title, the
-// publication and the names (200, 210, 7XX), a Chinese personal name entered as it is written.
+// publication, the series and the names (200, 210, 225, 7XX), a Chinese personal name entered as it is
+// written.
 void AsAChineseCatalogueTakesThem(std::vector<Decode::RecordField>& fields) {
     for (Decode::RecordField& field : fields) {
         const std::u16string& tag = field.tag;
-        if (tag != u"200" && tag != u"210" && !(tag.size() == 3 && tag[0] == u'7' && (tag[1] == u'0' || tag[1] == u'1')))
+        if (tag != u"200" && tag != u"210" && tag != u"225" && !(tag.size() == 3 && tag[0] == u'7' && (tag[1] == u'0' || tag[1] == u'1')))
             continue;
         if (field.text.size() < 2)
             continue;
@@ -210,6 +211,24 @@ std::u16string Bare(std::u16string_view value, bool period) {
     }
 }
 
+void AddPinyin(const SourceField& field, char16_t code, std::u16string_view han, std::vector<Subfield>& subfields,
+               Output& out) {
+    const auto romanized = std::find_if(field.romanized.begin(), field.romanized.end(),
+                                        [code](const SourceSubfield& subfield) { return subfield.code == code; });
+    if (romanized == field.romanized.end() || han.empty())
+        return;
+    // Pinyin is a Chinese book's: a Japanese or Korean one's romanization reads its own language.
+    if (!out.chinese) {
+        out.unaligned.push_back(std::u16string(field.tag) + u"$" + code);
+        return;
+    }
+    if (const std::optional<std::vector<std::u16string>> syllables = AlignedSyllables(han, romanized->value)) {
+        subfields.push_back({PinyinCode(out.pinyin), PinyinText(*syllables, out.pinyin)});
+        return;
+    }
+    out.unaligned.push_back(std::u16string(field.tag) + u"$" + code);
+}
+
 const SourceSubfield* First(const SourceField& field, char16_t code) {
     for (const SourceSubfield& subfield : field.subfields) {
         if (subfield.code == code)
@@ -228,7 +247,8 @@ void Output::Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::ve
     fields.push_back({std::move(tag), std::move(text)});
 }
 
-Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written) {
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written,
+                         PinyinForm pinyin) {
     Converted converted;
     Decode::RecordParts parts;
     try {
@@ -283,6 +303,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
             continue;
         SourceField vernacular = found->second;
         vernacular.tag = fields[i].tag;
+        vernacular.romanized = fields[i].subfields;
         fields[i] = std::move(vernacular);
         partnered[i] = true;
         script.erase(found);
@@ -291,6 +312,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     Output out;
     out.counts = counts;
     out.written = written;
+    out.pinyin = pinyin;
     const std::u16string leader = LeaderOf(std::u16string(parts.leader.begin(), parts.leader.end()));
     std::u16string titleText;
     for (const SourceField& field : fields) {
@@ -330,7 +352,7 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
         const bool other = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) {
             return (c >= 0x3041 && c <= 0x30FA) || (c >= 0xAC00 && c <= 0xD7AF);
         });
-        out.chinese = language == u"chi" || (han && !other);
+        out.chinese = language == u"chi" || (han && !other && language != u"jpn" && language != u"kor");
     }
     AddCodedFields(leader, fields, titleText, out);
 
@@ -349,6 +371,11 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
     for (const auto& [link, field] : script) {
         (void)field;
         const std::u16string name = u"880（" + link + u"，没有对应的字段）";
+        if (std::find(converted.unmapped.begin(), converted.unmapped.end(), name) == converted.unmapped.end())
+            converted.unmapped.push_back(name);
+    }
+    for (const std::u16string& field : out.unaligned) {
+        const std::u16string name = u"拼音（" + field + u"：罗马字与汉字不能逐字对应）";
         if (std::find(converted.unmapped.begin(), converted.unmapped.end(), name) == converted.unmapped.end())
             converted.unmapped.push_back(name);
     }

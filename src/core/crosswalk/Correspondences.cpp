@@ -181,6 +181,12 @@ void Title(const SourceField& field, std::u16string_view to, Output& out) {
         }
     }
     std::erase_if(subfields, [](const Subfield& s) { return s.value.empty(); });
+    // The title's pinyin right after it, as the CNMARC samples write it.
+    if (!subfields.empty() && subfields[0].code == u'a') {
+        Subfields pinyin;
+        AddPinyin(field, u'a', subfields[0].value, pinyin, out);
+        subfields.insert(subfields.begin() + 1, pinyin.begin(), pinyin.end());
+    }
     // The non-filing characters (MARC 21's second indicator counts them) between UNIMARC's non-sorting
     // marks, NSB and NSE (UNIMARC Manual, 200 $a and Appendix J).
     const std::size_t skipped = field.ind2 >= u'1' && field.ind2 <= u'9' ? static_cast<std::size_t>(field.ind2 - u'0') : 0;
@@ -304,6 +310,12 @@ void Series(const SourceField& field, std::u16string_view to, Output& out) {
         if (subfield.code == u'a' && afterEquals)
             subfields[kept].code = u'd';
         ++kept;
+    }
+    // The series title's pinyin after it.
+    if (!subfields.empty() && subfields[0].code == u'a') {
+        Subfields pinyin;
+        AddPinyin(field, u'a', subfields[0].value, pinyin, out);
+        subfields.insert(subfields.begin() + 1, pinyin.begin(), pinyin.end());
     }
     if (!subfields.empty())
         out.Add(std::u16string(to), field.ind1 == u'1' ? u'0' : u'1', u' ', subfields);
@@ -449,9 +461,14 @@ namespace {
 // 440, the series traced as given (obsolete in MARC 21 since 2008, in older records still), to 225 ind1 2
 // (the form the series is traced in) and to 410 with the series in an embedded 200.
 void TracedSeries(const SourceField& field, std::u16string_view to, Output& out) {
-    const Subfields statement = Mapped(field, u"anpvx", u"ahivx");
+    Subfields statement = Mapped(field, u"anpvx", u"ahivx");
     if (statement.empty())
         return;
+    if (statement[0].code == u'a') {
+        Subfields pinyin;
+        AddPinyin(field, u'a', statement[0].value, pinyin, out);
+        statement.insert(statement.begin() + 1, pinyin.begin(), pinyin.end());
+    }
     out.Add(std::u16string(to), u'2', u' ', statement);
     Subfields entry = Mapped(field, u"av", u"av");
     if (entry.empty())

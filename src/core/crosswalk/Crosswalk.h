@@ -6,6 +6,7 @@
 // without a correspondence are named in the result, never dropped unsaid.
 #pragma once
 
+#include "crosswalk/Pinyin.h"
 #include "marc/RecordEncoding.h"
 
 #include <string>
@@ -24,9 +25,16 @@ struct Converted {
 // names the character set of `written`, the encoding the record will be written in (UTF-8: "50  ", GBK:
 // "0110"). A record that is not MARC 21 (no 245, or a UNIMARC 200), that cannot be read, or whose CNMARC
 // form would not fit ISO 2709's numbers is left as it is, with the reason. Never throws but for memory.
-Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written);
+// The title's, the series' and the Chinese names' pinyin, read from the record's romanization where a
+// field has a partner in Chinese, is written in `pinyin`'s form (200 $9 or $A after $a; a romanization
+// that does not align gives none and is named in `unmapped`).
+Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written,
+                         PinyinForm pinyin);
+inline Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts, Decode::RecordEncoding written) {
+    return Marc21ToCnmarc(record, counts, written, PinyinForm::Nlc);
+}
 inline Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding counts) {
-    return Marc21ToCnmarc(record, counts, counts);
+    return Marc21ToCnmarc(record, counts, counts, PinyinForm::Nlc);
 }
 
 }  // namespace Crosswalk

@@ -3,6 +3,7 @@
 // Internal to core/crosswalk.
 #pragma once
 
+#include "crosswalk/Pinyin.h"
 #include "marc/RecordComposer.h"
 #include "marc/RecordEncoding.h"
 
@@ -31,6 +32,8 @@ struct SourceField {
     char16_t ind2 = u' ';
     std::vector<SourceSubfield> subfields;  // $6 left out
     std::u16string_view data;               // a control field's text
+    // For a field written from its 880 partner, its own subfields: the romanization of the partner's.
+    std::vector<SourceSubfield> romanized;
 };
 
 struct Output {
@@ -39,6 +42,8 @@ struct Output {
     Decode::RecordEncoding written = Decode::RecordEncoding::Gbk;  // what 100 $a/26-29 names
     bool chinese = false;  // a Chinese book (its language chi, or its title in Han): Chinese terms where plain
     std::u16string responsibility;  // the title's statement of responsibility (245 $c), the names' roles
+    PinyinForm pinyin = PinyinForm::Nlc;   // how the library writes pinyin
+    std::vector<std::u16string> unaligned;  // romanizations that gave no pinyin, named
     void Add(std::u16string tag, char16_t ind1, char16_t ind2, const std::vector<Subfield>& subfields);
 };
 
@@ -48,6 +53,12 @@ struct Output {
 std::u16string Bare(std::u16string_view value, bool period = true);
 // The first subfield coded `code`, or none.
 const SourceSubfield* First(const SourceField& field, char16_t code);
+
+// The pinyin of the field's subfield `code`, whose Chinese is `han`, from its romanization (the field
+// written from its 880 partner), appended to `subfields` in the library's form; a romanization that does
+// not align is named in `out.unaligned`. Nothing for a field without one.
+void AddPinyin(const SourceField& field, char16_t code, std::u16string_view han, std::vector<Subfield>& subfields,
+               Output& out);
 
 // The subfields whose codes `from` names, as the codes at the same places of `to` ($a to $a, $b to $e for
 // "ab" and "ae"), in their order, bare of ISBD punctuation; the others left out.

@@ -203,6 +203,9 @@ void Person(const SourceField& field, std::u16string_view to, Output& out) {
     Subfields subfields = PersonalName(field, ind2);
     if (NameTitle(field, to, subfields, out))
         return;
+    // A Chinese name's pinyin after it (before its role), as the CNMARC samples write it.
+    if (!subfields.empty() && subfields[0].code == u'a')
+        AddPinyin(field, u'a', subfields[0].value, subfields, out);
     AddName(field, to, u' ', ind2, std::move(subfields), out);
 }
 

@@ -632,6 +632,36 @@ TEST(Crosswalk, TheStatementOfResponsibilityGivesTheNamesTheirRoles) {
     }
 }
 
+// The pinyin of a Chinese book's title and names comes from its own romanization, in the library's form,
+// right after the Chinese; a Japanese book's romanization gives none, and says so.
+TEST(Crosswalk, PinyinComesFromTheRecordsOwnRomanizationInTheLibrarysForm) {
+    const fs::path chinese = TestRecords::SamplesDir() / "internetarchive-openlibrary__marc21_utf8_chinese_880.mrc";
+    const fs::path japanese = TestRecords::SamplesDir() / "internetarchive-openlibrary__marc21_utf8_japanese_880.mrc";
+    if (!fs::exists(chinese) || !fs::exists(japanese))
+        GTEST_SKIP() << "no samples beside the project";
+    const auto first = [](const fs::path& file) {
+        const std::string bytes = TestRecords::ReadFileBytes(file);
+        return Decode::RecordFileText(Decode::SplitRecordFile(bytes).at(0), Decode::FileEncoding::Utf8);
+    };
+    const std::u16string record = first(chinese);
+    const Crosswalk::Converted nlc =
+        Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8, RecordEncoding::Utf8, Crosswalk::PinyinForm::Nlc);
+    const std::u16string title = u"1 " + Sub(u'a', u"乔布斯的秘密日记") + Sub(u'9', u"qiao bu si de mi mi ri ji");
+    EXPECT_TRUE(Fields(nlc.record, u"200", RecordEncoding::Utf8).at(0).starts_with(title + u"\x1F" u"f"));  // right after $a
+    EXPECT_EQ(Field(nlc.record, u"7029", RecordEncoding::Utf8), u"liu ning");
+    const Crosswalk::Converted calis =
+        Crosswalk::Marc21ToCnmarc(record, RecordEncoding::Utf8, RecordEncoding::Utf8, Crosswalk::PinyinForm::Calis);
+    EXPECT_EQ(Field(calis.record, u"200A", RecordEncoding::Utf8), u"Qiao Bu Si De Mi Mi Ri Ji");
+    EXPECT_EQ(Field(calis.record, u"2009", RecordEncoding::Utf8), u"");
+    EXPECT_EQ(Field(calis.record, u"702A", RecordEncoding::Utf8), u"Liu Ning");
+
+    const Crosswalk::Converted other = Crosswalk::Marc21ToCnmarc(first(japanese), RecordEncoding::Utf8);
+    ASSERT_FALSE(other.record.empty());
+    EXPECT_EQ(Field(other.record, u"2009", RecordEncoding::Utf8), u"");
+    EXPECT_NE(std::find(other.unmapped.begin(), other.unmapped.end(), u"拼音（245$a：罗马字与汉字不能逐字对应）"),
+              other.unmapped.end());
+}
+
 // One field has one partner in script: 880s beyond the first that link to the same field are left out
 // and named with how many, never dropped unnamed.
 TEST(Crosswalk, MoreThanOneScriptPartnerOfAFieldIsNamedAsLeftOut) {
