@@ -552,6 +552,9 @@ const std::vector<Correspondence>& Correspondences() {
         {u"711", u"711", Corporate, u"UNIMARC 711/712 ind1 1; LoC at 711, 712 -> 711"},
         {u"730", u"500", UniformTitle, u"UNIMARC 500 ind2 0; LoC at 500 -> 730"},
         {u"740", u"517", RelatedTitle, u"UNIMARC 517; LoC at 517 -> 740"},
+        {u"800", u"410", SeriesOfName, u"UNIMARC 410, embedded 700 and 200; LoC at 410 -> 800"},
+        {u"810", u"410", SeriesOfName, u"UNIMARC 410, embedded 710 and 200; LoC at 410 -> 810"},
+        {u"811", u"410", SeriesOfName, u"UNIMARC 410, embedded 710 and 200; LoC at 410 -> 811"},
         {u"830", u"410", SeriesEntry, u"UNIMARC 410; LoC at 410 -> 830"},
         {u"856", u"856", Link, u"UNIMARC 856; LoC at 856 -> 856"},
     };

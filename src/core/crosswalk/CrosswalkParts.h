@@ -73,6 +73,7 @@ void NameTitleWork(const SourceField& field, Output& out);
 void Person(const SourceField& field, std::u16string_view to, Output& out);
 void Corporate(const SourceField& field, std::u16string_view to, Output& out);
 void Subject(const SourceField& field, std::u16string_view to, Output& out);
+void SeriesOfName(const SourceField& field, std::u16string_view to, Output& out);
 
 // One correspondence: a MARC 21 tag, the CNMARC tag it becomes, and how.
 using Build = void (*)(const SourceField& field, std::u16string_view to, Output& out);

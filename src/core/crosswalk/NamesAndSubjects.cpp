@@ -228,6 +228,43 @@ void Corporate(const SourceField& field, std::u16string_view to, Output& out) {
     AddName(field, to, meeting ? u'1' : u'0', CorporateEntry(field), std::move(subfields), out);
 }
 
+// 800, 810 and 811 (a series entered under a name) to 410 with the name and the series' title embedded
+// (UNIMARC 410 and its embedded fields technique: "$17001 $a...$12001 $a...$v..."): the name as its
+// 70X would be, the title ($t) as 200's $a with its parts ($n to $h, $p to $i), the volume ($v) after.
+void SeriesOfName(const SourceField& field, std::u16string_view to, Output& out) {
+    SourceField name = field;
+    SourceField title = field;
+    const auto at = std::find_if(field.subfields.begin(), field.subfields.end(),
+                                 [](const SourceSubfield& subfield) { return subfield.code == u't'; });
+    if (at == field.subfields.end())
+        return;
+    const auto split = static_cast<std::ptrdiff_t>(at - field.subfields.begin());
+    name.subfields.erase(name.subfields.begin() + split, name.subfields.end());
+    title.subfields.erase(title.subfields.begin(), title.subfields.begin() + split);
+    Subfields subfields;
+    if (field.tag == u"800") {
+        char16_t ind2 = u'1';
+        const Subfields person = PersonalName(name, ind2);
+        if (person.empty())
+            return;
+        subfields.push_back({u'1', std::u16string(u"700 ") + ind2});
+        subfields.insert(subfields.end(), person.begin(), person.end());
+    } else {
+        const bool meeting = field.tag == u"811";
+        const Subfields body = Mapped(name, meeting ? u"aencd" : u"abcd", meeting ? u"abdef" : u"abcd");
+        if (body.empty())
+            return;
+        subfields.push_back({u'1', std::u16string(u"710") + (meeting ? u'1' : u'0') + CorporateEntry(field)});
+        subfields.insert(subfields.end(), body.begin(), body.end());
+    }
+    const Subfields work = Mapped(title, u"tnpv", u"ahiv");
+    if (work.empty() || work[0].code != u'a')
+        return;
+    subfields.push_back({u'1', u"2001 "});
+    subfields.insert(subfields.end(), work.begin(), work.end());
+    out.Add(std::u16string(to), u' ', u'0', subfields);
+}
+
 namespace {
 
 // The thesaurus of a MARC 21 subject (second indicator, or $2) as UNIMARC's $2.

@@ -366,6 +366,15 @@ TEST(Crosswalk, FieldsACorrespondenceMapsAreKeptInTheirOwnFields) {
         {{{u"505", u"00" + Sub(u't', u"Shang ce /") + Sub(u'r', u"Wang Li --") + Sub(u't', u"Xia ce.")}},
          u"327",
          {u"1 " + Sub(u'a', u"Shang ce / Wang Li") + Sub(u'a', u"Xia ce")}},
+        // A series entered under a name: the name and the title embedded in 410.
+        {{{u"800", u"1 " + Sub(u'a', u"Lu, Xun,") + Sub(u'd', u"1881-1936.") + Sub(u't', u"Works ;") + Sub(u'v', u"3.")}},
+         u"410",
+         {u" 0" + Sub(u'1', u"700 1") + Sub(u'a', u"Lu") + Sub(u'b', u"Xun") + Sub(u'f', u"1881-1936") +
+          Sub(u'1', u"2001 ") + Sub(u'a', u"Works") + Sub(u'v', u"3")}},
+        {{{u"810", u"2 " + Sub(u'a', u"Beijing da xue.") + Sub(u't', u"Cong shu ;") + Sub(u'v', u"12.")}},
+         u"410",
+         {u" 0" + Sub(u'1', u"71002") + Sub(u'a', u"Beijing da xue") + Sub(u'1', u"2001 ") + Sub(u'a', u"Cong shu") +
+          Sub(u'v', u"12")}},
         // One class number a field.
         {{{u"082", u"04" + Sub(u'a', u"813.54") + Sub(u'a', u"813") + Sub(u'2', u"22")}},
          u"676",
