@@ -17,6 +17,8 @@
 #include "login/Skin.h"
 #include "editor/RecordEditor.h"
 #include "editor/TemplateDialog.h"
+#include "hits/HitList.h"
+#include "marc/RecordComposer.h"
 #include "mainwindow/FroMain.h"
 #include "mainwindow/MarcShow.h"
 #include "program/Program.h"
@@ -196,6 +198,38 @@ int main(int argc, char** argv) {
                 QStringLiteral("=905  \\\\$aBRV$b{seq:000100}$c{isbn}\n=690  \\\\$aTP309$v5\n=998  \\\\$a{date}"));
             fields.show();
             if (!Save(&fields, folder, QStringLiteral("library-fields.png")))
+                return 1;
+        }
+
+        // A Chinese book catalogued abroad, turned into CNMARC in the editor: its pinyin from the
+        // romanization, and what no conversion gives listed after the findings.
+        {
+            const auto sub = [](char16_t code, std::u16string_view value) {
+                return std::u16string(1, u'\x1F') + code + std::u16string(value);
+            };
+            Hits::HitList abroad;
+            abroad.Add(Hits::MakeHit(
+                Decode::ComposeRecord(
+                    u"00000cam a2200000 a 4500",
+                    {{u"001", u"1"},
+                     {u"008", u"100512s2010    cc a          000 1 chi d"},
+                     {u"020", u"  " + sub(u'a', u"9787508617725 :") + sub(u'c', u"RMB29.00")},
+                     {u"100", u"1 " + sub(u'a', u"Lyons, Daniel,") + sub(u'd', u"1960-")},
+                     {u"245", u"10" + sub(u'6', u"880-01") + sub(u'a', u"Qiaobusi de mi mi ri ji /") +
+                                  sub(u'c', u"Danni'er Lai'angsi zhu ; Liu Ning yi.")},
+                     {u"260", u"  " + sub(u'6', u"880-02") + sub(u'a', u"Beijing Shi :") + sub(u'b', u"Zhong xin chu ban she,") +
+                                  sub(u'c', u"2010.")},
+                     {u"300", u"  " + sub(u'a', u"274 p. ;") + sub(u'c', u"22 cm.")},
+                     {u"700", u"1 " + sub(u'6', u"880-03") + sub(u'a', u"Liu, Ning.")},
+                     {u"880", u"10" + sub(u'6', u"245-01/$1") + sub(u'a', u"乔布斯的秘密日记 /") + sub(u'c', u"丹尼尔・莱昂斯著 ; 刘宁译.")},
+                     {u"880", u"  " + sub(u'6', u"260-02/$1") + sub(u'a', u"北京市 :") + sub(u'b', u"中信出版社,") + sub(u'c', u"2010.")},
+                     {u"880", u"1 " + sub(u'6', u"700-03/$1") + sub(u'a', u"刘宁.")}},
+                    Decode::RecordEncoding::Utf8),
+                Decode::RecordEncoding::Utf8, u"公共目录", Hits::Origin::SingleSearch, u"9787508617725"));
+            Editor::RecordEditor converted(window, abroad, 0);
+            Find<QPushButton>(&converted, "Command7")->click();
+            converted.show();
+            if (!Save(&converted, folder, QStringLiteral("record-editor-converted.png")))
                 return 1;
         }
 

@@ -161,6 +161,34 @@ std::optional<std::size_t> FirstColumnOutsideGbk(std::u16string_view line) {
     return std::nullopt;  // each alone is held: only together would they be composed
 }
 
+std::vector<Finding> StillToDoAfterConversion(std::u16string_view text) {
+    // The text's field lines by tag ("=690  ..."), a field going on over several lines counted once.
+    const auto lines = [text](std::u16string_view tag) {
+        std::vector<std::u16string_view> found;
+        const std::u16string opening = u"=" + std::u16string(tag);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(u'\n', at), text.size());
+            const std::u16string_view line = text.substr(at, end - at);
+            if (line.starts_with(opening))
+                found.push_back(line);
+            at = end + 1;
+        }
+        return found;
+    };
+    const auto han = [](std::u16string_view line) {
+        return std::any_of(line.begin(), line.end(), [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+    };
+    std::vector<Finding> toDo;
+    if (lines(u"690").empty())
+        toDo.push_back({"690", u"没有中图法分类号，请编目员给出", 1});
+    const std::vector<std::u16string_view> subjects = lines(u"606");
+    if (std::none_of(subjects.begin(), subjects.end(), han))
+        toDo.push_back({"606", u"没有中文主题词，请编目员给出", 1});
+    if (lines(u"905").empty())
+        toDo.push_back({"905", u"没有本馆馆藏信息，可用“添加本馆字段”添加", 1});
+    return toDo;
+}
+
 std::vector<Finding> CheckMarcText(std::u16string_view text, RecordEncoding counts) {
     return ReadAndCheckMarcText(text, counts).findings;
 }

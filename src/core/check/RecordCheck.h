@@ -36,6 +36,12 @@ std::vector<Finding> CheckRecord(std::u16string_view record, Decode::RecordEncod
 // `line` is the line of the text (from 1) each is on.
 std::vector<Finding> CheckMarcText(std::u16string_view text, Decode::RecordEncoding counts);
 
+// What a record converted from MARC 21 still needs that no conversion can give it, as a Chinese
+// catalogue takes a record (told of a MARC text holding one CNMARC record): the class of the Chinese
+// Library Classification (690), subject headings in Chinese (606), the library's holdings (905).
+// Each a finding on line 1, its field's tag and what to do; none once the text holds the field.
+std::vector<Finding> StillToDoAfterConversion(std::u16string_view text);
+
 // A MARC text read once for 保存: the records it makes (as ReadMarcText reads them), where the first
 // character a GBK-counted record cannot hold stands, and CheckMarcText's findings.
 struct CheckedText {

@@ -33,6 +33,7 @@ namespace Editor {
 namespace {
 
 constexpr int kLineRole = Qt::UserRole;
+constexpr int kToDoRole = Qt::UserRole + 1;  // an item of what a converted record still needs
 
 QPushButton* Button(const QString& caption, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -133,8 +134,19 @@ QString RecordEditor::Text() const {
 
 QStringList RecordEditor::Findings() const {
     QStringList shown;
-    for (int i = 0; i < List1->count(); ++i)
-        shown << List1->item(i)->text();
+    for (int i = 0; i < List1->count(); ++i) {
+        if (!List1->item(i)->data(kToDoRole).toBool())
+            shown << List1->item(i)->text();
+    }
+    return shown;
+}
+
+QStringList RecordEditor::ToDo() const {
+    QStringList shown;
+    for (int i = 0; i < List1->count(); ++i) {
+        if (List1->item(i)->data(kToDoRole).toBool())
+            shown << List1->item(i)->text();
+    }
     return shown;
 }
 
@@ -161,8 +173,22 @@ void RecordEditor::ShowFindings(const std::vector<Check::Finding>& findings) {
                                          List1);
         item->setData(kLineRole, static_cast<qulonglong>(finding.line));
     }
-    Label1->setText(findings.empty() ? QStringLiteral("检查：没有发现问题")
-                                     : QStringLiteral("检查：发现%1处问题，单击一项转到它所在的行").arg(findings.size()));
+    QString said = findings.empty() ? QStringLiteral("检查：没有发现问题")
+                                    : QStringLiteral("检查：发现%1处问题，单击一项转到它所在的行").arg(findings.size());
+    // A converted record's fields no conversion can give: listed after the problems, not counted with them.
+    if (converted_) {
+        const std::vector<Check::Finding> toDo = Check::StillToDoAfterConversion(Desktop::FromQString(Text1->toPlainText()));
+        for (const Check::Finding& item : toDo) {
+            auto* line = new QListWidgetItem(QStringLiteral("待补充 %1：%2").arg(QString::fromLatin1(item.tag.c_str()),
+                                                                             Desktop::ToQString(item.message)),
+                                             List1);
+            line->setData(kLineRole, static_cast<qulonglong>(item.line));
+            line->setData(kToDoRole, true);
+        }
+        if (!toDo.empty())
+            said += QStringLiteral("；转换来的记录还有%1项待补充").arg(toDo.size());
+    }
+    Label1->setText(said);
 }
 
 void RecordEditor::ShowFinding(QListWidgetItem* item) {
@@ -314,6 +340,7 @@ void RecordEditor::ConvertToCnmarc() {
         cursor.select(QTextCursor::Document);
         cursor.insertText(Desktop::ToQString(Decode::WithVisibleNonSorting(Decode::MarcTextOf(converted.record, counts)))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        converted_ = true;
         Recheck();
         if (!converted.unmapped.empty()) {
             QStringList tags;

@@ -37,6 +37,8 @@ class RecordEditor : public QDialog {
     void Recheck();
     // The findings as listed: "第N行 TAG：message".
     QStringList Findings() const;
+    // What a record converted here still needs, as listed after the findings: "待补充 TAG：message".
+    QStringList ToDo() const;
     // Saves the record into the hit; false (with the cataloguer told why) when it is not saved.
     bool Save();
     // Adds the library's own fields (their template from the settings) to the record in the editor.
@@ -60,6 +62,7 @@ class RecordEditor : public QDialog {
 
     Hits::HitList& hits_;
     std::size_t index_;
+    bool converted_ = false;  // the record was converted to CNMARC here: what it still needs is listed
     QTimer* checkSoon_;
 
     QPlainTextEdit* Text1;

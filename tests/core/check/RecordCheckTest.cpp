@@ -184,4 +184,25 @@ TEST(RecordCheck, MarcTextIsCheckedAtItsOwnLines) {
         EXPECT_EQ(finding.message.find(u"GBK"), std::u16string::npos);  // UTF-8 holds it
 }
 
+// What a converted record still needs: each of 690, a Chinese 606 and 905 until the text holds it (an
+// English 606 is no Chinese subject heading).
+TEST(StillToDoAfterConversion, EachFieldNoConversionGivesIsListedUntilItIsThere) {
+    const std::u16string head = u"=LDR  00000nam0\\2200000\\\450\\\n=001  1\n=200  1\\$a题名\n";
+    const struct {
+        std::u16string more;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {u"", {"690", "606", "905"}},
+        {u"=606  0\\$aComputers\n", {"690", "606", "905"}},
+        {u"=606  0\\$a计算机\n=690  \\\\$aTP3$v5\n", {"905"}},
+        {u"=606  0\\$a计算机\n=690  \\\\$aTP3$v5\n=905  \\\\$aXX$dTP3/1\n", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> tags;
+        for (const Check::Finding& finding : Check::StillToDoAfterConversion(head + c.more))
+            tags.push_back(finding.tag);
+        EXPECT_EQ(tags, c.tags) << Decode::TextToUtf8(c.more);
+    }
+}
+
 }  // namespace

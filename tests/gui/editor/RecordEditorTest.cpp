@@ -14,6 +14,7 @@
 #include "support/TestRecords.h"
 #include "text/TextCodecs.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -198,6 +199,7 @@ TEST_F(RecordEditorTest, FindingsAreListedAClickGoesToTheLineAndARecordWithThemI
     Editor::RecordEditor editor(nullptr, hits_, 0);
     editor.Recheck();
     EXPECT_TRUE(editor.Findings().isEmpty()) << editor.Findings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(editor.ToDo().isEmpty());  // a record not converted here has nothing listed to do
     SetText(editor, editor.Text().replace(QStringLiteral("115-27075-7"), QStringLiteral("115-27075-8")));
     editor.Recheck();
     ASSERT_EQ(editor.Findings().size(), 1);
@@ -273,11 +275,21 @@ TEST_F(RecordEditorTest, AMarc21RecordIsTurnedIntoCnmarcInTheText) {
     EXPECT_TRUE(LastMessage().contains(QStringLiteral("090"))) << LastMessage().toStdString();
     editor.Recheck();
     EXPECT_TRUE(editor.Findings().isEmpty()) << editor.Findings().join(QLatin1Char('\n')).toStdString();
+    // What no conversion can give is listed after the findings, not counted with them.
+    EXPECT_EQ(editor.ToDo(), (QStringList{QStringLiteral("待补充 690：没有中图法分类号，请编目员给出"),
+                                          QStringLiteral("待补充 606：没有中文主题词，请编目员给出"),
+                                          QStringLiteral("待补充 905：没有本馆馆藏信息，可用“添加本馆字段”添加")}));
+    EXPECT_TRUE(Find<QLabel>(editor, "Label1")->text().contains(QStringLiteral("3项待补充")));
     Find<QPlainTextEdit>(editor, "Text1")->undo();
     EXPECT_EQ(editor.Text(), before);
     Find<QPlainTextEdit>(editor, "Text1")->redo();
     EXPECT_TRUE(editor.Save());
     EXPECT_EQ(Decode::GetMarcField(hits.At(0).Record(), u"200a", RecordEncoding::Utf8), u"Metadata");
+    // A field given takes its line off what is still to do.
+    SetText(editor, editor.Text() + QStringLiteral("\n=690  \\\\$aTP311$v5"));
+    editor.Recheck();
+    EXPECT_EQ(editor.ToDo().size(), 2);
+    EXPECT_FALSE(editor.ToDo().join(QLatin1Char(' ')).contains(QStringLiteral("690")));
 
     Editor::RecordEditor cnmarc(nullptr, hits_, 0);
     const QString text = cnmarc.Text();
