@@ -4,6 +4,8 @@
 // relator codes are UNIMARC's Appendix C.
 #include "crosswalk/CrosswalkParts.h"
 
+#include "iso2709/Limits.h"
+
 #include "isbn/IsbnForms.h"
 #include "text/TextCodecs.h"
 
@@ -209,11 +211,72 @@ void Edition(const SourceField& field, std::u16string_view to, Output& out) {
     Simple(field, to, out, u"ab", u"af");
 }
 
-// 260 and 264 (publication) to 210: place $a, publisher $b to $c, date $c to $d.
+// The publication field made already (210), or none.
+Decode::RecordField* MadeField(Output& out, std::u16string_view tag) {
+    for (Decode::RecordField& field : out.fields) {
+        if (field.tag == tag)
+            return &field;
+    }
+    return nullptr;
+}
+
+// Subfields added to the 210 made already, or a 210 of their own when there is none (UNIMARC 210 is
+// not repeatable: the publication, its distribution and its manufacture are one statement).
+void AddToPublication(const Subfields& subfields, std::u16string_view to, Output& out) {
+    if (subfields.empty())
+        return;
+    Decode::RecordField* made = MadeField(out, to);
+    if (!made) {
+        out.Add(std::u16string(to), u' ', u' ', subfields);
+        return;
+    }
+    for (const Subfield& subfield : subfields) {
+        made->text += Iso2709::kSubfieldDelimiter;
+        made->text += subfield.code;
+        made->text += subfield.value;
+    }
+}
+
+// 260 and 264 to 210 (UNIMARC 210; LoC at 210 -> 260, 264): the publication's place $a, publisher $b to
+// $c, date $c to $d; a 260's manufacture (place $e, manufacturer $f, date $g) to $e, $g, $h. A 264 of
+// the distribution (ind2 2) gives its place and distributor as further $a and $c, of the manufacture
+// (ind2 3) $e, $g, $h, and of a copyright notice (ind2 4) the date of a 210 that has none ("c2010", or
+// "p2010" for a phonogram, as AACR2 writes them). A production (ind2 0) is no publication.
 void Publication(const SourceField& field, std::u16string_view to, Output& out) {
-    if (field.tag == u"264" && field.ind2 != u'1')
-        return;  // production, distribution, manufacture or copyright: not the publication
-    Simple(field, to, out, u"abc", u"acd");
+    if (field.tag == u"260" || field.ind2 == u'1') {
+        Subfields subfields = Mapped(field, u"abc", u"acd");
+        // The manufacture ISBD puts in parentheses: "(Shanghai : Printer, 1991)".
+        Subfields manufacture = Mapped(field, u"efg", u"egh");
+        if (!manufacture.empty()) {
+            if (manufacture.front().value.starts_with(u'('))
+                manufacture.front().value = Bare(manufacture.front().value.substr(1));
+            if (manufacture.back().value.ends_with(u')'))
+                manufacture.back().value = Bare(manufacture.back().value.substr(0, manufacture.back().value.size() - 1));
+        }
+        subfields.insert(subfields.end(), manufacture.begin(), manufacture.end());
+        AddToPublication(subfields, to, out);
+    } else if (field.ind2 == u'2') {
+        AddToPublication(Mapped(field, u"abc", u"acd"), to, out);
+    } else if (field.ind2 == u'3') {
+        AddToPublication(Mapped(field, u"abc", u"egh"), to, out);
+    } else if (field.ind2 == u'4') {
+        const Decode::RecordField* made = MadeField(out, to);
+        if (made && made->text.find(u"\x1F" u"d") != std::u16string::npos)
+            return;  // the publication's own date says it
+        for (const SourceSubfield& subfield : field.subfields) {
+            if (subfield.code != u'c')
+                continue;
+            std::u16string date = Bare(subfield.value);
+            // A phonogram's (℗, p) stays one; any other copyright date is written c.
+            const bool phonogram = !date.empty() && (date.front() == u'\u2117' || date.front() == u'p');
+            while (!date.empty() && (date.front() == u'\u00A9' || date.front() == u'c' || date.front() == u'p' ||
+                                     date.front() == u'\u2117' || date.front() == u' '))
+                date.erase(0, 1);
+            if (!date.empty())
+                AddToPublication({{u'd', (phonogram ? u"p" : u"c") + date}}, to, out);
+            return;
+        }
+    }
 }
 
 // A 215 value of a Chinese book in the terms a Chinese catalogue writes it (the CNMARC samples: "274页",

@@ -375,6 +375,27 @@ TEST(Crosswalk, FieldsACorrespondenceMapsAreKeptInTheirOwnFields) {
          u"410",
          {u" 0" + Sub(u'1', u"71002") + Sub(u'a', u"Beijing da xue") + Sub(u'1', u"2001 ") + Sub(u'a', u"Cong shu") +
           Sub(u'v', u"12")}},
+        // The distribution, the manufacture and a copyright date join the publication in 210.
+        {{{u"264", u" 1" + Sub(u'a', u"Beijing :") + Sub(u'b', u"Zhonghua shu ju,") + Sub(u'c', u"2010.")},
+          {u"264", u" 2" + Sub(u'a', u"Hong Kong :") + Sub(u'b', u"Joint Publishing,") + Sub(u'c', u"2011.")},
+          {u"264", u" 3" + Sub(u'a', u"Shenzhen :") + Sub(u'b', u"Ya chang yin shua,") + Sub(u'c', u"2010.")},
+          {u"264", u" 4" + Sub(u'c', u"©2009")}},
+         u"210",
+         {u"  " + Sub(u'a', u"Beijing") + Sub(u'c', u"Zhonghua shu ju") + Sub(u'd', u"2010") + Sub(u'a', u"Hong Kong") +
+          Sub(u'c', u"Joint Publishing") + Sub(u'd', u"2011") + Sub(u'e', u"Shenzhen") + Sub(u'g', u"Ya chang yin shua") +
+          Sub(u'h', u"2010")}},
+        {{{u"264", u" 1" + Sub(u'a', u"Beijing :") + Sub(u'b', u"Zhonghua shu ju,") + Sub(u'c', u"[2010]")},
+          {u"264", u" 4" + Sub(u'c', u"©2009")}},
+         u"210",
+         {u"  " + Sub(u'a', u"Beijing") + Sub(u'c', u"Zhonghua shu ju") + Sub(u'd', u"[2010]")}},
+        {{{u"264", u" 1" + Sub(u'a', u"Beijing :") + Sub(u'b', u"Zhonghua shu ju")}, {u"264", u" 4" + Sub(u'c', u"©2009")}},
+         u"210",
+         {u"  " + Sub(u'a', u"Beijing") + Sub(u'c', u"Zhonghua shu ju") + Sub(u'd', u"c2009")}},
+        {{{u"260", u"  " + Sub(u'a', u"Beijing :") + Sub(u'b', u"Ke xue,") + Sub(u'c', u"1990") + Sub(u'e', u"(Shanghai :") +
+                       Sub(u'f', u"Yin shua chang,") + Sub(u'g', u"1991)")}},
+         u"210",
+         {u"  " + Sub(u'a', u"Beijing") + Sub(u'c', u"Ke xue") + Sub(u'd', u"1990") + Sub(u'e', u"Shanghai") +
+          Sub(u'g', u"Yin shua chang") + Sub(u'h', u"1991")}},
         // One class number a field.
         {{{u"082", u"04" + Sub(u'a', u"813.54") + Sub(u'a', u"813") + Sub(u'2', u"22")}},
          u"676",
