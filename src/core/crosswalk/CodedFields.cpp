@@ -74,9 +74,6 @@ std::u16string Today() {
     return std::u16string(date, date + 8);
 }
 
-bool Han(char16_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
-}
 
 // The script of the title, 100 $a/34-35 (UNIMARC 100: ba Latin, ca Cyrillic, da Japanese, ea Chinese,
 // fa Arabic, ga Greek, ha Hebrew, ka Korean): kana makes it Japanese and Hangul Korean whatever Han
@@ -85,12 +82,11 @@ std::u16string ScriptOf(std::u16string_view title) {
     const auto any = [title](char16_t from, char16_t to) {
         return std::any_of(title.begin(), title.end(), [from, to](char16_t c) { return c >= from && c <= to; });
     };
-    // Kana, but for the middle dot (U+30FB), which Chinese writes between the parts of a foreign name.
-    if (any(0x3041, 0x3096) || any(0x30A1, 0x30FA) || any(0x30FC, 0x30FF) || any(0x31F0, 0x31FF))
+    if (std::any_of(title.begin(), title.end(), IsKana))
         return u"da";
-    if (any(0xAC00, 0xD7AF) || any(0x1100, 0x11FF) || any(0x3130, 0x318F))
+    if (std::any_of(title.begin(), title.end(), IsHangul))
         return u"ka";
-    if (std::any_of(title.begin(), title.end(), Han))
+    if (std::any_of(title.begin(), title.end(), IsHan))
         return u"ea";
     if (any(0x0400, 0x04FF))
         return u"ca";

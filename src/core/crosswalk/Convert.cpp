@@ -83,8 +83,7 @@ bool EndsInAbbreviation(std::u16string_view value) {
 // The characters of writing that puts no space between words, Chinese (and Japanese, whose kana stand
 // between its Han): ideographs and the compatibility ones, kana, and the punctuation between them.
 bool HanText(char16_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x3001 && c <= 0x303F) || (c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF01 && c <= 0xFF0F);
+    return IsHan(c) || IsKana(c) || (c >= 0x3001 && c <= 0x303F) || c == u'\u30FB' || (c >= 0xFF01 && c <= 0xFF0F);
 }
 
 // A field's text without the word spaces older catalogues put between Chinese words (U+3000, or spaces
@@ -348,10 +347,8 @@ Converted Marc21ToCnmarc(std::u16string_view record, Decode::RecordEncoding coun
             return {};
         }();
         // Its language Chinese, or its title in Han without kana or Hangul beside it.
-        const bool han = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
-        const bool other = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) {
-            return (c >= 0x3041 && c <= 0x30FA) || (c >= 0xAC00 && c <= 0xD7AF);
-        });
+        const bool han = std::any_of(titleText.begin(), titleText.end(), IsHan);
+        const bool other = std::any_of(titleText.begin(), titleText.end(), [](char16_t c) { return IsKana(c) || IsHangul(c); });
         out.chinese = language == u"chi" || (han && !other && language != u"jpn" && language != u"kor");
     }
     AddCodedFields(leader, fields, titleText, out);

@@ -13,6 +13,20 @@
 
 namespace Crosswalk {
 
+// The scripts the conversion tells apart (Unicode's blocks): Han (the CJK Unified Ideographs, Extension
+// A, the compatibility ideographs), kana (hiragana, katakana but for the middle dot U+30FB, which Chinese
+// writes in foreign names, and the small katakana), Hangul (syllables and jamo).
+inline bool IsHan(char16_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+inline bool IsKana(char16_t c) {
+    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) ||
+           (c >= 0x31F0 && c <= 0x31FF);
+}
+inline bool IsHangul(char16_t c) {
+    return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
 // A subfield of the CNMARC field being made.
 struct Subfield {
     char16_t code = 0;

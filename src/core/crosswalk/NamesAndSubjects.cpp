@@ -149,7 +149,7 @@ void AddName(const SourceField& field, std::u16string_view to, char16_t ind1, ch
         const std::u16string_view entry = subfields[0].value;
         // Han, with the middle dot between the parts of a foreign name written in Chinese.
         const bool han = std::all_of(entry.begin(), entry.end(), [](char16_t c) {
-            return (c >= 0x3400 && c <= 0x9FFF) || c == u'\u00B7' || c == u'\u30FB';
+            return IsHan(c) || c == u'\u00B7' || c == u'\u30FB';
         });
         if (han) {
             if (const std::optional<ChineseRole> role = ChineseRoleOf(out.responsibility, entry)) {

@@ -1,15 +1,13 @@
 #include "crosswalk/Pinyin.h"
 
+#include "crosswalk/CrosswalkParts.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace Crosswalk {
 
 namespace {
-
-bool Han(char16_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
-}
 
 // The toneless syllables of Mandarin: the readings ICU 72's Han-Latin transliterator (Unihan's
 // kMandarin) gives the CJK Unified Ideographs U+4E00-U+9FFF with their tone marks taken off (ü as u),
@@ -118,7 +116,7 @@ bool SegmentWords(const std::vector<std::u16string>& words, std::size_t from, st
 std::optional<std::vector<std::u16string>> AlignedSyllables(std::u16string_view han, std::u16string_view romanized) {
     std::size_t count = 0;
     for (const char16_t c : han) {
-        if (Han(c)) {
+        if (IsHan(c)) {
             ++count;
             continue;
         }
