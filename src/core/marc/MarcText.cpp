@@ -283,34 +283,18 @@ bool AppendMarcTextOfGbkBytes(const Iso2709::Record& record, std::string& out, E
     if (!AppendEscapedGbk(out, StandardLeaderOfBytes(bytes, *laid), true))
         return refuse();
     bool irregular = false;
-    std::size_t from = laid->base;
-    for (std::size_t index = 0; index < laid->entries; ++index) {
-        const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
-        const std::size_t length = *Iso2709::DigitsAt(entry + 3, 4);
-        const std::string_view field = bytes.substr(from, length - 1);
-        from += length;
-        // Whether it is a control field, and whether it begins right, is told by its first four
-        // characters, here plain ASCII.
-        const std::string_view opening = field.substr(0, 4);
-        if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return refuse();
-        const std::u16string tag(entry, entry + 3);
-        std::u16string begins(opening.begin(), opening.end());
-        if (field.size() > 4)
-            begins += u'x';
-        irregular = irregular || !DataFieldBeginsRight(tag, begins);
+    const bool written = ForEachLaidField(bytes, *laid, [&](const LaidField& field) {
+        irregular = irregular || !field.beginsRight;
         out += "\r\n=";
-        out.append(entry, 3);
+        out.append(field.tag);
         out += "  ";
-        if (ControlField(tag, begins)) {
-            if (!AppendEscapedGbk(out, field, true))
-                return refuse();
-            continue;
-        }
+        if (field.control)
+            return AppendEscapedGbk(out, field.bytes, true);
+        const std::string_view data = field.bytes;
         for (std::size_t k = 0; k < 2; ++k)
-            out += k < field.size() && field[k] != ' ' && field[k] != '\x1F' ? field[k] : '\\';
+            out += k < data.size() && data[k] != ' ' && data[k] != '\x1F' ? data[k] : '\\';
         bool held = true;
-        Iso2709::ForEachSubfield(field, [&out, &held](const Iso2709::ByteSubfield& subfield) {
+        Iso2709::ForEachSubfield(data, [&out, &held](const Iso2709::ByteSubfield& subfield) {
             if (subfield.code == 0)
                 return true;
             if (static_cast<unsigned char>(subfield.code) >= 0x80) {
@@ -322,9 +306,10 @@ bool AppendMarcTextOfGbkBytes(const Iso2709::Record& record, std::string& out, E
             held = AppendEscapedGbk(out, subfield.value, false);
             return held;
         });
-        if (!held)
-            return refuse();
-    }
+        return held;
+    });
+    if (!written)
+        return refuse();
     out += "\r\n";
     if (notes && irregular)
         ++notes->irregular;

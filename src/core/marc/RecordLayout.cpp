@@ -123,6 +123,40 @@ bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field) {
     return field.size() == 2 || (field.size() > 2 && field[2] == kSubfieldDelimiter);
 }
 
+std::optional<LaidField> LaidFieldOf(std::string_view tag, std::string_view field) {
+    const std::string_view opening = field.substr(0, 4);
+    if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    // The answers depend on the first four characters and on whether more follow them.
+    const std::u16string tagText(tag.begin(), tag.end());
+    std::u16string begins(opening.begin(), opening.end());
+    if (field.size() > 4)
+        begins += u'x';
+    return LaidField{tag, field, ControlField(tagText, begins), DataFieldBeginsRight(tagText, begins)};
+}
+
+namespace {
+
+template <typename Tag>
+void EndFieldOf(std::string& out, std::size_t start, Tag tag, Iso2709::Directory& directory) {
+    out += '\x1E';
+    const std::size_t length = out.size() - start;
+    if (length > Iso2709::kLongestField)
+        throw RecordError("a field is longer than an ISO 2709 field can be");
+    if (!directory.Add(tag, length))
+        throw RecordError("the record is longer than an ISO 2709 record can be");
+}
+
+}  // namespace
+
+void EndField(std::string& out, std::size_t start, std::string_view tag, Iso2709::Directory& directory) {
+    EndFieldOf(out, start, tag, directory);
+}
+
+void EndField(std::string& out, std::size_t start, std::u16string_view tag, Iso2709::Directory& directory) {
+    EndFieldOf(out, start, tag, directory);
+}
+
 // UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
 std::u16string WithUtf8CharacterSet(std::u16string field) {
     const std::size_t code = field.find(u"\x1F" u"a");

@@ -47,6 +47,44 @@ bool Marc21(std::string_view bytes, std::size_t entries);
 // delimiter; indicators alone make an empty field, not an irregular one.
 bool DataFieldBeginsRight(std::u16string_view tag, std::u16string_view field);
 
+// A field of a record whose bytes lie as its numbers say (Iso2709::LaidOut), read from those bytes: its
+// tag, its bytes without their terminator, and what its first characters tell (ControlField,
+// DataFieldBeginsRight), which its first four bytes say when they are plain ASCII.
+struct LaidField {
+    std::string_view tag;
+    std::string_view bytes;
+    bool control = false;
+    bool beginsRight = true;
+};
+
+// The first characters' answers for a field's bytes; none when its first four bytes are not plain ASCII
+// (a byte's place there is no character's, and the record must be read as text).
+std::optional<LaidField> LaidFieldOf(std::string_view tag, std::string_view field);
+
+// Calls `each(field)` for the fields of a laid-out record in order while it gives true. False at the
+// first field LaidFieldOf cannot read from its bytes, or where `each` gave false; true when every
+// field was taken.
+template <typename Each>
+bool ForEachLaidField(std::string_view bytes, const Iso2709::Laid& laid, Each each) {
+    std::size_t from = laid.base;
+    for (std::size_t index = 0; index < laid.entries; ++index) {
+        const char* entry = bytes.data() + Iso2709::kLeaderLength + index * Iso2709::kEntryLength;
+        const std::size_t length = *Iso2709::DigitsAt(entry + 3, 4);
+        const std::optional<LaidField> field = LaidFieldOf(std::string_view(entry, 3), bytes.substr(from, length - 1));
+        from += length;
+        if (!field || !each(*field))
+            return false;
+    }
+    return true;
+}
+
+// Ends the field written to `out` from `start` with its terminator and enters it in `directory` under
+// `tag`. Throws RecordError as soon as the field is longer than an ISO 2709 field can be, or the record
+// than a record can be: a record whose directory lays many fields over one another would otherwise be
+// written out whole, many times its own size, before it is refused.
+void EndField(std::string& out, std::size_t start, std::string_view tag, Iso2709::Directory& directory);
+void EndField(std::string& out, std::size_t start, std::u16string_view tag, Iso2709::Directory& directory);
+
 // UNIMARC's (and CNMARC's) statement of the character set, 100 $a positions 26-29, for UTF-8: "50  ".
 std::u16string WithUtf8CharacterSet(std::u16string field);
 

@@ -162,19 +162,11 @@ std::optional<bool> IrregularByItsBytes(const Iso2709::Record& record) {
     // Only a data field that does not begin with its indicators makes it irregular; the places that is
     // judged by are characters, so they must be plain ASCII here.
     bool irregular = false;
-    std::size_t from = laid->base;
-    for (std::size_t index = 0; index < laid->entries; ++index) {
-        const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
-        const std::size_t length = *DigitsAt(entry + 3, 4);
-        const std::string_view field = bytes.substr(from, length - 1);
-        const std::string_view opening = field.substr(0, 4);
-        if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-            return std::nullopt;
-        const std::u16string tag(entry, entry + 3);
-        const std::u16string begins(opening.begin(), opening.end());
-        irregular = irregular || !DataFieldBeginsRight(tag, field.size() > 4 ? begins + u'x' : begins);
-        from += length;
-    }
+    if (!ForEachLaidField(bytes, *laid, [&irregular](const LaidField& field) {
+            irregular = irregular || !field.beginsRight;
+            return true;
+        }))
+        return std::nullopt;
     return irregular;
 }
 
@@ -275,12 +267,7 @@ void AppendUtf8Standard(RecordParts& parts, std::string& out) {
                 AppendUtf8(out, WithUtf8CharacterSet(std::u16string(field.text)));
             else
                 AppendUtf8(out, field.text);
-            out += '\x1E';
-            const std::size_t length = out.size() - start;
-            if (length > Iso2709::kLongestField)
-                throw RecordError("a field is longer than an ISO 2709 field can be");
-            if (!directory.Add(field.tag, length))
-                throw RecordError("the record is longer than an ISO 2709 record can be");
+            EndField(out, start, field.tag, directory);
         }
         std::copy(directory.Entries().begin(), directory.Entries().end(),
                   out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
@@ -325,54 +312,32 @@ bool AppendUtf8OfGbkBytes(const Iso2709::Record& record, std::string& out, Expor
     const std::size_t base = directory.Base();
     out.resize(at + base);
     bool irregular = false;
-    std::size_t from = laid->base;
     std::u16string text;  // the 100 field's, for its statement of the character set
     try {
-        for (std::size_t index = 0; index < laid->entries; ++index) {
-            const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
-            const std::size_t length = *DigitsAt(entry + 3, 4);
-            const std::string_view field = bytes.substr(from, length - 1);
-            from += length;
-            const std::string_view tag(entry, 3);
-            // Whether it begins right is told by its first four characters, here plain ASCII.
-            const std::string_view opening = field.substr(0, 4);
-            if (!std::all_of(opening.begin(), opening.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                out.resize(at);
-                return false;
-            }
-            const std::u16string tagText(tag.begin(), tag.end());
-            std::u16string begins(opening.begin(), opening.end());
-            if (field.size() > 4)
-                begins += u'x';
-            irregular = irregular || !DataFieldBeginsRight(tagText, begins);
+        const bool written = ForEachLaidField(bytes, *laid, [&](const LaidField& field) {
+            irregular = irregular || !field.beginsRight;
             const std::size_t start = out.size();
-            bool held = true;
-            if (!marc21 && tag == "100") {
+            if (!marc21 && field.tag == "100") {
                 text.clear();
-                held = AppendExactGbkText(text, field);
-                if (held)
-                    AppendUtf8(out, WithUtf8CharacterSet(text));
-            } else {
-                held = AppendExactGbkAsUtf8(out, field);
-            }
-            if (!held) {
-                out.resize(at);
+                if (!AppendExactGbkText(text, field.bytes))
+                    return false;
+                AppendUtf8(out, WithUtf8CharacterSet(text));
+            } else if (!AppendExactGbkAsUtf8(out, field.bytes)) {
                 return false;
             }
-            out += '\x1E';
-            const std::size_t written = out.size() - start;
-            if (written > Iso2709::kLongestField)
-                throw RecordError("a field is longer than an ISO 2709 field can be");
-            if (!directory.Add(tag, written))
-                throw RecordError("the record is longer than an ISO 2709 record can be");
+            EndField(out, start, field.tag, directory);
+            return true;
+        });
+        if (!written) {
+            out.resize(at);
+            return false;
         }
     } catch (...) {
         out.resize(at);
         throw;
     }
-    thread_local RecordParts leader;
-    SetLeader(bytes, laid->entries, from + 1, laid->base, leader);
-    std::copy(leader.leader.begin(), leader.leader.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string leader = StandardLeaderOfBytes(bytes, *laid);
+    std::copy(leader.begin(), leader.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
     std::copy(directory.Entries().begin(), directory.Entries().end(),
               out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
     out[at + base - 1] = '\x1E';

@@ -19,7 +19,6 @@ namespace Decode {
 
 namespace {
 
-using Iso2709::kLongestField;
 using Iso2709::kLongestRecord;
 
 // Appends the bytes without their field terminators (never part of a character).
@@ -124,14 +123,7 @@ void AppendRebuilt(const ParsedRecord& record, std::basic_string_view<Char> lead
             parts->decoded.push_back(std::move(field));
             tags.push_back(tag);
         }
-        out += '\x1E';
-        const std::size_t length = out.size() - start;
-        if (length > kLongestField)
-            throw RecordError("a field is longer than an ISO 2709 field can be");
-        // Said as soon as it is so: a record whose directory lays many fields over one another would
-        // otherwise be written out whole, many times its own size, before it is refused.
-        if (!directory.Add(tag, length))
-            throw RecordError("the record is longer than an ISO 2709 record can be");
+        EndField(out, start, tag, directory);
     }
     std::copy(directory.Entries().begin(), directory.Entries().end(), out.begin() + static_cast<std::ptrdiff_t>(at + kLeaderLength));
     out[at + base - 1] = '\x1E';
@@ -194,39 +186,25 @@ bool AppendGbkOfUtf8Bytes(const Iso2709::Record& record, std::string& out, Expor
     std::size_t replaced = 0;
     std::size_t nonSorting = 0;
     bool irregular = false;
-    std::size_t from = laid->base;
     thread_local std::u16string text;
     try {
-        for (std::size_t index = 0; index < laid->entries; ++index) {
-            const char* entry = bytes.data() + kLeaderLength + index * kEntryLength;
-            const std::size_t length = *DigitsAt(entry + 3, 4);
-            const std::string_view field = bytes.substr(from, length - 1);
-            from += length;
-            const std::string_view opening = field.substr(0, 4);
-            if (!PlainAscii(opening)) {
-                out.resize(at);
-                return false;
-            }
-            const std::u16string tag(entry, entry + 3);
-            std::u16string begins(opening.begin(), opening.end());
-            if (field.size() > 4)
-                begins += u'x';
-            irregular = irregular || !DataFieldBeginsRight(tag, begins);
+        const bool written = ForEachLaidField(bytes, *laid, [&](const LaidField& field) {
+            irregular = irregular || !field.beginsRight;
             const std::size_t start = out.size();
-            if (PlainAscii(field)) {
-                out.append(field);
+            if (PlainAscii(field.bytes)) {
+                out.append(field.bytes);
             } else {
-                text = BytesToText(field);
+                text = BytesToText(field.bytes);
                 AppendOutputGbk(out, text);
                 replaced += QuestionMarksAdded(std::string_view(out).substr(start), text);
                 nonSorting += static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsNonSorting));
             }
-            out += '\x1E';
-            const std::size_t written = out.size() - start;
-            if (written > kLongestField)
-                throw RecordError("a field is longer than an ISO 2709 field can be");
-            if (!directory.Add(std::string_view(entry, 3), written))
-                throw RecordError("the record is longer than an ISO 2709 record can be");
+            EndField(out, start, field.tag, directory);
+            return true;
+        });
+        if (!written) {
+            out.resize(at);
+            return false;
         }
     } catch (...) {
         out.resize(at);

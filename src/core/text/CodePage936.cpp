@@ -390,11 +390,17 @@ char16_t ExactUnitAt(const Tables& tables, const unsigned char* in, std::size_t 
 
 }  // namespace
 
-bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
+namespace {
+
+// Appends the text of code page 936 bytes when every character is held at exactly its bytes (ASCII runs
+// copied as they are, each other character given to `put`, which writes it at `to` and moves on), with
+// room for `perByte` units a byte; false, with nothing appended, otherwise.
+template <typename String, typename Put>
+bool AppendExactUnits(String& out, std::string_view bytes, std::size_t perByte, Put put) {
     const Tables& tables = TheTables();
     const std::size_t at = out.size();
-    out.resize(at + bytes.size());
-    char16_t* to = out.data() + at;
+    out.resize(at + bytes.size() * perByte);
+    auto* to = out.data() + at;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -408,7 +414,7 @@ bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
                 out.resize(at);
                 return false;
             }
-            *to++ = unit;
+            put(to, unit);
             i += n;
         }
     }
@@ -416,37 +422,23 @@ bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
     return true;
 }
 
+}  // namespace
+
+bool AppendExactGbkText(std::u16string& out, std::string_view bytes) {
+    return AppendExactUnits(out, bytes, 1, [](char16_t*& to, char16_t unit) { *to++ = unit; });
+}
+
 bool AppendExactGbkAsUtf8(std::string& out, std::string_view bytes) {
-    const Tables& tables = TheTables();
-    const std::size_t at = out.size();
     // Room for three bytes a byte (the euro sign's one byte is three in UTF-8), cut back to what was written.
-    out.resize(at + bytes.size() * 3);
-    char* to = out.data() + at;
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t end = CopyAsciiRun(in, i, bytes.size(), to);
-        to += end - i;
-        i = end;
-        while (i < bytes.size() && in[i] >= 0x80) {
-            std::size_t n = 0;
-            const char16_t unit = ExactUnitAt(tables, in, i, bytes.size(), n);
-            if (unit == 0) {
-                out.resize(at);
-                return false;
-            }
-            if (unit < 0x800) {
-                *to++ = static_cast<char>(0xC0 | (unit >> 6));
-            } else {
-                *to++ = static_cast<char>(0xE0 | (unit >> 12));
-                *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            }
-            *to++ = static_cast<char>(0x80 | (unit & 0x3F));
-            i += n;
+    return AppendExactUnits(out, bytes, 3, [](char*& to, char16_t unit) {
+        if (unit < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (unit >> 6));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (unit >> 12));
+            *to++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
         }
-    }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    return true;
+        *to++ = static_cast<char>(0x80 | (unit & 0x3F));
+    });
 }
 
 std::optional<std::size_t> ExactGbkLength(std::u16string_view text) {
